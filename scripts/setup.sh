@@ -1,0 +1,39 @@
+# Sourced by scripts/run and scripts/test: installs the missing Debian/Ubuntu packages the
+# build needs, then configures and builds with the given CMake preset.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+build_packages=(cmake g++ make pkg-config libsdl2-dev unifont libpng-dev)
+test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick)
+
+# install_missing PACKAGE...: apt-get the packages that dpkg does not know as installed.
+install_missing() {
+  local missing=()
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+      missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if ! command -v apt-get >/dev/null 2>&1; then
+    echo "Missing packages: ${missing[*]}. Install them with your system's package manager," >&2
+    echo "or build with the plain CMake commands of the README." >&2
+    exit 1
+  fi
+  echo "Installing missing packages: ${missing[*]}"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "This needs administrator rights: sudo will ask for your password."
+    sudo=(sudo)
+  fi
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# configure_and_build PRESET: configure (once) and build everything of that preset.
+configure_and_build() {
+  local preset="$1"
+  cd "$root"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" --parallel "$(nproc 2>/dev/null || echo 2)"
+}

@@ -1,0 +1,111 @@
+// The state of the display services and the parts that pace, read keys and draw numbers at
+// random. Text output lives in text_screen.cpp, graphics in graphics.cpp, shape strings in
+// shape.cpp, fills and blocks in flood_fill.cpp and blocks.cpp.
+#include "display/display.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace ballistics {
+
+int RoundHalfEven(double value) {
+  // Coordinates are 16-bit in the program; clamping keeps absurd values from overflowing.
+  const double clamped = std::clamp(value, -1.0e9, 1.0e9);
+  return static_cast<int>(std::nearbyint(clamped));
+}
+
+Display::Display(Backend& backend) : backend_(backend) { delayDeadline_ = backend_.Now(); }
+
+void Display::SetMode(DisplayMode mode) {
+  if (mode == picture_.Mode) return;
+  picture_.Mode = mode;
+  ClearScreen();
+}
+
+void Display::ClearScreen() {
+  std::fill(picture_.Pixels.begin(), picture_.Pixels.end(), std::uint8_t{0});
+  std::fill(picture_.Cells.begin(), picture_.Cells.end(), std::uint8_t{' '});
+  cursorRow_ = 1;
+  cursorColumn_ = 1;
+  if (picture_.Mode == GraphicsMode) ResetPen();
+  Changed();
+}
+
+void Display::ResetPen() {
+  pen_ = PenState{};
+  penColour_ = kForegroundColour;
+  turnAngle_ = 0;
+}
+
+void Display::RequireGraphics() const {
+  if (picture_.Mode != GraphicsMode) throw DisplayError(kIllegalFunctionCall);
+}
+
+Key Display::PollKey() {
+  const bool drewSincePoll = picture_.Version != versionAtLastPoll_;
+  versionAtLastPoll_ = picture_.Version;
+  const WaitKind kind = keys_.Empty() && !drewSincePoll ? WaitKind::IdlePoll : WaitKind::Poll;
+  backend_.Wait(kind, backend_.Now(), picture_, keys_);
+  return keys_.Take();
+}
+
+void Display::WaitKey(int seconds) {
+  const std::uint64_t pressesAtStart = keys_.Presses();
+  const double deadline = seconds > 0 ? backend_.Now() + seconds : kNoDeadline;
+  while (keys_.Presses() == pressesAtStart && backend_.Now() < deadline) {
+    backend_.Wait(WaitKind::KeyPress, deadline, picture_, keys_);
+  }
+  // A wait for the user is no part of an animation's time budget.
+  delayDeadline_ = backend_.Now();
+}
+
+void Display::WaitUntil(double seconds) {
+  // Keep the pauses against an accumulated deadline, so that an animation takes its whole
+  // count budget however the single sleeps jitter; after a stall, start afresh from now.
+  const double now = backend_.Now();
+  if (delayDeadline_ < now - 0.1) delayDeadline_ = now;
+  delayDeadline_ += seconds;
+  while (backend_.Now() < delayDeadline_) {
+    backend_.Wait(WaitKind::Pause, delayDeadline_, picture_, keys_);
+  }
+}
+
+void Display::Delay(double n) {
+  const double counts = std::max(0.0, std::floor(n) + 1);
+  WaitUntil(counts * kDelayCountSeconds);
+}
+
+void Display::Pace(double seconds) { WaitUntil(std::max(0.0, seconds)); }
+
+float Display::Random() {
+  randomState_ = (randomState_ * 214013u + 2531011u) & 0xFFFFFFu;
+  return static_cast<float>(randomState_) / 16777216.0f;
+}
+
+void Display::Randomize(float seed) {
+  if (randomPinned_) {
+    randomState_ = pinnedState_;
+    return;
+  }
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(seed);
+  randomState_ = (bits ^ (bits >> 8) ^ (bits >> 24)) & 0xFFFFFFu;
+}
+
+void Display::PinRandomState(std::uint32_t state) {
+  randomPinned_ = true;
+  pinnedState_ = state & 0xFFFFFFu;
+  randomState_ = pinnedState_;
+}
+
+float Display::ClockSeconds() {
+  const double hundredths = std::floor(backend_.TimeOfDay() * 100.0);
+  return static_cast<float>(hundredths / 100.0);
+}
+
+void Display::EndProgram() {
+  SetMode(TextMode);  // the mode the program started in
+  throw ProgramEnd{0};
+}
+
+}  // namespace ballistics

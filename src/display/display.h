@@ -1,0 +1,143 @@
+// The display services every screen talks through: the two display modes, text output,
+// the keyboard, pauses, the generator and the clock, and the graphics of the 640x480 surface.
+// Plain C++: the platform is reached only through the Backend interface (backend.h).
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "display/backend.h"
+#include "display/keys.h"
+#include "display/picture.h"
+
+namespace ballistics {
+
+// A rejected argument: a programming error that stops the program with its message
+// ("Illegal function call", "Overflow", "Out of memory").
+class DisplayError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+inline constexpr const char* kIllegalFunctionCall = "Illegal function call";
+inline constexpr const char* kOverflow = "Overflow";
+inline constexpr const char* kOutOfMemory = "Out of memory";
+
+// Thrown by EndProgram (and by a backend when the user closes the window): unwinds every
+// screen to the entry point, which exits with `status`.
+struct ProgramEnd {
+  int status = 0;
+};
+
+inline constexpr int kForegroundColour = 15;
+
+// One Delay count lasts this long, on the desktop and in virtual time alike.
+inline constexpr double kDelayCountSeconds = 15e-6;
+
+// Storage of one captured image block. Capacity is counted in four-byte elements, as the
+// screens reserve it; a block needs one element for its size and one per eight pixels.
+struct BlockBuffer {
+  explicit BlockBuffer(int capacityElements) : Capacity(capacityElements) {}
+  int Capacity;
+  int Width = 0;
+  int Height = 0;
+  std::vector<std::uint8_t> Pixels;  // Width * Height colours, row by row from the top
+};
+
+// The graphics pen: a pixel and a sub-pixel remainder per axis in 1/256 pixel.
+struct PenState {
+  int X = 320;
+  int Y = 240;
+  int Rx = 128;
+  int Ry = 128;
+};
+
+// Rounds to the nearest integer, a tie going to the even integer (100.5 -> 100, 101.5 -> 102).
+int RoundHalfEven(double value);
+
+class Display {
+ public:
+  explicit Display(Backend& backend);
+
+  // --- Text screen ---------------------------------------------------------------------
+  void SetMode(DisplayMode mode);
+  DisplayMode Mode() const { return picture_.Mode; }
+  void ClearScreen();
+  void Locate(int row, int column);
+  // Texts are given in UTF-8; every character must be one of code page 866.
+  void PrintText(std::string_view text);
+  void PrintLine(std::string_view text);
+  void PrintNumber(float value);
+  void PrintNumber(int value);  // a 16-bit integer: its plain digits
+  void NewLine();
+  int CursorRow() const { return cursorRow_; }
+  int CursorColumn() const { return cursorColumn_; }
+
+  // --- Keyboard, time, generator -----------------------------------------------------
+  Key PollKey();
+  void WaitKey(int seconds);
+  void Delay(double n);
+  // Pacing of drawing loops that have no Delay of their own (screen saver, farewell):
+  // pauses `seconds` against the same accumulated deadline as Delay.
+  void Pace(double seconds);
+  float Random();
+  void Randomize(float seed);
+  float ClockSeconds();
+  [[noreturn]] void EndProgram();
+
+  // Test hook of the scripted runner: from now on Randomize sets this state instead of
+  // deriving one from its seed, and the state is set to it at once.
+  void PinRandomState(std::uint32_t state);
+  std::uint32_t RandomState() const { return randomState_; }
+
+  // --- Graphics (GraphicsMode only) ---------------------------------------------------
+  void SetPixel(float x, float y, int colour);
+  void SetPixel(float x, float y);
+  void DrawLine(float x1, float y1, float x2, float y2, int colour);
+  void DrawLineTo(float x2, float y2, int colour);
+  void FillBox(float x1, float y1, float x2, float y2, int colour);
+  void DrawCircle(float x, float y, float radius, int colour);
+  void DrawShape(std::string_view shape);
+  void FloodFill(float x, float y, int paintColour, int borderColour);
+  int GetPixel(float x, float y) const;
+  void CaptureBlock(float x1, float y1, float x2, float y2, BlockBuffer& block);
+  void PutBlockXor(float x, float y, const BlockBuffer& block);
+
+  // --- State for tests, tools and backends -------------------------------------------
+  const Picture& CurrentPicture() const { return picture_; }
+  const PenState& Pen() const { return pen_; }
+  int PenColour() const { return penColour_; }
+  int TurnAngle() const { return turnAngle_; }
+  Backend& GetBackend() { return backend_; }
+
+ private:
+  void RequireGraphics() const;
+  void ResetPen();
+  void Plot(int x, int y, int colour);  // clipped to the surface
+  void RasterLine(int x1, int y1, int x2, int y2, int colour);  // clipped; first end moves first
+  void WriteItem(std::string_view cp866);
+  void WriteCell(int row, int column, std::uint8_t character);
+  void ScrollUp();
+  int LastRow() const;
+  void Changed() { ++picture_.Version; }
+  void WaitUntil(double seconds);  // a pause of `seconds` against the deadline
+
+  Backend& backend_;
+  Picture picture_;
+  KeyboardQueue keys_;
+  int cursorRow_ = 1;
+  int cursorColumn_ = 1;
+  PenState pen_;
+  int penColour_ = kForegroundColour;
+  int turnAngle_ = 0;
+  std::uint32_t randomState_ = 0x50000;
+  bool randomPinned_ = false;
+  std::uint32_t pinnedState_ = 0;
+  double delayDeadline_ = 0;
+  std::uint64_t versionAtLastPoll_ = 0;
+};
+
+}  // namespace ballistics

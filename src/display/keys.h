@@ -1,0 +1,58 @@
+// Keys as the screens see them, and the queue of keys pressed and not yet read.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+namespace ballistics {
+
+// "" (no key), one code page 866 character, or NUL followed by the key's scan code.
+using Key = std::string;
+
+inline Key ExtendedKey(std::uint8_t scanCode) { return Key{'\0', static_cast<char>(scanCode)}; }
+
+inline const Key KeyEsc{"\x1b"};
+inline const Key KeyEnter{"\r"};
+inline const Key KeySpace{" "};
+inline const Key KeyBackspace{"\b"};
+inline const Key KeyTab{"\t"};
+inline const Key KeyUp = ExtendedKey(72);
+inline const Key KeyDown = ExtendedKey(80);
+inline const Key KeyLeft = ExtendedKey(75);
+inline const Key KeyRight = ExtendedKey(77);
+inline const Key KeyHome = ExtendedKey(71);
+inline const Key KeyEnd = ExtendedKey(79);
+inline const Key KeyPageUp = ExtendedKey(73);
+inline const Key KeyPageDown = ExtendedKey(81);
+inline const Key KeyInsert = ExtendedKey(82);
+inline const Key KeyDelete = ExtendedKey(83);
+inline const Key KeyAltQ = ExtendedKey(16);
+inline Key KeyF(int n) { return ExtendedKey(static_cast<std::uint8_t>(58 + n)); }  // F1..F10: 59..68
+
+// Key presses in order of arrival. A press that yields no key (Shift alone) is counted but
+// not queued: it ends a WaitKey and gives PollKey nothing.
+class KeyboardQueue {
+ public:
+  static constexpr std::size_t kCapacity = 4096;
+
+  void Press(const Key& key) {
+    ++presses_;
+    if (!key.empty() && queue_.size() < kCapacity) queue_.push_back(key);
+  }
+  Key Take() {
+    if (queue_.empty()) return {};
+    Key key = std::move(queue_.front());
+    queue_.pop_front();
+    return key;
+  }
+  bool Empty() const { return queue_.empty(); }
+  std::size_t Size() const { return queue_.size(); }
+  std::uint64_t Presses() const { return presses_; }
+
+ private:
+  std::deque<Key> queue_;
+  std::uint64_t presses_ = 0;
+};
+
+}  // namespace ballistics

@@ -1,0 +1,50 @@
+// What the display shows: the mode, the 640x480 colour-index surface and the grid of text
+// cells. The index buffer is the only truth; backends convert it to colours when presenting.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace ballistics {
+
+enum class DisplayMode { Text, Graphics };
+inline constexpr DisplayMode TextMode = DisplayMode::Text;
+inline constexpr DisplayMode GraphicsMode = DisplayMode::Graphics;
+
+inline constexpr int kSurfaceWidth = 640;
+inline constexpr int kSurfaceHeight = 480;
+inline constexpr int kTextColumns = 80;
+inline constexpr int kTextRows = 25;      // TextMode
+inline constexpr int kGraphicsRows = 30;  // GraphicsMode text cells
+inline constexpr int kCellWidth = 8;
+inline constexpr int kCellHeight = 16;
+inline constexpr int kTextModeColour = 7;
+
+// The sixteen colours as 0xRRGGBB.
+inline constexpr std::array<std::uint32_t, 16> kPalette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+struct Picture {
+  DisplayMode Mode = TextMode;
+  // GraphicsMode pixels, row by row; index = y * kSurfaceWidth + x.
+  std::vector<std::uint8_t> Pixels = std::vector<std::uint8_t>(kSurfaceWidth * kSurfaceHeight, 0);
+  // The code page 866 character last written in each cell since the screen was cleared
+  // (space elsewhere): kGraphicsRows x kTextColumns, of which TextMode uses the first 25 rows.
+  std::vector<std::uint8_t> Cells = std::vector<std::uint8_t>(kGraphicsRows * kTextColumns, ' ');
+  // Grows with every change, so presenters draw only changed frames.
+  std::uint64_t Version = 0;
+
+  int Rows() const { return Mode == TextMode ? kTextRows : kGraphicsRows; }
+  std::uint8_t Cell(int row, int column) const {  // 1-based
+    return Cells[(row - 1) * kTextColumns + (column - 1)];
+  }
+  // The picture as colour indices: 640x480 in GraphicsMode, 640x400 rendered from the
+  // text cells in TextMode (light grey on black).
+  int Width() const { return kSurfaceWidth; }
+  int Height() const { return Mode == TextMode ? kTextRows * kCellHeight : kSurfaceHeight; }
+  void Render(std::vector<std::uint8_t>& out) const;
+};
+
+}  // namespace ballistics
