@@ -1,0 +1,22 @@
+// Code page 866, the Cyrillic character set of the program's texts and keys, and the
+// conversions between it and UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ballistics {
+
+// The code of `c` in code page 866, or nullopt if the set lacks it. The control codes
+// U+0000..U+001F and U+007F are accepted as themselves besides their graphic symbols.
+std::optional<std::uint8_t> UnicodeToCp866(char32_t c);
+// The character a code page 866 code shows (0x01..0x1F and 0x7F as their graphic symbols).
+char32_t Cp866ToUnicode(std::uint8_t c);
+std::string Cp866ToUtf8(std::string_view cp866);
+// Throws DisplayError(kIllegalFunctionCall) on a character outside code page 866 or on
+// malformed UTF-8.
+std::string Utf8ToCp866(std::string_view utf8);
+
+}  // namespace ballistics
