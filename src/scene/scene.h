@@ -1,0 +1,48 @@
+// The landscape and the moving shapes of the three pictured runs: the scene with its house,
+// the bomb image put with XOR, and the plane in level and diving attitude with the strokes
+// that wipe its trail. Each drawing is a fixed sequence of display-service calls.
+#pragma once
+
+#include <optional>
+
+#include "display/display.h"
+
+namespace ballistics {
+
+// The erasing colour: light blue, the sky. Every stroke and box that removes a moving shape
+// is drawn in it.
+inline constexpr int kSkyColour = 9;
+
+// The bomb image lives in a block buffer of this many four-byte elements.
+inline constexpr int kBombSpriteElements = 1001;
+
+// Draws the 5x5 red bomb disc on black and captures it. Call it on a black screen and clear
+// the screen afterwards.
+BlockBuffer MakeBombSprite(Display& display);
+
+// The whole landscape on a screen just cleared to black: ground, sky, grass specks, flowers,
+// the house and the clouds, drawing Random() in that order. With no house place given the
+// house's apex x is drawn at random (450..629) after the flowers and before the clouds.
+// Returns the house's apex x.
+float DrawScene(Display& display, std::optional<float> houseX, float cloudTop);
+
+// The house with its roof apex at (houseX, 420) and its walls down to the ground line.
+void DrawHouse(Display& display, float houseX);
+
+// Puts the bomb block centred on (px, py) with XOR; a second put at the same place removes it.
+// The whole block must lie on the screen.
+void PutBomb(Display& display, const BlockBuffer& bombSprite, float px, float py);
+
+// The plane, placed by its reference point (x, y): one pixel right of the tail fin's tip.
+// Level, with the trail strokes of a step one pixel to the right.
+void DrawLevelPlane(Display& display, float x, float y);
+// Level, with a second set of trail strokes one pixel further right; resets the turn angle.
+void DrawLevelPlaneDoubleTrail(Display& display, float x, float y);
+// Turned 30 degrees nose-down, an outline; leaves the turn angle at -30.
+void DrawDivingPlane(Display& display, float x, float y);
+
+// Sky boxes that wipe the plane between the phases of a pass.
+void EraseLevelPlane(Display& display, float x, float y);   // (x, y) .. (x + 40, y + 30)
+void EraseDivingPlane(Display& display, float x, float y);  // (x - 10, y) .. (x + 40, y + 40)
+
+}  // namespace ballistics
