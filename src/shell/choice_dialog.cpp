@@ -1,24 +1,95 @@
 #include "shell/choice_dialog.h"
 
+#include "shell/main_menu.h"
+
 namespace ballistics {
 
 namespace {
 
-// Until this screen is built: says so and goes back to the main menu on any key.
-Screen Placeholder(Display& display, const char* name) {
-  display.ClearScreen();
-  display.SetMode(TextMode);
-  display.Locate(12, 20);
-  display.PrintText(name);
-  display.PrintLine(" - not built yet; any key returns to the menu");
-  display.WaitKey(0);
-  display.PollKey();
-  return Screen::MainMenu;
+constexpr int kFirstRow = 10;
+constexpr int kSecondRow = 12;
+constexpr const char* kBlank34 = "                                  ";
+
+void WriteAt(Display& display, int row, int column, const char* text) {
+  display.Locate(row, column);
+  display.PrintLine(text);
 }
 
 }  // namespace
 
-Screen ExitDialog(Display& display) { display.EndProgram(); }
-Screen GameOfferDialog(Display& display) { return Placeholder(display, "GameOfferDialog"); }
+Answer ChoiceDialog(Display& display, const ChoiceDialogValues& values) {
+  const int x = values.FrameColumn;
+  display.ClearScreen();
+  if (values.SwitchesToTextMode) display.SetMode(TextMode);
+  WriteAt(display, 7, values.QuestionColumn, values.Question);
+  WriteAt(display, kFirstRow, x + 2, values.FirstAnswer);
+  DrawSelectorFrame(display, kFirstRow, x);
+  WriteAt(display, kSecondRow, x + 2, values.SecondAnswer);
+  // Keys typed before the question was shown are not answers to it.
+  for (int i = 0; i < 3; ++i) display.PollKey();
+
+  int selectedRow = kFirstRow;
+  for (;;) {
+    display.WaitKey(0);
+    const Key k = display.PollKey();
+    if (k == KeyDown) selectedRow += 2;
+    if (k == KeyUp) selectedRow -= 2;
+    if (selectedRow > kSecondRow) selectedRow = kFirstRow;
+    if (selectedRow < kFirstRow) selectedRow = kSecondRow;
+    // Row 11 always holds a line of the current frame; the other frame line is blanked.
+    if (selectedRow == kFirstRow) {
+      DrawSelectorFrame(display, kFirstRow, x);
+      WriteAt(display, 13, x, kBlank34);
+      WriteAt(display, kSecondRow, x, " ");
+      WriteAt(display, kSecondRow, x + 17, " ");
+    } else {
+      WriteAt(display, kFirstRow, x, " ");
+      WriteAt(display, kFirstRow, x + 17, " ");
+      DrawSelectorFrame(display, kSecondRow, x);
+      WriteAt(display, 9, x, kBlank34);
+    }
+    if (k == KeyEnter) return selectedRow == kFirstRow ? Answer::First : Answer::Second;
+  }
+}
+
+Screen ExitDialog(Display& display) {
+  const Answer answer = ChoiceDialog(display, {.Question = "Вы действительно хотите выйти?",
+                                               .QuestionColumn = 25,
+                                               .FrameColumn = 30,
+                                               .FirstAnswer = "     Нет",
+                                               .SecondAnswer = "      Да",
+                                               .SwitchesToTextMode = false});
+  if (answer == Answer::Second) FarewellScreen(display);
+  return Screen::MainMenu;
+}
+
+Screen GameOfferDialog(Display& display) {
+  const Answer answer = ChoiceDialog(display, {.Question = "Вы хотите поиграть в игру?",
+                                               .QuestionColumn = 24,
+                                               .FrameColumn = 28,
+                                               .FirstAnswer = "      Да",
+                                               .SecondAnswer = "     Нет",
+                                               .SwitchesToTextMode = true});
+  // The game goes to the main menu when it ends, just as the practice run does after "Нет".
+  return answer == Answer::First ? Screen::Game : Screen::MainMenu;
+}
+
+void FarewellScreen(Display& display) {
+  display.ClearScreen();
+  display.SetMode(GraphicsMode);
+  // Paced at about one circle per 5 ms, so that the red rings are seen growing.
+  for (float r = 0; r <= 400; ++r) {
+    if (display.PollKey() == KeySpace) display.EndProgram();
+    display.DrawCircle(320, 240, r, 4);
+    display.Pace(0.005);
+  }
+  display.PrintLine(
+      "Нажмите <пробел> для продолжения                                                ");
+  for (;;) {
+    display.WaitKey(5);
+    const Key k = display.PollKey();
+    if (k.empty() || k == KeySpace) display.EndProgram();
+  }
+}
 
 }  // namespace ballistics

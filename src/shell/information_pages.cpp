@@ -4,22 +4,77 @@ namespace ballistics {
 
 namespace {
 
-// Until this screen is built: says so and goes back to the main menu on any key.
-Screen Placeholder(Display& display, const char* name) {
-  display.ClearScreen();
-  display.SetMode(TextMode);
-  display.Locate(12, 20);
-  display.PrintText(name);
-  display.PrintLine(" - not built yet; any key returns to the menu");
-  display.WaitKey(0);
-  display.PollKey();
-  return Screen::MainMenu;
+void WriteAt(Display& display, int row, int column, const char* text) {
+  display.Locate(row, column);
+  display.PrintLine(text);
 }
 
 }  // namespace
 
-Screen StatementPage(Display& display) { return Placeholder(display, "StatementPage"); }
-Screen HelpPage1(Display& display) { return Placeholder(display, "HelpPage1"); }
-Screen HelpPage2(Display& display) { return Placeholder(display, "HelpPage2"); }
+Screen StatementPage(Display& display) {
+  display.ClearScreen();
+  display.SetMode(GraphicsMode);
+  // A brown double frame; the fill from between the two rectangles paints only the
+  // two-pixel band, which the brown lines enclose on both sides.
+  display.DrawLine(100, 100, 540, 100, 6);
+  display.DrawLine(100, 100, 100, 300, 6);
+  display.DrawLine(540, 100, 540, 300, 6);
+  display.DrawLine(100, 300, 540, 300, 6);
+  display.DrawLine(103, 103, 537, 103, 6);
+  display.DrawLine(103, 103, 103, 297, 6);
+  display.DrawLine(537, 103, 537, 297, 6);
+  display.DrawLine(103, 297, 537, 297, 6);
+  display.FloodFill(102, 102, 14, 6);
+  WriteAt(display, 10, 20, "Плохиш летит на самолёте со скоростью 700км/ч");
+  WriteAt(display, 11, 20, "  на высоте 1000м и пытается попасть в дом ");
+  WriteAt(display, 12, 20, "хорохиша бомбой. Для того, чтобы удар по дому");
+  WriteAt(display, 13, 20, "  был точнее, плохиш пикирует под углом 30  ");
+  WriteAt(display, 14, 20, "  градусов к горизонту. Подскажите, на каком  ");
+  WriteAt(display, 15, 20, "   расстоянии от дома надо сбросить бомбу.");
+  WriteAt(display, 24, 20, "     Нажмите <escape> для выхода в меню");
+  for (;;) {
+    display.WaitKey(0);
+    if (display.PollKey() == KeyEsc) return Screen::MainMenu;
+  }
+}
+
+Screen HelpPage1(Display& display) {
+  display.ClearScreen();  // stays in TextMode, the mode of the menu that opened it
+  WriteAt(display, 7, 20, "╔═══════════════════════════════════════╗");
+  WriteAt(display, 8, 20, "║  Перемещайтесь по меню клавишами      ║");
+  WriteAt(display, 9, 20, "║ <стрелка вниз> и <стрелка вверх>      ║");
+  WriteAt(display, 10, 20, "║ используйте <escape> для выхода в меню║");
+  WriteAt(display, 11, 20, "╚═══════════════════════════════════════╝");
+  WriteAt(display, 21, 26, "<стрелка вправо> - след. стр.");
+  for (;;) {
+    display.WaitKey(0);
+    const Key k = display.PollKey();
+    if (k == KeyEsc) return Screen::MainMenu;
+    if (k == KeyRight) return Screen::HelpPage2;
+  }
+}
+
+Screen HelpPage2(Display& display) {
+  display.ClearScreen();
+  WriteAt(display, 6, 20, "               Игра                ");
+  WriteAt(display, 9, 20, "╔═══════════════════════════════════╗");
+  WriteAt(display, 10, 20, "║ Когда вы вызываете счёт, он обну- ║");
+  WriteAt(display, 11, 20, "║ ляется. Посмотреть счет во время  ║");
+  WriteAt(display, 12, 20, "║ стрельбы невозможно. Вверху, под  ║");
+  WriteAt(display, 13, 20, "║ значком №, отображается количес-  ║");
+  WriteAt(display, 14, 20, "║ тво выстрелов. Если вы пропустили ║");
+  WriteAt(display, 15, 20, "║ момент сброса, то подождите, пока ║");
+  WriteAt(display, 16, 20, "║ самолёт не долетит до конца экрана║");
+  WriteAt(display, 17, 20, "║(полет начнётся снова).<+> - увели-║");
+  WriteAt(display, 18, 20, "║ чить скорость, <-> - уменьшить её ║");
+  WriteAt(display, 19, 20, "╚═══════════════════════════════════╝");
+  WriteAt(display, 21, 26, "<стрелка влево> - пред. стр.");
+  for (;;) {
+    display.WaitKey(0);
+    const Key k = display.PollKey();
+    if (k == KeyEsc) return Screen::MainMenu;
+    if (k == KeyLeft) return Screen::HelpPage1;
+  }
+}
 
 }  // namespace ballistics

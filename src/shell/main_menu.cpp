@@ -1,23 +1,119 @@
 #include "shell/main_menu.h"
 
+#include <array>
+#include <cmath>
+#include <vector>
+
 namespace ballistics {
 
 namespace {
 
-// Until this screen is built: says so and goes back to the main menu on any key.
-Screen Placeholder(Display& display, const char* name) {
+struct MenuItem {
+  const char* Text;  // 20 characters from column 29, blank in columns 30 and 47
+  Screen Opens;
+  // The box lines that the frame of a neighbouring item may have covered: three rows above
+  // and below, and for the first and last item the frame of the item reached by wrapping.
+  std::vector<int> RestoredRows;
+};
+
+const std::array<MenuItem, 6>& MenuItems() {
+  static const std::array<MenuItem, 6> items = {{
+      {"│  Полное условие  │", Screen::StatementPage, {21, 13, 19}},
+      {"│     Решение      │", Screen::SolutionSheet, {9, 15}},
+      {"│      Помощь      │", Screen::HelpPage1, {11, 17}},
+      {"│   Демонстрация   │", Screen::Demonstration, {13, 19}},
+      {"│      Игра        │", Screen::Game, {15, 21}},
+      {"│      Выход       │", Screen::ExitDialog, {17, 11, 9}},
+  }};
+  return items;
+}
+
+constexpr int kFrameColumn = 30;
+constexpr int kFirstRow = 10;
+constexpr int kLastRow = 20;
+
+int ItemRow(int item) { return 8 + 2 * item; }
+
+void WriteAt(Display& display, int row, int column, const char* text) {
+  display.Locate(row, column);
+  display.PrintLine(text);
+}
+
+void DrawMenu(Display& display) {
   display.ClearScreen();
   display.SetMode(TextMode);
-  display.Locate(12, 20);
-  display.PrintText(name);
-  display.PrintLine(" - not built yet; any key returns to the menu");
-  display.WaitKey(0);
-  display.PollKey();
-  return Screen::MainMenu;
+  WriteAt(display, 6, 30, "   ГЛАВНОЕ МЕНЮ ");
+  WriteAt(display, 23, 15, "  Программу написал Шуршаберенко из 8 ,,Г'' класса");
+  WriteAt(display, 9, 29, "┌──────────────────┐");
+  for (int item = 1; item <= 6; ++item) {
+    WriteAt(display, ItemRow(item), 29, MenuItems()[item - 1].Text);
+    if (item < 6) WriteAt(display, ItemRow(item) + 1, 29, "├──────────────────┤");
+  }
+  WriteAt(display, 21, 29, "└──────────────────┘");
+  DrawSelectorFrame(display, kFirstRow, kFrameColumn);
+  // Keys typed while the previous screen ended are not meant for the menu.
+  for (int i = 0; i < 3; ++i) display.PollKey();
+}
+
+void RedrawSelection(Display& display, int selectedRow) {
+  for (int item = 1; item <= 6; ++item) {
+    const int row = ItemRow(item);
+    if (row == selectedRow) {
+      DrawSelectorFrame(display, row, kFrameColumn);
+      for (int restored : MenuItems()[item - 1].RestoredRows) {
+        WriteAt(display, restored, kFrameColumn, "──────────────────");
+      }
+    } else {
+      WriteAt(display, row, kFrameColumn, " ");
+      WriteAt(display, row, kFrameColumn + 17, " ");
+    }
+  }
+}
+
+// Concentric circles in random colours until a key is pressed; that key is consumed.
+// Paced at about one circle per 5 ms, so a pass takes about two seconds.
+void ScreenSaver(Display& display) {
+  display.ClearScreen();
+  display.SetMode(GraphicsMode);
+  for (;;) {
+    const int colour = static_cast<int>(std::floor(display.Random() * 15.0f));
+    for (float r = 0; r <= 400; ++r) {
+      if (!display.PollKey().empty()) {
+        display.SetMode(TextMode);
+        return;
+      }
+      display.DrawCircle(320, 240, r, colour);
+      display.Pace(0.005);
+    }
+  }
 }
 
 }  // namespace
 
-Screen MainMenu(Display& display) { return Placeholder(display, "MainMenu"); }
+void DrawSelectorFrame(Display& display, int row, int column) {
+  WriteAt(display, row, column, "║");
+  WriteAt(display, row - 1, column, "╔════════════════╗");
+  WriteAt(display, row + 1, column, "╚════════════════╝");
+  WriteAt(display, row, column + 17, "║");
+}
+
+Screen MainMenu(Display& display) {
+  for (;;) {
+    DrawMenu(display);
+    int selectedRow = kFirstRow;
+    for (;;) {
+      display.WaitKey(15);
+      const Key k = display.PollKey();
+      if (k == KeyDown) selectedRow += 2;
+      if (k == KeyUp) selectedRow -= 2;
+      if (k.empty()) break;
+      if (selectedRow > kLastRow) selectedRow = kFirstRow;
+      if (selectedRow < kFirstRow) selectedRow = kLastRow;
+      RedrawSelection(display, selectedRow);
+      if (k == KeyEnter) return MenuItems()[(selectedRow - kFirstRow) / 2].Opens;
+    }
+    ScreenSaver(display);  // back in TextMode; the menu is drawn afresh
+  }
+}
 
 }  // namespace ballistics
