@@ -118,6 +118,17 @@ class Display {
   void ResetPen();
   void Plot(int x, int y, int colour);  // clipped to the surface
   void RasterLine(int x1, int y1, int x2, int y2, int colour);  // clipped; first end moves first
+  static int EffectiveColour(int colour);  // -1 and 16..255 draw as 15
+  void SetPen(int x, int y) { pen_ = PenState{x, y, 128, 128}; }
+  // A pending entry of the flood fill: a run of `Length` pixels from `Column` on `Row`,
+  // to be explored on the row above or below it.
+  struct FillEntry {
+    std::int16_t Row;
+    std::int16_t Column;
+    std::int16_t Length;
+    bool Down;
+  };
+  void QueueFill(int row, int column, int length, bool down);
   void WriteItem(std::string_view cp866);
   void WriteCell(int row, int column, std::uint8_t character);
   void ScrollUp();
@@ -138,6 +149,11 @@ class Display {
   std::uint32_t pinnedState_ = 0;
   double delayDeadline_ = 0;
   std::uint64_t versionAtLastPoll_ = 0;
+  // The flood fill's first-in first-out queue: a ring kept between calls so that a fill
+  // allocates nothing once the ring has grown to its working size.
+  std::vector<FillEntry> fillRing_;
+  std::size_t fillHead_ = 0;
+  std::size_t fillCount_ = 0;
 };
 
 }  // namespace ballistics

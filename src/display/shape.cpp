@@ -1,0 +1,162 @@
+// The shape-string interpreter: turtle moves from the pen, turned by the persistent angle,
+// with sub-pixel remainders so that rotated strokes accumulate exactly.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include "display/display.h"
+
+namespace ballistics {
+
+namespace {
+
+// The single-precision value of pi/180 that turns whole degrees into radians.
+constexpr float kRadiansPerDegree = 0.017453292f;
+constexpr std::int64_t kPenLimit = 1'000'000'000;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+[[noreturn]] void Reject() { throw DisplayError(kIllegalFunctionCall); }
+
+// Reads the command string left to right, blanks skipped wherever they stand.
+class ShapeReader {
+ public:
+  explicit ShapeReader(std::string_view text) : text_(text) {}
+
+  // The next non-blank character, or '\0' at the end; `Take` consumes it.
+  char Peek() {
+    while (at_ < text_.size() && IsBlank(text_[at_])) ++at_;
+    return at_ < text_.size() ? text_[at_] : '\0';
+  }
+  bool AtEnd() { return Peek() == '\0' && at_ >= text_.size(); }
+  char Take() {
+    const char c = Peek();
+    ++at_;
+    return c;
+  }
+
+  // True when a number follows: neither a letter nor the end comes next.
+  bool NumberFollows() { return !AtEnd() && !IsLetter(Peek()); }
+
+  // "+" skipped, "-" negating, then up to five digits; the character that ends the number
+  // is read again as the next command, except ";", which is consumed.
+  int Number() {
+    bool negative = false;
+    while (!AtEnd() && (Peek() == '+' || Peek() == '-')) {
+      if (Take() == '-') negative = !negative;
+    }
+    int value = 0;
+    int digits = 0;
+    while (!AtEnd() && IsDigit(Peek())) {
+      value = value * 10 + (Take() - '0');
+      if (++digits == 5) {
+        if (!AtEnd()) Reject();
+        break;
+      }
+    }
+    if (!AtEnd() && Peek() == ';') Take();
+    return negative ? -value : value;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+std::int64_t FloorDiv256(std::int64_t v) { return v >= 0 ? v / 256 : -((-v + 255) / 256); }
+
+}  // namespace
+
+void Display::DrawShape(std::string_view shape) {
+  RequireGraphics();
+  const double radians = turnAngle_ * static_cast<double>(kRadiansPerDegree);
+  float ca = static_cast<float>(std::cos(radians));
+  float sa = static_cast<float>(std::sin(radians));
+  bool blank = false;
+  bool noUpdate = false;
+
+  ShapeReader reader(shape);
+  while (!reader.AtEnd()) {
+    const char command = Upper(reader.Take());
+    int dx = 0, dy = 0;
+    switch (command) {
+      case 'U':
+        dy = -1;
+        break;
+      case 'D':
+        dy = 1;
+        break;
+      case 'L':
+        dx = -1;
+        break;
+      case 'R':
+        dx = 1;
+        break;
+      case 'E':
+        dx = 1, dy = -1;
+        break;
+      case 'F':
+        dx = 1, dy = 1;
+        break;
+      case 'G':
+        dx = -1, dy = 1;
+        break;
+      case 'H':
+        dx = -1, dy = -1;
+        break;
+      case 'B':
+        blank = true;
+        continue;
+      case 'N':
+        noUpdate = true;
+        continue;
+      case 'C': {
+        if (!reader.NumberFollows()) Reject();
+        const int colour = reader.Number();
+        if (colour < 0 || colour > 255) Reject();
+        penColour_ = EffectiveColour(colour);
+        continue;
+      }
+      case 'T': {
+        if (Upper(reader.Take()) != 'A') Reject();
+        if (reader.AtEnd()) Reject();
+        const int angle = reader.NumberFollows() ? reader.Number() : 0;
+        if (angle < -360 || angle > 360) Reject();
+        turnAngle_ = angle < 0 ? angle + 360 : angle;
+        const double turned = turnAngle_ * static_cast<double>(kRadiansPerDegree);
+        ca = static_cast<float>(std::cos(turned));
+        sa = static_cast<float>(std::sin(turned));
+        continue;
+      }
+      default:
+        Reject();
+    }
+
+    const int n = reader.NumberFollows() ? reader.Number() : 1;
+    const double mx = static_cast<double>(dx) * n;
+    const double my = static_cast<double>(dy) * n;
+    // Rotated and in 1/256 pixel, the remainders added; the whole part moves the pen.
+    const auto bigX = static_cast<std::int64_t>(std::nearbyint(256.0 * (mx * ca + my * sa)));
+    const auto bigY = static_cast<std::int64_t>(std::nearbyint(256.0 * (my * ca - mx * sa)));
+    const std::int64_t sumX = bigX + pen_.Rx;
+    const std::int64_t sumY = bigY + pen_.Ry;
+    const std::int64_t wholeX = FloorDiv256(sumX);
+    const std::int64_t wholeY = FloorDiv256(sumY);
+    // Far-off pens stay within reach of the line clipping's arithmetic.
+    const auto toX = static_cast<int>(std::clamp(pen_.X + wholeX, -kPenLimit, kPenLimit));
+    const auto toY = static_cast<int>(std::clamp(pen_.Y + wholeY, -kPenLimit, kPenLimit));
+    if (!blank) RasterLine(toX, toY, pen_.X, pen_.Y, penColour_);
+    if (!noUpdate) {
+      pen_ = PenState{toX, toY, static_cast<int>(sumX - 256 * wholeX),
+                      static_cast<int>(sumY - 256 * wholeY)};
+    }
+    blank = false;
+    noUpdate = false;
+  }
+}
+
+}  // namespace ballistics
