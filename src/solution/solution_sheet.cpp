@@ -1,23 +1,152 @@
 #include "solution/solution_sheet.h"
 
+#include <cmath>
+
 namespace ballistics {
 
 namespace {
 
-// Until this screen is built: says so and goes back to the main menu on any key.
-Screen Placeholder(Display& display, const char* name) {
-  display.ClearScreen();
-  display.SetMode(TextMode);
-  display.Locate(12, 20);
-  display.PrintText(name);
-  display.PrintLine(" - not built yet; any key returns to the menu");
-  display.WaitKey(0);
-  display.PollKey();
-  return Screen::MainMenu;
+// The problem's values, in single precision as the formulas use them.
+constexpr float kSpeed = 200;        // m/s: 700 km/h taken as 200
+constexpr float kAngle = 3.14f / 6;  // the dive angle in radians
+constexpr float kGravity = 9.8f;     // m/s^2
+constexpr float kReleaseX = 100;     // the release point on the sketch
+constexpr float kReleaseY = 300;
+constexpr float kTimeStep = 0.05f;  // seconds between sketch dots
+constexpr float kLastTime = 32.3f;  // the last time plotted
+
+// A symbol stands in blank text cells: the pen is put at (x, y) in white, then the symbol
+// is drawn from there.
+void PlaceSymbol(Display& display, float x, float y, const char* symbol) {
+  display.SetPixel(x, y);
+  display.DrawShape(symbol);
+}
+
+void WriteAt(Display& display, int row, int column, const char* text) {
+  display.Locate(row, column);
+  display.PrintLine(text);
 }
 
 }  // namespace
 
-Screen ShowSolutionSheet(Display& display) { return Placeholder(display, "SolutionSheet"); }
+float ReleaseDistance() {
+  const float speedSquared = std::pow(kSpeed, 2.0f);
+  // sin(alpha) is taken as 0.5, so 2gH / sin^2(alpha) = 2 * 9.8 * 1000 / 0.25 = 78400.
+  return std::floor(speedSquared * std::cos(kAngle) * (std::sqrt(1 + 78400 / speedSquared) - 1) *
+                    0.5f / 9.8f);
+}
+
+std::vector<SketchDot> PathSketch() {
+  std::vector<SketchDot> dots;
+  // The time is accumulated step by step in single precision; the last step lands just
+  // below 32.3, so the path has 647 dots.
+  for (float t = 0; t <= kLastTime; t += kTimeStep) {
+    const float x = kSpeed * std::cos(kAngle) * t;
+    const float y = kSpeed * std::sin(kAngle) * t + kGravity * t * t / 2;
+    dots.push_back(
+        {std::floor(x * 320 / 10000 + kReleaseX), std::floor(y * 200 / 10000 + kReleaseY)});
+  }
+  return dots;
+}
+
+Screen ShowSolutionSheet(Display& display) {
+  display.SetMode(GraphicsMode);
+  display.ClearScreen();
+
+  // The given data, in the corner; the symbols fill the blank cells before the equals signs.
+  display.PrintLine("Дано:");
+  display.PrintLine("H = 1000");
+  display.PrintLine("  = 700 км/ч");
+  PlaceSymbol(display, 0, 35, VelocitySign);
+  display.PrintLine("  = 30°");
+  PlaceSymbol(display, 6, 51, AlphaSign);
+  display.DrawLine(112, 0, 112, 68, -1);
+  display.DrawLineTo(0, 68, -1);
+
+  // H = g t^2 / 2 + v t sin(alpha)
+  PlaceSymbol(display, 170, 2, SquareSign);
+  WriteAt(display, 1, 16, "    gt");
+  WriteAt(display, 2, 16, "H = ── +  tsin");
+  WriteAt(display, 3, 16, "    2");
+  PlaceSymbol(display, 185, 21, VelocitySign);
+  PlaceSymbol(display, 238, 21, AlphaSign);
+
+  // L = v t sin(alpha)
+  WriteAt(display, 5, 16, "L =   tsin");
+  PlaceSymbol(display, 154, 69, VelocitySign);
+  PlaceSymbol(display, 205, 69, AlphaSign);
+
+  // t = L / (v cos(alpha))
+  WriteAt(display, 1, 35, "       L");
+  WriteAt(display, 2, 35, "t = ───────");
+  WriteAt(display, 3, 35, "      cos");
+  PlaceSymbol(display, 304, 37, VelocitySign);
+  PlaceSymbol(display, 350, 37, AlphaSign);
+
+  // The substitution: H = g L^2 / (2 v^2 cos^2(alpha)) + v sin(alpha) L / (v cos(alpha)),
+  // the v of the second fraction struck out above and below.
+  WriteAt(display, 6, 1, "     g*L        sin  L");
+  WriteAt(display, 7, 1, "H = ─────── + ───────────");
+  WriteAt(display, 8, 1, "    2  cos       cos ");
+  PlaceSymbol(display, 62, 80, SquareSign);
+  PlaceSymbol(display, 40, 115, VelocitySign);
+  PlaceSymbol(display, 86, 115, AlphaSign);
+  PlaceSymbol(display, 52, 111, SquareSign);
+  PlaceSymbol(display, 80, 111, SquareSign);
+  PlaceSymbol(display, 114, 85, CancelStroke);
+  PlaceSymbol(display, 113, 87, VelocitySign);
+  PlaceSymbol(display, 157, 85, AlphaSign);
+  PlaceSymbol(display, 165, 117, AlphaSign);
+  PlaceSymbol(display, 121, 115, CancelStroke);
+  PlaceSymbol(display, 120, 117, VelocitySign);
+
+  // The solved formula: L = v^2 cos(alpha) sin(alpha) / g (-1 + sqrt(1 + 2gH / (v^2 sin^2)))
+  WriteAt(display, 9, 1, "                      ┌────────────┐");
+  WriteAt(display, 10, 1, "       cos sin        │     2gH");
+  WriteAt(display, 11, 1, "L = ───────────── (-1+│1+────────── )");
+  WriteAt(display, 12, 1, "         g            √      sin");
+  PlaceSymbol(display, 85, 149, AlphaSign);
+  PlaceSymbol(display, 118, 149, AlphaSign);
+  PlaceSymbol(display, 38, 150, VelocitySign);
+  PlaceSymbol(display, 50, 147, SquareSign);
+  PlaceSymbol(display, 207, 180, VelocitySign);
+  PlaceSymbol(display, 250, 177, SquareSign);
+  PlaceSymbol(display, 219, 177, SquareSign);
+  PlaceSymbol(display, 260, 182, AlphaSign);
+
+  // The same formula with the numbers put in.
+  WriteAt(display, 9, 40, "                         ┌─────────────┐");
+  WriteAt(display, 10, 40, "   200^2*cos30*0.5       │  2*9.8*1000");
+  WriteAt(display, 11, 40, "L= ───────────────── (-1+│1+─────────── )");
+  WriteAt(display, 12, 40, "         9.8             √   200^2*0.25");
+
+  // The result.
+  display.Locate(14, 40);
+  display.PrintText("L =");
+  display.PrintNumber(ReleaseDistance());
+  display.PrintLine(" (метров)");
+
+  // The path sketch in red, then its labels; the house stands on the last dot.
+  const std::vector<SketchDot> sketch = PathSketch();
+  for (const SketchDot& dot : sketch) display.SetPixel(dot.X, dot.Y, 4);
+  PlaceSymbol(display, 160, 310, VelocitySign);
+  PlaceSymbol(display, kReleaseX + 20, kReleaseY, AlphaSign);
+  PlaceSymbol(display, sketch.back().X, sketch.back().Y, HouseSign);
+
+  // The velocity arrow; its head is drawn turned by 30 degrees from the line's end.
+  display.DrawLine(100, 300, 160, 320, -1);
+  display.DrawShape("ta 30l3r3u3  ");
+
+  // The horizon: the turn angle goes back to 0 first, so the line is level.
+  display.SetPixel(100, 300);
+  display.DrawShape("ta r200");
+
+  WriteAt(display, 28, 48, "<escape> - выйти");
+
+  for (;;) {
+    display.WaitKey(0);
+    if (display.PollKey() == KeyEsc) return Screen::MainMenu;
+  }
+}
 
 }  // namespace ballistics

@@ -1,11 +1,35 @@
-// The worked solution of the problem on one graphics screen.
+// The worked solution of the problem on one graphics screen: the given data, the equations,
+// the solved formula, the computed release distance and a sketch of the bomb's path.
 #pragma once
+
+#include <vector>
 
 #include "display/display.h"
 #include "shell/screen.h"
 
 namespace ballistics {
 
+// The letters the character set lacks, drawn from the pen in blank text cells.
+inline constexpr const char* VelocitySign = "e1 r3 d1r1d5f1r3e1u6h1l1g1r2e1r1";  // handwritten v
+inline constexpr const char* AlphaSign = "d4g2l2h1u2e1r2fd1f1r1f1e1";            // Greek alpha
+inline constexpr const char* SquareSign = "e1r1f1d1g3e1r1f1e1";                  // raised 2
+inline constexpr const char* CancelStroke = "f10";            // strikes out a cancelled v
+inline constexpr const char* HouseSign = "l3u3l1e4f4l1d3l3";  // outline, bottom-centre at the pen
+
+// One red dot of the path sketch, in whole pixels.
+struct SketchDot {
+  float X;
+  float Y;
+};
+
+// The horizontal distance in metres before the house at which the bomb must be released,
+// as a whole number (the integer part of the solved formula).
+float ReleaseDistance();
+
+// The dots of the bomb's path from the release point (100, 300), one per 0.05 s of fall.
+std::vector<SketchDot> PathSketch();
+
+// Draws the sheet and waits for Esc, which returns to the main menu.
 Screen ShowSolutionSheet(Display& display);
 
 }  // namespace ballistics
