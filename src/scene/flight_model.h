@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "display/display.h"
+#include "scene/scene.h"
 
 namespace ballistics {
 
@@ -33,7 +34,7 @@ inline constexpr float kFlyOutPause = 850;
 struct FlightState {
   float SkipFactor = 1;    // 0 after Esc: every later pause is a single count
   float DelayStep = 1.5f;  // larger means shorter pauses
-  int SkyColour = 9;
+  int SkyColour = kSkyColour;
   float ReleaseX = 0;   // the bomb's column at t = 0
   float DiveCount = 0;  // 0 before the dive, 0..30 during it, 31 after it
   float PlaneX = 0;     // reference x of the plane in the current frame
@@ -82,8 +83,8 @@ struct DiveRules {
   float EndX;  // w of the last dive frame; the dive's frames run w = EndX - 30 .. EndX
   DiveRow Row;
 };
-// 31 frames of the diving plane ending at rules.EndX, then the wipe box. DiveCount is 31
-// afterwards (also when left early, so the level plane is drawn lower from then on).
+// 31 frames of the diving plane ending at rules.EndX, then the wipe box; DiveCount is 31
+// afterwards, so the level plane is drawn lower from then on.
 PhaseResult Dive(Display& display, FlightState& state, const DiveRules& rules,
                  const KeyHandler& keys);
 

@@ -1,0 +1,143 @@
+// The four phases of a bombing pass. Every frame draws, polls the keyboard once through the
+// run's key handling and pauses; nothing is allocated per frame.
+#include "scene/flight_model.h"
+
+#include <cmath>
+
+namespace ballistics {
+
+float LevelPlaneY(const FlightState& state) { return state.DiveCount * 0.5f - 10 + 24; }
+
+int PauseCounts(float base, float skipFactor, float delayStep) {
+  // The count runs in single precision, as the pause has always been measured; a pause
+  // therefore lasts about base / delayStep counts, and one count when skipped.
+  const float limit = base * skipFactor;
+  int counts = 0;
+  for (float counter = 0; counter <= limit; counter += delayStep) ++counts;
+  return counts;
+}
+
+void FrameDelay(Display& display, const FlightState& state, float base) {
+  display.Delay(PauseCounts(base, state.SkipFactor, state.DelayStep) - 1);
+}
+
+float ReleaseXForDistance(float metres) { return kHouseGroundX - metres * 2792.77f / 10000; }
+
+void ApplySpeedKey(const Key& key, FlightState& state, float maxStep) {
+  if (key == "+") {
+    state.DelayStep += 0.2f;
+    if (state.DelayStep > maxStep) state.DelayStep = maxStep;
+  } else if (key == "-") {
+    state.DelayStep -= 0.2f;
+  }
+  // Seven steps down from 1.5 land just below 0.1; the pause must stay finite.
+  if (state.DelayStep < 0.1f) state.DelayStep = 0.2f;
+}
+
+PhaseResult LevelFlight(Display& display, FlightState& state, const KeyHandler& keys) {
+  state.DiveCount = 0;
+  for (float i = 0; i <= state.ReleaseX - 30; ++i) {
+    state.PlaneX = i - 10;
+    DrawLevelPlane(display, state.PlaneX, LevelPlaneY(state));
+    if (keys(display.PollKey(), state) == KeyOutcome::Leave) return PhaseResult::Left;
+    FrameDelay(display, state, kLevelPause);
+  }
+  return PhaseResult::Done;
+}
+
+PhaseResult Dive(Display& display, FlightState& state, const DiveRules& rules,
+                 const KeyHandler& keys) {
+  float x = 0;
+  float y = 0;
+  for (float e = 0; e <= 30; ++e) {
+    state.DiveCount = e;
+    // One pixel right per frame and half a pixel down, the picture turned by 30 degrees.
+    const float w = rules.EndX - 30 + e;
+    const float row = rules.Row == DiveRow::FromX ? w * 0.5f + 24 : e * 0.5f + 24;
+    x = w - 10;
+    y = row - 20;
+    state.PlaneX = x;
+    DrawDivingPlane(display, x, y);
+    if (keys(display.PollKey(), state) == KeyOutcome::Leave) return PhaseResult::Left;
+    FrameDelay(display, state, kDivePause);
+    FrameDelay(display, state, kDivePause);
+  }
+  EraseDivingPlane(display, x, y);
+  state.DiveCount = 31;
+  return PhaseResult::Done;
+}
+
+namespace {
+
+bool IsHouseColour(int colour) { return colour == 14 || colour == 6; }
+
+}  // namespace
+
+bool HitTest(const Display& display, float px, float py) {
+  return IsHouseColour(display.GetPixel(px + 1, py + 2));
+}
+
+PhaseResult BombFall(Display& display, FlightState& state, const FallRules& rules,
+                     const KeyHandler& keys, const BlockBuffer& bombSprite) {
+  const float cosAlpha = std::cos(kDiveAngle);
+  const float sinAlpha = std::sin(kDiveAngle);
+  state.T = 0;
+  while (state.T <= kFallEnd) {
+    const float t = state.T;
+    state.PlaneX = std::floor(kPlaneSpeed * kPlaneSpeedFactor * t + state.ReleaseX) - 10;
+    DrawLevelPlaneDoubleTrail(display, state.PlaneX, LevelPlaneY(state));
+    if (keys(display.PollKey(), state) == KeyOutcome::Leave) return PhaseResult::Left;
+
+    // The bomb leaves along the dive at the plane's speed and then falls freely; the picture
+    // has 640 pixels per 10 km across and 480 per 10 km down.
+    state.Bx = cosAlpha * kPlaneSpeed * t;
+    state.By = sinAlpha * kPlaneSpeed * t + t * t * kGravity / 2;
+    const float px = std::floor(state.Bx * 640 / 10000 + state.ReleaseX);
+    const float py = std::floor(state.By * 480 / 10000 + kBombStartRow);
+    state.BombPixelX = px;
+    state.BombPixelY = py;
+
+    // The probes read the picture before this frame's dot and bomb are drawn.
+    if (rules.HitProbes >= 1 && HitTest(display, px, py)) state.Hit = true;
+    if (rules.HitProbes >= 2 && IsHouseColour(display.GetPixel(px + 8, py))) state.Hit = true;
+
+    display.SetPixel(px, py, 4);
+    const bool shown = px >= rules.BombMinX && px <= rules.BombMaxX;
+    if (shown) PutBomb(display, bombSprite, px, py);
+    FrameDelay(display, state, kFallPause);
+    if (shown) PutBomb(display, bombSprite, px, py);
+    state.T = t + rules.TimeStep;
+  }
+  return PhaseResult::Done;
+}
+
+int AnyRingColour(Display& display) { return static_cast<int>(std::floor(15 * display.Random())); }
+
+int YellowOrRedRingColour(Display& display) { return display.Random() + 1 >= 1.5f ? 14 : 4; }
+
+PhaseResult FlyOut(Display& display, FlightState& state, const FlyOutRules& rules,
+                   const KeyHandler& keys) {
+  const float xe = kPlaneSpeed * kPlaneSpeedFactor * state.T + state.ReleaseX;
+  const float length = 640 - xe + rules.ExtraLength;
+  for (float m = 0; m <= length; ++m) {
+    state.PlaneX = xe - 10 + m;
+    DrawLevelPlane(display, state.PlaneX, LevelPlaneY(state));
+    if (rules.PollAroundRing && keys(display.PollKey(), state) == KeyOutcome::Leave) {
+      return PhaseResult::Left;
+    }
+    if (m <= rules.RingLimit) {
+      const int colour = rules.RingColour(display);
+      display.DrawCircle(state.BombPixelX, state.BombPixelY, m, colour);
+    }
+    if (rules.PollAroundRing) {
+      // The second poll of the game's frame: only Esc counts, any other key is lost.
+      if (display.PollKey() == KeyEsc) state.SkipFactor = 0;
+    } else if (keys(display.PollKey(), state) == KeyOutcome::Leave) {
+      return PhaseResult::Left;
+    }
+    FrameDelay(display, state, kFlyOutPause);
+  }
+  return PhaseResult::Done;
+}
+
+}  // namespace ballistics

@@ -1,0 +1,134 @@
+// The scene and the plane and bomb drawings. Coordinates stay single precision up to the
+// display services, which round them half-to-even; floor() is used where a random position
+// must be a whole pixel.
+#include "scene/scene.h"
+
+#include <cmath>
+
+namespace ballistics {
+
+BlockBuffer MakeBombSprite(Display& display) {
+  BlockBuffer bombSprite(kBombSpriteElements);
+  display.DrawCircle(100, 100, 2, 4);
+  display.FloodFill(100, 100, 4, 4);
+  display.CaptureBlock(98, 98, 102, 102, bombSprite);
+  return bombSprite;
+}
+
+float DrawScene(Display& display, std::optional<float> houseX, float cloudTop) {
+  // The ground line runs one column past the screen's right edge.
+  display.DrawLine(0, 440, 640, 440, 3);
+  display.FloodFill(10, 443, 2, 3);
+  display.FloodFill(200, 200, 9, 3);
+
+  for (float i = 0; i <= 900; ++i) {  // grass specks: a dot with a short stalk below-right
+    const float x = std::floor(640 * display.Random());
+    const float y = std::floor(40 * display.Random() + 440);
+    display.SetPixel(x, y, 0);
+    display.SetPixel(x + 1, y + 1, 0);
+    display.SetPixel(x + 1, y + 2, 0);
+    display.SetPixel(x + 1, y + 3, 0);
+  }
+  for (float i = 0; i <= 200; ++i) {  // flowers: a yellow centre with four white petals
+    const float x = std::floor(640 * display.Random());
+    const float y = std::floor(40 * display.Random() + 440);
+    display.SetPixel(x, y, 14);
+    display.SetPixel(x + 1, y, 15);
+    display.SetPixel(x - 1, y, 15);
+    display.SetPixel(x, y - 1, 15);
+    display.SetPixel(x, y + 1, 15);
+  }
+
+  const float house = houseX ? *houseX : std::floor(180 * display.Random() + 450);
+  DrawHouse(display, house);
+
+  const float lastCloud = std::floor(18 * display.Random());
+  for (float cloud = 0; cloud <= lastCloud; ++cloud) {
+    const float cx = std::floor(560 * display.Random() + 40);
+    const float cy = std::floor(120 * display.Random() + cloudTop);
+    for (float puff = 0; puff <= 12; ++puff) {
+      const float dx = std::floor(30 * display.Random() - 15);
+      const float dy = std::floor(20 * display.Random() - 10);
+      const float r = std::floor(10 * display.Random() + 5);
+      for (float rr = 0; rr <= r; ++rr) display.DrawCircle(cx + dx, cy + dy, rr, -1);
+    }
+  }
+  return house;
+}
+
+void DrawHouse(Display& display, float houseX) {
+  display.SetPixel(houseX, 420, 14);
+  display.DrawShape("f7l14r12d13l10u13l2e7");
+  display.FloodFill(houseX, 422, 14, 14);  // the roof
+  display.FloodFill(houseX, 430, 6, 14);   // the walls
+}
+
+void PutBomb(Display& display, const BlockBuffer& bombSprite, float px, float py) {
+  display.PutBlockXor(px - 2, py - 2, bombSprite);
+}
+
+void DrawLevelPlane(Display& display, float x, float y) {
+  display.SetPixel(x, y, 7);
+  display.DrawShape("r5f4r6e2r1e1r2f1r1f2r3f2d2g2l19h10r6f4r18");
+  // Paints only on clean sky: one pixel on from the previous frame the seed is already grey.
+  display.FloodFill(x + 1, y + 1, 7, 7);
+  display.SetPixel(x + 9, y + 7, 4);
+  display.DrawShape("e1r10f1nl12g1l10");  // the wing
+  display.SetPixel(x + 8, y + 7, 7);
+  display.DrawShape("ne1nf1");  // covers the previous frame's wing tip
+  // The previous frame's fin edge, canopy front and canopy back.
+  display.DrawLine(x - 2, y, x + 8, y + 10, kSkyColour);
+  display.SetPixel(x + 15, y + 3, kSkyColour);
+  display.DrawShape("e2r1");
+  display.SetPixel(x + 21, y + 2, kSkyColour);
+  display.DrawShape("f1r1");
+}
+
+void DrawLevelPlaneDoubleTrail(Display& display, float x, float y) {
+  // "ta" first: the dive left the turn angle at -30.
+  display.SetPixel(x, y, 7);
+  display.DrawShape("tar5f4r6e2r1e1r2f1r1f2r3f2d2g2l19h10r6f4r18");
+  display.FloodFill(x + 1, y + 1, 7, 7);
+  display.SetPixel(x + 9, y + 7, 4);
+  display.DrawShape("e1r10f1nl12g1l10");
+  // Each trail stroke twice, for a step of one and of two pixels; the second set falls on
+  // the plane just drawn (wing tip grey, fin edge and canopy pixels in sky colour).
+  display.SetPixel(x + 8, y + 7, 7);
+  display.DrawShape("ne1nf1");
+  display.SetPixel(x + 9, y + 7, 7);
+  display.DrawShape("ne1nf1");
+  display.DrawLine(x - 2, y, x + 8, y + 10, kSkyColour);
+  display.DrawLine(x - 1, y, x + 9, y + 10, kSkyColour);
+  display.SetPixel(x + 15, y + 3, kSkyColour);
+  display.DrawShape("e2r1");
+  display.SetPixel(x + 16, y + 3, kSkyColour);
+  display.DrawShape("e2r1");
+  display.SetPixel(x + 21, y + 2, kSkyColour);
+  display.DrawShape("f1r1");
+  display.SetPixel(x + 22, y + 2, kSkyColour);
+  display.DrawShape("f1r1");
+}
+
+void DrawDivingPlane(Display& display, float x, float y) {
+  // The turn angle -30 set here stays in force for the strokes that follow.
+  display.SetPixel(x, y, 7);
+  display.DrawShape("ta -30r5f4r6e2r1e1r2f1r1f2r3f2d2g2l19h10r6f4r18");
+  display.SetPixel(x - 2, y - 2, kSkyColour);
+  display.DrawShape("f14");
+  display.SetPixel(x, y, kSkyColour);
+  display.DrawShape("br5bf4br5be1e1r1e2l1g2l1g1");
+  display.SetPixel(x, y, 7);
+  display.DrawShape("bf7br5c4e1r9f1nl10g1l9");  // the wing
+  display.SetPixel(x, y, 7);
+  display.DrawShape("bf7br4c7ne1nf1");
+}
+
+void EraseLevelPlane(Display& display, float x, float y) {
+  display.FillBox(x, y, x + 40, y + 30, kSkyColour);
+}
+
+void EraseDivingPlane(Display& display, float x, float y) {
+  display.FillBox(x - 10, y, x + 40, y + 40, kSkyColour);
+}
+
+}  // namespace ballistics
