@@ -1,23 +1,60 @@
+// The demonstration: the problem's answer at work. "S = 1273" on the top row and one bombing
+// pass released 355.52 pixels (1273 m) before the house, whose bomb comes down on it.
 #include "runs/demonstration.h"
+
+#include <limits>
+#include <string>
+
+#include "scene/flight_model.h"
+#include "scene/scene.h"
 
 namespace ballistics {
 
-namespace {
-
-// Until this screen is built: says so and goes back to the main menu on any key.
-Screen Placeholder(Display& display, const char* name) {
+Screen RunDemonstration(Display& display) {
+  display.Randomize(display.ClockSeconds());
   display.ClearScreen();
-  display.SetMode(TextMode);
-  display.Locate(12, 20);
-  display.PrintText(name);
-  display.PrintLine(" - not built yet; any key returns to the menu");
-  display.WaitKey(0);
-  display.PollKey();
-  return Screen::MainMenu;
+  display.SetMode(GraphicsMode);
+  const BlockBuffer bombSprite = MakeBombSprite(display);
+  display.ClearScreen();
+
+  DrawScene(display, 400, 80);
+  FlightState state;
+  state.SkipFactor = 1;
+  state.DelayStep = 1.9f;
+  state.ReleaseX = 400 - 355.52f;
+
+  display.Locate(1, 1);
+  display.PrintLine(std::string(80, ' '));
+  display.Locate(1, 1);
+  display.PrintText("S =");
+  display.PrintNumber(1273.0f);
+  display.PrintLine(". ");
+
+  // Esc only takes the pauses away; the pass always plays to its end.
+  const KeyHandler keys = [](const Key& key, FlightState& flight) {
+    if (key == KeyEsc) flight.SkipFactor = 0;
+    return KeyOutcome::Continue;
+  };
+  LevelFlight(display, state, keys);
+  EraseLevelPlane(display, 0, 14);  // covers the last level plane, x = 3 .. 34
+  Dive(display, state, DiveRules{state.ReleaseX, DiveRow::FromX}, keys);
+  BombFall(display, state,
+           FallRules{.TimeStep = 0.07f,
+                     .HitProbes = 0,
+                     .BombMinX = -std::numeric_limits<float>::infinity(),
+                     .BombMaxX = 636},
+           keys, bombSprite);
+  FlyOut(display, state, FlyOutRules{.ExtraLength = 0, .RingLimit = 8, .RingColour = AnyRingColour},
+         keys);
+
+  display.Locate(1, 46);
+  display.PrintLine("Нажмите <пробел> для продолжения...");
+  for (;;) {
+    display.WaitKey(0);
+    const Key key = display.PollKey();
+    if (key == KeyEsc) return Screen::MainMenu;
+    if (key == KeySpace) return Screen::PracticeRun;
+  }
 }
-
-}  // namespace
-
-Screen RunDemonstration(Display& display) { return Placeholder(display, "Demonstration"); }
 
 }  // namespace ballistics

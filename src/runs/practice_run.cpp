@@ -1,23 +1,131 @@
+// The practice run: the pupil types a release distance, watches the pass at that distance
+// and reads whether the bomb hit; Enter tries again, Esc leaves through the game offer.
 #include "runs/practice_run.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "scene/flight_model.h"
+#include "scene/scene.h"
 
 namespace ballistics {
 
 namespace {
 
-// Until this screen is built: says so and goes back to the main menu on any key.
-Screen Placeholder(Display& display, const char* name) {
-  display.ClearScreen();
-  display.SetMode(TextMode);
-  display.Locate(12, 20);
-  display.PrintText(name);
-  display.PrintLine(" - not built yet; any key returns to the menu");
-  display.WaitKey(0);
-  display.PollKey();
-  return Screen::MainMenu;
+// The typed release distance in metres, or nothing when the pupil leaves with Esc.
+std::optional<float> DistanceEntry(Display& display) {
+  for (;;) {
+    display.Locate(1, 1);
+    // Padded to 69 characters: blanks earlier digits and messages.
+    display.PrintLine("Введите значение расстояния s =                                      ");
+    int entryColumn = 32;
+    std::string typedDigits;
+    bool restart = false;
+    Key key;
+    do {
+      display.WaitKey(0);
+      key = display.PollKey();
+      if (key.empty()) continue;
+      if (key == KeyBackspace || key == KeyAltQ) {  // drops every digit typed so far
+        restart = true;
+        break;
+      }
+      if (key == KeyEsc) return std::nullopt;
+      if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
+        display.Locate(1, entryColumn);
+        display.PrintLine(key);
+        typedDigits += key;
+        ++entryColumn;
+      }
+    } while (key != KeyEnter && typedDigits.size() < 20);
+    if (restart) continue;
+
+    // Leading zeros are allowed; no digits at all is 0.
+    const float s = typedDigits.empty() ? 0.0f : std::strtof(typedDigits.c_str(), nullptr);
+    if (s > 1789.12f) {
+      display.Locate(1, 1);
+      display.PrintText("Значение слишком велико. Задайте расстояние от 0 до");
+      display.PrintNumber(std::floor(1789.12f));
+      display.PrintLine(std::string(23, ' '));  // the row is 80 characters
+      // Every key but Enter is swallowed while the message stands.
+      while (display.PollKey() != KeyEnter) {
+      }
+      continue;
+    }
+    return s;
+  }
 }
 
 }  // namespace
 
-Screen RunPracticeRun(Display& display) { return Placeholder(display, "PracticeRun"); }
+Screen RunPracticeRun(Display& display) {
+  display.Randomize(display.ClockSeconds());
+  display.ClearScreen();
+  display.SetMode(GraphicsMode);
+  const BlockBuffer bombSprite = MakeBombSprite(display);
+
+  // Esc takes the pauses away for the rest of the pass; + and - change the speed.
+  const KeyHandler keys = [](const Key& key, FlightState& flight) {
+    if (key == KeyEsc) flight.SkipFactor = 0;
+    ApplySpeedKey(key, flight);
+    return KeyOutcome::Continue;
+  };
+
+  for (;;) {  // one attempt
+    display.ClearScreen();
+    DrawScene(display, 400, 70);
+    FlightState state;
+    state.SkipFactor = 1;
+    state.DelayStep = 1.5f;
+    std::string_view resultText;
+
+    display.Locate(1, 1);
+    display.PrintLine(std::string(80, ' '));
+    const std::optional<float> s = DistanceEntry(display);
+    if (!s) return Screen::GameOfferDialog;
+
+    const float d = *s * 2792.77f / 10000;
+    state.ReleaseX = 400 - d;
+    state.DiveCount = 0;
+    LevelFlight(display, state, keys);
+    // The text band and whatever of the plane touches it become sky.
+    display.FloodFill(1, 1, state.SkyColour, state.SkyColour);
+    EraseLevelPlane(display, state.PlaneX, 14);
+    Dive(display, state, DiveRules{state.ReleaseX, DiveRow::FromCount}, keys);
+
+    display.Locate(1, 1);
+    display.PrintLine(std::string(80, ' '));
+    BombFall(display, state,
+             FallRules{.TimeStep = 0.09f, .HitProbes = 1, .BombMinX = 2, .BombMaxX = 636}, keys,
+             bombSprite);
+    if (state.Hit) resultText = "Вы попали!!!";
+    display.Locate(1, 63);
+    display.PrintLine(resultText);
+    if (resultText.empty()) {
+      display.Locate(1, 63);
+      display.PrintLine("Вы промазали...");
+    }
+
+    const float ringLimit = 6 + 14 * display.Random();
+    FlyOut(display, state,
+           FlyOutRules{
+               .ExtraLength = 100, .RingLimit = ringLimit, .RingColour = YellowOrRedRingColour},
+           keys);
+
+    display.Locate(1, 1);
+    // Padded to 31 characters.
+    display.PrintLine("<enter> - повторить,           ");
+    display.Locate(1, 21);
+    display.PrintLine(" <escape> - в меню");
+    for (;;) {
+      display.WaitKey(0);
+      const Key key = display.PollKey();
+      if (key == KeyEnter) break;
+      if (key == KeyEsc) return Screen::GameOfferDialog;
+    }
+  }
+}
 
 }  // namespace ballistics
