@@ -1,1 +1,61 @@
-int main() { return 0; }
+// ballistics-run SCRIPT [--out DIR]: plays a runner script against the program on a virtual
+// clock. Prints one line per step and a summary; exits 0 when every step passed, 1 when one
+// failed, 2 on a malformed script or bad usage.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "runner/runner.h"
+
+namespace {
+
+constexpr int kAllPassed = 0;
+constexpr int kStepFailed = 1;
+constexpr int kBadInput = 2;
+
+int Usage() {
+  std::cerr << "usage: ballistics-run SCRIPT [--out DIR]\n";
+  return kBadInput;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string scriptPath;
+  ballistics::runner::RunOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--out") {
+      if (i + 1 >= argc || options.OutDir) return Usage();
+      options.OutDir = argv[++i];
+    } else if (!argument.empty() && argument[0] == '-') {
+      return Usage();
+    } else if (scriptPath.empty()) {
+      scriptPath = argument;
+    } else {
+      return Usage();
+    }
+  }
+  if (scriptPath.empty()) return Usage();
+
+  std::ifstream file(scriptPath, std::ios::binary);
+  std::stringstream script;
+  std::error_code error;
+  const bool readable = std::filesystem::is_regular_file(scriptPath, error) && file.is_open();
+  if (readable) script << file.rdbuf();
+  if (!readable || file.bad()) {
+    std::cerr << scriptPath << ": cannot read the script\n";
+    return kBadInput;
+  }
+  try {
+    const ballistics::runner::Result result = ballistics::runner::RunScript(script.str(), options);
+    for (const std::string& line : result.Log) std::cout << line << '\n';
+    std::cout << result.Passed << " steps passed, " << result.Failed << " failed\n";
+    return result.Failed == 0 ? kAllPassed : kStepFailed;
+  } catch (const ballistics::runner::ScriptError& e) {
+    std::cerr << scriptPath << ": " << e.what() << '\n';
+    return kBadInput;
+  }
+}

@@ -10,6 +10,8 @@
 namespace ballistics {
 
 int RoundHalfEven(double value) {
+  // A value that is not a number has no integer; the program would stop with an overflow.
+  if (std::isnan(value)) throw DisplayError(kOverflow);
   // Coordinates are 16-bit in the program; clamping keeps absurd values from overflowing.
   const double clamped = std::clamp(value, -1.0e9, 1.0e9);
   return static_cast<int>(std::nearbyint(clamped));
@@ -99,7 +101,9 @@ void Display::PinRandomState(std::uint32_t state) {
 }
 
 float Display::ClockSeconds() {
-  const double hundredths = std::floor(backend_.TimeOfDay() * 100.0);
+  // The clock steps in hundredths. The small allowance keeps a time of day that is a whole
+  // number of hundredths from dropping to the one before through binary fractions.
+  const double hundredths = std::floor(backend_.TimeOfDay() * 100.0 + 1e-6);
   return static_cast<float>(hundredths / 100.0);
 }
 

@@ -1,1 +1,229 @@
+// Runs the program on the headless backend and plays a script against it: the script's
+// steps are carried out at the program's waits, where the virtual clock stands still.
+#include "runner/runner.h"
 
+#include <fstream>
+#include <system_error>
+
+#include "display/headless_backend.h"
+#include "runner/script.h"
+#include "shell/program.h"
+
+namespace ballistics::runner {
+
+ScriptError::ScriptError(int line, const std::string& reason)
+    : std::runtime_error("line " + std::to_string(line) + ": " + reason),
+      Line(line),
+      Reason(reason) {}
+
+namespace {
+
+// How long `idle` and `expect-exit` let the program run before they fail.
+constexpr double kStepLimitSeconds = 10 * 60.0;
+
+// Thrown out of a wait of the program when the script is done or a step failed; it unwinds
+// the screens and the program loop back to RunScript.
+struct StopRun {};
+
+class ScriptDriver : public HeadlessDriver {
+ public:
+  ScriptDriver(const std::vector<Step>& steps, Display& display, const RunOptions& options,
+               Result& result)
+      : steps_(steps), display_(display), options_(options), result_(result) {}
+
+  // Carries out the steps that need no running program, up to the first that does.
+  void BeforeStart(HeadlessBackend& backend) {
+    while (current_ < steps_.size() && Instant(steps_[current_].Kind)) {
+      if (!RunInstant(steps_[current_], backend)) return;
+    }
+  }
+
+  double OnWait(HeadlessBackend& backend, const Picture&) override {
+    if (options_.OnWait) options_.OnWait(display_);
+    if (failed_) throw StopRun{};
+    const double now = backend.Now();
+    while (current_ < steps_.size()) {
+      const Step& step = steps_[current_];
+      if (Instant(step.Kind)) {
+        if (!RunInstant(step, backend)) throw StopRun{};
+        continue;
+      }
+      if (!started_) {
+        started_ = true;
+        stepStart_ = now;
+      }
+      switch (step.Kind) {
+        case StepKind::Idle:
+          if (backend.Idle()) break;
+          if (now >= stepStart_ + kStepLimitSeconds) {
+            Fail(step, "the program did not wait for input within 10 minutes of virtual time");
+            throw StopRun{};
+          }
+          return stepStart_ + kStepLimitSeconds;
+        case StepKind::Wait:
+          if (now >= stepStart_ + step.Seconds) break;
+          return stepStart_ + step.Seconds;
+        case StepKind::ExpectExit:
+          if (now >= stepStart_ + kStepLimitSeconds) {
+            Fail(step, "the program did not end within 10 minutes of virtual time");
+            throw StopRun{};
+          }
+          return stepStart_ + kStepLimitSeconds;
+        default:
+          break;
+      }
+      Pass(step);
+    }
+    throw StopRun{};  // every step is done
+  }
+
+  // The program has ended with `status`: an `expect-exit` in progress is settled, and the
+  // snapshots after it are still taken; any other step needs a running program.
+  void ProgramEnded(int status, HeadlessBackend& backend) {
+    if (failed_ || current_ == steps_.size()) return;
+    const Step& step = steps_[current_];
+    if (step.Kind == StepKind::ExpectExit) {
+      if (status != 0) {
+        Fail(step, "the program ended with status " + std::to_string(status));
+        return;
+      }
+      Pass(step);
+    } else if (!Instant(step.Kind)) {
+      Fail(step, "the program ended (status " + std::to_string(status) + ")");
+      return;
+    }
+    while (current_ < steps_.size()) {
+      const Step& next = steps_[current_];
+      if (next.Kind != StepKind::Screen) {
+        Fail(next, "the program has ended");
+        return;
+      }
+      if (!RunInstant(next, backend)) return;
+    }
+  }
+
+  // The program stopped with an error: the step in progress fails with it.
+  void ProgramFailed(const std::string& message) {
+    if (failed_) return;
+    const std::string reason = "the program stopped: " + message;
+    if (current_ < steps_.size()) {
+      Fail(steps_[current_], reason);
+    } else {
+      ++result_.Failed;
+      result_.Log.push_back("FAIL " + reason);
+      failed_ = true;
+    }
+  }
+
+ private:
+  static bool Instant(StepKind kind) {
+    return kind == StepKind::Clock || kind == StepKind::Random || kind == StepKind::Press ||
+           kind == StepKind::Screen;
+  }
+
+  // Carries out one instant step; false when it failed.
+  bool RunInstant(const Step& step, HeadlessBackend& backend) {
+    switch (step.Kind) {
+      case StepKind::Clock:  // the clock was set when the backend was made
+        break;
+      case StepKind::Random:
+        display_.PinRandomState(step.State);
+        break;
+      case StepKind::Press:
+        for (const Key& key : step.Keys) backend.Press(key);
+        break;
+      case StepKind::Screen:
+        if (const std::string error = TakeScreen(step.Name); !error.empty()) {
+          Fail(step, error);
+          return false;
+        }
+        break;
+      default:
+        break;
+    }
+    Pass(step);
+    return true;
+  }
+
+  // Records the snapshot and writes its files; returns what went wrong, if anything.
+  std::string TakeScreen(const std::string& name) {
+    Snapshot snapshot = TakeSnapshot(display_);
+    if (options_.OutDir) {
+      std::error_code error;
+      std::filesystem::create_directories(*options_.OutDir, error);
+      if (error) return "cannot create " + options_.OutDir->string() + ": " + error.message();
+      try {
+        WritePng(snapshot, *options_.OutDir / (name + ".png"));
+      } catch (const std::runtime_error& e) {
+        return e.what();
+      }
+      const std::filesystem::path textPath = *options_.OutDir / (name + ".txt");
+      std::ofstream text(textPath, std::ios::binary);
+      text << SnapshotText(snapshot);
+      text.close();
+      if (!text) return "cannot write " + textPath.string();
+    }
+    result_.Screens[name] = std::move(snapshot);
+    return {};
+  }
+
+  void Pass(const Step& step) {
+    ++result_.Passed;
+    result_.Log.push_back("ok   line " + std::to_string(step.Line) + ": " + step.Text);
+    ++current_;
+    started_ = false;
+  }
+
+  void Fail(const Step& step, const std::string& reason) {
+    ++result_.Failed;
+    result_.Log.push_back("FAIL line " + std::to_string(step.Line) + ": " + step.Text + ": " +
+                          reason);
+    failed_ = true;
+  }
+
+  const std::vector<Step>& steps_;
+  Display& display_;
+  const RunOptions& options_;
+  Result& result_;
+  std::size_t current_ = 0;
+  bool started_ = false;  // the step in progress has begun at stepStart_
+  double stepStart_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+Result RunScript(std::string_view script, const RunOptions& options) {
+  const std::vector<Step> steps = ParseScript(script);
+  const bool clockGiven = !steps.empty() && steps.front().Kind == StepKind::Clock;
+  HeadlessBackend backend(clockGiven ? steps.front().Seconds
+                                     : HeadlessBackend::kDefaultStartTimeOfDay);
+  Display display(backend);
+  Result result;
+  ScriptDriver driver(steps, display, options, result);
+  backend.SetDriver(&driver);
+  driver.BeforeStart(backend);
+  if (result.Failed == 0) {
+    try {
+      const int status = options.Program ? options.Program(display) : RunProgram(display);
+      result.Ended = true;
+      result.ExitStatus = status;
+    } catch (const StopRun&) {
+    } catch (const ProgramEnd& end) {  // a program that leaves EndProgram's exit uncaught
+      result.Ended = true;
+      result.ExitStatus = end.status;
+    } catch (const DisplayError& e) {
+      result.Error = e.what();
+      driver.ProgramFailed(result.Error);
+    } catch (const std::exception& e) {
+      result.Error = std::string("unexpected exception: ") + e.what();
+      driver.ProgramFailed(result.Error);
+    }
+    if (result.Ended) driver.ProgramEnded(result.ExitStatus, backend);
+  }
+  backend.SetDriver(nullptr);
+  result.Seconds = backend.Now();
+  return result;
+}
+
+}  // namespace ballistics::runner

@@ -1,0 +1,73 @@
+// A backend without a screen or a keyboard: a virtual clock that jumps over every pause and
+// every wait for a key, and presses handed in by a driver (the scripted runner) that is
+// consulted at each wait of the program. Everything runs on the program's one thread.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "display/backend.h"
+
+namespace ballistics {
+
+class HeadlessBackend;
+
+// Steers a program running on a HeadlessBackend. At every wait the backend calls OnWait at
+// the current virtual time; the driver may press keys (HeadlessBackend::Press), look at the
+// picture, or stop the program by throwing an exception of its own, which leaves through
+// the display services and the screens.
+class HeadlessDriver {
+ public:
+  virtual ~HeadlessDriver() = default;
+  // Returns the virtual time at which the driver wants to be consulted again should the
+  // program still be waiting then (kNoDeadline: at the program's next wait).
+  virtual double OnWait(HeadlessBackend& backend, const Picture& picture) = 0;
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  static constexpr double kDefaultStartTimeOfDay = 12 * 3600.0;  // 12:00:00.00
+  // A keyboard poll takes this long in virtual time, so loops that only draw and poll move
+  // the clock too; a poll of an idle loop yields for a millisecond, as the desktop does.
+  static constexpr double kPollSeconds = 10e-6;
+  static constexpr double kIdlePollSeconds = 1e-3;
+  // How far an endless wait with nobody to wake it jumps before the driver is asked again.
+  static constexpr double kEndlessWaitStep = 3600.0;
+
+  explicit HeadlessBackend(double startTimeOfDay = kDefaultStartTimeOfDay);
+
+  void SetDriver(HeadlessDriver* driver) { driver_ = driver; }
+
+  double Now() override { return now_; }
+  double TimeOfDay() override;
+  void Wait(WaitKind kind, double deadline, const Picture& picture, KeyboardQueue& keys) override;
+
+  // A key press at the current virtual time; it reaches the keyboard queue before the
+  // current (or next) wait returns. An empty key is a press that yields no key (Shift).
+  void Press(const Key& key) { arriving_.push_back(key); }
+  bool PressPending() const { return !arriving_.empty(); }
+
+  // While the driver is consulted: the kind of wait the program is in and its deadline.
+  bool InWait() const { return inWait_; }
+  WaitKind CurrentWait() const { return kind_; }
+  double CurrentDeadline() const { return deadline_; }
+  // The program waits for input: blocked in a wait for a key, or polling in a loop that draws
+  // nothing, with no press on its way.
+  bool Idle() const;
+
+  std::uint64_t Waits() const { return waits_; }
+
+ private:
+  void Deliver(KeyboardQueue& keys);
+
+  HeadlessDriver* driver_ = nullptr;
+  double startTimeOfDay_;
+  double now_ = 0;
+  std::deque<Key> arriving_;
+  bool inWait_ = false;
+  WaitKind kind_ = WaitKind::Poll;
+  double deadline_ = 0;
+  std::uint64_t waits_ = 0;
+};
+
+}  // namespace ballistics

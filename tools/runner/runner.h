@@ -1,0 +1,81 @@
+// The scripted runner: runs the whole program on a virtual clock, from the title on, and
+// plays a script of key presses, waits and snapshots against it at the program's waits.
+//
+// Script lines (blank lines and `#` comments are ignored):
+//   clock HH:MM:SS.cc   time of day the virtual clock starts at (first step only)
+//   random STATE        every Randomize from now on sets this generator state (0..16777215)
+//   press KEY ...       Esc Enter Space Backspace Tab Up Down Left Right AltQ Shift F1..F10 'c'
+//   type "TEXT"         one press per character
+//   idle                run until the program waits for input (at most 10 virtual minutes)
+//   wait SECONDS        let that much virtual time pass
+//   screen NAME         record a snapshot (NAME.png and NAME.txt in the output directory)
+//   expect-exit         run until the program ends; it must end through EndProgram, status 0
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "display/display.h"
+
+namespace ballistics::runner {
+
+// What the display shows at one moment.
+struct Snapshot {
+  DisplayMode Mode = TextMode;
+  int Width = 0;
+  int Height = 0;
+  std::vector<std::uint8_t> Pixels;       // colour indices, Width * Height (Picture::Render)
+  std::vector<std::string> Rows;          // the text grid: one UTF-8 row of 80 characters per row
+  int At(int x, int y) const;             // colour index; throws std::out_of_range off the picture
+  const std::string& Row(int row) const;  // 1-based; throws std::out_of_range
+};
+
+struct RunOptions {
+  std::optional<std::filesystem::path> OutDir;  // where `screen NAME` writes NAME.png / NAME.txt
+  std::function<void(Display&)> OnWait;         // called at every wait of the program
+  // The program to run; RunProgram when empty. Returns the exit status like RunProgram.
+  std::function<int(Display&)> Program;
+};
+
+struct Result {
+  int Passed = 0;
+  int Failed = 0;
+  std::vector<std::string> Log;             // one line per step
+  std::map<std::string, Snapshot> Screens;  // every `screen NAME` taken
+  bool Ended = false;                       // the program ended through EndProgram...
+  int ExitStatus = -1;                      // ...with this status
+  std::string Error;   // message of a DisplayError the program stopped with, if any
+  double Seconds = 0;  // virtual time the run took
+};
+
+// A malformed script: the 1-based line and what is wrong with it. what() is
+// "line N: <reason>".
+class ScriptError : public std::runtime_error {
+ public:
+  ScriptError(int line, const std::string& reason);
+  int Line;
+  std::string Reason;
+};
+
+// Parses the whole script first (throws ScriptError), then runs the program against it.
+Result RunScript(std::string_view script, const RunOptions& options = {});
+
+Snapshot TakeSnapshot(const Display& display);
+// The text file of a snapshot: "mode text" or "mode graphics", then one line per row.
+std::string SnapshotText(const Snapshot& snapshot);
+// An 8-bit indexed PNG with the 16-colour palette; its pixel values are the colour numbers.
+// Throws std::runtime_error when the file cannot be written.
+void WritePng(const Snapshot& snapshot, const std::filesystem::path& path);
+// Pixels of a PNG as colour indices (Rows stay empty; Mode is TextMode for a 640x400
+// picture, GraphicsMode otherwise). Empty when the file cannot be read or holds a colour
+// outside the palette.
+std::optional<Snapshot> ReadPng(const std::filesystem::path& path);
+
+}  // namespace ballistics::runner
