@@ -136,6 +136,8 @@ std::string Utf8ToCp866(std::string_view utf8) {
       if ((next & 0xC0) != 0x80) throw DisplayError(kIllegalFunctionCall);
       c = (c << 6) | (next & 0x3F);
     }
+    constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kShortest[length]) throw DisplayError(kIllegalFunctionCall);  // overlong form
     const std::optional<std::uint8_t> code = UnicodeToCp866(c);
     if (!code) throw DisplayError(kIllegalFunctionCall);
     out.push_back(static_cast<char>(*code));
