@@ -59,12 +59,16 @@ void HeadlessBackend::Wait(WaitKind kind, double deadline, const Picture& pictur
         if (keys.Presses() != pressesAtStart || now_ >= deadline) return;
         break;
     }
-    // Jump to whatever comes first: the end of the wait or the driver's next moment. A wake
-    // that is not ahead of now cannot move anything and is not waited for.
-    double next = deadline;
-    if (wake > now_) next = std::min(next, wake);
-    if (std::isinf(next)) next = now_ + kEndlessWaitStep;
-    now_ = next;
+    // Jump to whatever comes first: the end of the wait, which ends it, or the driver's next
+    // moment. A wake that is not ahead of now cannot move anything and is not waited for.
+    if (wake > now_ && wake < deadline) {
+      now_ = wake;
+    } else if (std::isinf(deadline)) {
+      now_ += kEndlessWaitStep;
+    } else {
+      now_ = deadline;
+      return;
+    }
   }
 }
 

@@ -1,0 +1,258 @@
+// The keyboard, pause, generator and clock services, and the headless backend's virtual
+// clock under them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "display/display.h"
+#include "display/headless_backend.h"
+#include "support/fake_backend.h"
+
+namespace ballistics {
+namespace {
+
+constexpr double kCount = kDelayCountSeconds;
+
+// --- WaitKey and PollKey ------------------------------------------------------------------
+
+TEST(WaitKey, KeyAlreadyQueuedDoesNotEndTheWait) {
+  testing::FakeBackend backend;
+  Display display(backend);
+  backend.Press("a");
+  display.Delay(0);  // the press arrives during the pause
+  const double start = backend.Now();
+  display.WaitKey(5);
+  EXPECT_DOUBLE_EQ(backend.Now() - start, 5.0);
+  EXPECT_EQ(display.PollKey(), "a");
+  EXPECT_EQ(display.PollKey(), "");
+}
+
+TEST(WaitKey, NewPressEndsTheWaitAndTheOlderKeyIsReadFirst) {
+  testing::FakeBackend backend;
+  Display display(backend);
+  backend.Press("a");
+  display.Delay(0);
+  backend.Press(KeyUp);  // arrives during the wait
+  const double start = backend.Now();
+  display.WaitKey(5);
+  EXPECT_DOUBLE_EQ(backend.Now(), start);
+  EXPECT_EQ(display.PollKey(), "a");
+  EXPECT_EQ(display.PollKey(), KeyUp);
+  EXPECT_EQ(display.PollKey(), "");
+}
+
+TEST(WaitKey, ShiftEndsTheWaitAndGivesNoKey) {
+  testing::FakeBackend backend;
+  Display display(backend);
+  backend.Press("");
+  const double start = backend.Now();
+  display.WaitKey(15);
+  EXPECT_DOUBLE_EQ(backend.Now(), start);
+  EXPECT_EQ(display.PollKey(), "");
+}
+
+TEST(WaitKey, TimeOutAdvancesTheClockBySeconds) {
+  HeadlessBackend backend;
+  Display display(backend);
+  display.Delay(0);
+  display.WaitKey(5);
+  EXPECT_DOUBLE_EQ(backend.Now(), kCount + 5.0);
+  EXPECT_EQ(display.PollKey(), "");
+}
+
+// Presses one key once the clock has reached `at`, and records what the program was doing
+// each time it was consulted.
+class PressAt : public HeadlessDriver {
+ public:
+  PressAt(double at, Key key) : at_(at), key_(std::move(key)) {}
+  double OnWait(HeadlessBackend& backend, const Picture&) override {
+    kinds.push_back(backend.CurrentWait());
+    idle.push_back(backend.Idle());
+    if (!pressed_ && backend.Now() >= at_) {
+      backend.Press(key_);
+      pressed_ = true;
+      idleWithPressOnItsWay = backend.Idle();
+    }
+    return pressed_ ? kNoDeadline : at_;
+  }
+  std::vector<WaitKind> kinds;
+  std::vector<bool> idle;
+  bool idleWithPressOnItsWay = true;
+
+ private:
+  double at_;
+  Key key_;
+  bool pressed_ = false;
+};
+
+TEST(WaitKey, ZeroWaitsForThePressAloneAndJumpsToIt) {
+  HeadlessBackend backend;
+  PressAt driver(100.0, "q");
+  backend.SetDriver(&driver);
+  Display display(backend);
+  display.WaitKey(0);
+  EXPECT_DOUBLE_EQ(backend.Now(), 100.0);
+  EXPECT_EQ(display.PollKey(), "q");
+}
+
+// --- The headless backend's clock -----------------------------------------------------------
+
+TEST(HeadlessBackend, PollsMoveTheClockAndAPollOfAnIdleLoopIsIdle) {
+  HeadlessBackend backend;
+  PressAt driver(kNoDeadline, "");
+  backend.SetDriver(&driver);
+  Display display(backend);
+  display.ClearScreen();
+  display.PollKey();  // something was drawn since the last poll
+  EXPECT_DOUBLE_EQ(backend.Now(), HeadlessBackend::kPollSeconds);
+  display.PollKey();  // nothing drawn in between: the loop only polls
+  EXPECT_DOUBLE_EQ(backend.Now(),
+                   HeadlessBackend::kPollSeconds + HeadlessBackend::kIdlePollSeconds);
+  display.Delay(1000);
+  EXPECT_EQ(driver.kinds,
+            (std::vector<WaitKind>{WaitKind::Poll, WaitKind::IdlePoll, WaitKind::Pause}));
+  EXPECT_EQ(driver.idle, (std::vector<bool>{false, true, false}));
+}
+
+TEST(HeadlessBackend, WaitForAKeyIsIdleUntilAPressIsOnItsWay) {
+  HeadlessBackend backend;
+  PressAt driver(2.0, "z");
+  backend.SetDriver(&driver);
+  Display display(backend);
+  display.WaitKey(0);
+  EXPECT_EQ(driver.idle, (std::vector<bool>{true, true}));
+  EXPECT_FALSE(driver.idleWithPressOnItsWay);
+  EXPECT_FALSE(backend.Idle());  // outside a wait
+}
+
+TEST(HeadlessBackend, TimeOfDayStartsAtNoonAndWrapsAtMidnight) {
+  HeadlessBackend noon;
+  EXPECT_DOUBLE_EQ(noon.TimeOfDay(), 12 * 3600.0);
+  HeadlessBackend late(23 * 3600.0 + 59 * 60 + 59.99);
+  Display display(late);
+  display.Pace(0.02);
+  EXPECT_NEAR(late.TimeOfDay(), 0.01, 1e-9);
+}
+
+// --- Delay ------------------------------------------------------------------------------------
+
+struct DelayCase {
+  double n;
+  int counts;
+};
+
+class DelayCounts : public ::testing::TestWithParam<DelayCase> {};
+
+TEST_P(DelayCounts, LastFloorOfNPlusOneCounts) {
+  HeadlessBackend backend;
+  Display display(backend);
+  display.Delay(GetParam().n);
+  EXPECT_NEAR(backend.Now(), GetParam().counts * kCount, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, DelayCounts,
+                         ::testing::Values(DelayCase{0, 1}, DelayCase{0.99, 1}, DelayCase{1, 2},
+                                           DelayCase{2.7, 3}, DelayCase{1000, 1001},
+                                           DelayCase{-0.5, 0}));
+
+TEST(Delay, PausesAgainstTheAccumulatedDeadline) {
+  HeadlessBackend backend;
+  Display display(backend);
+  display.Delay(0);
+  display.ClearScreen();
+  display.PollKey();  // 10 us of the next pause's budget
+  display.Delay(0);
+  EXPECT_NEAR(backend.Now(), 2 * kCount, 1e-12);
+  display.Delay(2);
+  EXPECT_NEAR(backend.Now(), 5 * kCount, 1e-12);
+}
+
+TEST(Delay, WaitForTheUserStartsTheBudgetAfresh) {
+  HeadlessBackend backend;
+  Display display(backend);
+  display.Delay(0);
+  display.WaitKey(5);
+  display.Delay(0);
+  EXPECT_NEAR(backend.Now(), 5.0 + 2 * kCount, 1e-12);
+}
+
+// --- Random, Randomize, ClockSeconds ---------------------------------------------------------
+
+TEST(Random, FollowsTheGeneratorFromAPinnedState) {
+  testing::FakeBackend backend;
+  Display display(backend);
+  display.PinRandomState(12345);
+  // state = (state * 214013 + 2531011) mod 2^24, value = state / 2^24
+  for (const std::uint32_t state : {10498584u, 14444667u, 12783954u, 7156429u}) {
+    EXPECT_EQ(display.Random(), static_cast<float>(state) / 16777216.0f);
+    EXPECT_EQ(display.RandomState(), state);
+  }
+  display.PinRandomState(0xFFFFFF);
+  EXPECT_EQ(display.Random(), 2316998.0f / 16777216.0f);
+}
+
+TEST(Randomize, PinnedStateReplacesTheSeed) {
+  testing::FakeBackend backend;
+  Display display(backend);
+  display.PinRandomState(777);
+  display.Random();
+  display.Randomize(43200.5f);
+  EXPECT_EQ(display.RandomState(), 777u);
+}
+
+TEST(Randomize, SameSeedSameSequenceOtherSeedOtherState) {
+  testing::FakeBackend backend;
+  Display display(backend);
+  display.Randomize(43200.5f);
+  const float first = display.Random();
+  const std::uint32_t afterFirst = display.RandomState();
+  display.Randomize(43200.5f);
+  EXPECT_EQ(display.Random(), first);
+  display.Randomize(43200.51f);
+  display.Random();
+  EXPECT_NE(display.RandomState(), afterFirst);
+}
+
+TEST(ClockSeconds, SecondsSinceMidnightInHundredths) {
+  struct Case {
+    double start;
+    double elapsed;
+    float expected;
+  };
+  for (const Case& c : {Case{12 * 3600.0, 0.0, 43200.0f}, Case{12 * 3600.0, 0.123, 43200.12f},
+                        Case{43200.07, 0.0, 43200.07f}, Case{8 * 3600.0 + 0.99, 0.004, 28800.99f},
+                        Case{86399.99, 0.02, 0.01f}}) {
+    HeadlessBackend backend(c.start);
+    Display display(backend);
+    if (c.elapsed > 0) display.Pace(c.elapsed);
+    EXPECT_EQ(display.ClockSeconds(), c.expected) << c.start << " + " << c.elapsed;
+  }
+}
+
+// --- EndProgram, rounding ------------------------------------------------------------------
+
+TEST(EndProgram, GivesBackTheTextModeAndEndsWithStatusZero) {
+  testing::FakeBackend backend;
+  Display display(backend);
+  display.SetMode(GraphicsMode);
+  try {
+    display.EndProgram();
+    FAIL() << "EndProgram returned";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 0);
+  }
+  EXPECT_EQ(display.Mode(), TextMode);
+}
+
+TEST(RoundHalfEven, NotANumberIsAnOverflow) {
+  try {
+    RoundHalfEven(std::nan(""));
+    FAIL() << "no error";
+  } catch (const DisplayError& e) {
+    EXPECT_STREQ(e.what(), kOverflow);
+  }
+}
+
+}  // namespace
+}  // namespace ballistics
