@@ -1,1 +1,40 @@
-// placeholder
+// The desktop program: opens the window and runs the screens until the program ends.
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <new>
+
+#include "display/display.h"
+#include "display/sdl_backend.h"
+#include "shell/program.h"
+
+int main() {
+  using namespace ballistics;
+  std::unique_ptr<SdlBackend> backend;
+  try {
+    backend = std::make_unique<SdlBackend>();
+  } catch (const WindowError& error) {
+    std::cerr << "cannot open a window: " << error.what() << '\n';
+    return 1;
+  }
+  try {
+    Display display(*backend);
+    const int status = RunProgram(display);
+    backend.reset();  // closes the window
+    return status;
+  } catch (const DisplayError& error) {
+    backend.reset();
+    std::cerr << error.what() << '\n';
+    return 2;
+  } catch (const WindowError& error) {
+    backend.reset();
+    std::cerr << "the window was lost: " << error.what() << '\n';
+    return 1;
+  } catch (const ProgramEnd& end) {
+    return end.status;
+  } catch (const std::bad_alloc&) {
+    backend.reset();
+    std::cerr << kOutOfMemory << '\n';
+    return 2;
+  }
+}

@@ -2,26 +2,34 @@
 
 namespace ballistics {
 
-namespace {
-
-// Until this screen is built: says so and goes back to the main menu on any key.
-Screen Placeholder(Display& display, const char* name) {
-  display.ClearScreen();
-  display.SetMode(TextMode);
-  display.Locate(12, 20);
-  display.PrintText(name);
-  display.PrintLine(" - not built yet; any key returns to the menu");
-  display.WaitKey(0);
-  display.PollKey();
-  return Screen::MainMenu;
-}
-
-}  // namespace
-
 void StartUp(Display& display) {
   display.ClearScreen();
   display.Randomize(display.ClockSeconds());
 }
-Screen TitleScreen(Display& display) { return Placeholder(display, "TitleScreen"); }
+
+Screen TitleScreen(Display& display) {
+  display.SetMode(GraphicsMode);
+
+  // Concentric one-pixel rings grow from the centre through the sixteen colours; space
+  // skips the rest of the animation, any other key is read and dropped.
+  for (float r = 0; r <= 400; r += 1) {
+    if (display.PollKey() == KeySpace) return Screen::MainMenu;
+    const int c = RoundHalfEven(r * 15.0f / 400.0f);
+    display.DrawCircle(320, 240, r, c);
+    display.Delay(1000);
+  }
+
+  display.Locate(1, 1);
+  display.PrintLine(
+      "                        Нажмите <пробел> для продолжения                        ");
+
+  // Space, the time-out or a key without a character (Shift) leads on; any other key is
+  // dropped and the wait starts again.
+  for (;;) {
+    display.WaitKey(5);
+    const Key k = display.PollKey();
+    if (k.empty() || k == KeySpace) return Screen::MainMenu;
+  }
+}
 
 }  // namespace ballistics

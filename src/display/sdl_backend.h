@@ -1,0 +1,41 @@
+// The desktop backend: one SDL2 window that shows the picture, the keyboard as the program
+// expects it, and real time. The SDL objects stay inside sdl_backend.cpp.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+
+#include "display/backend.h"
+
+namespace ballistics {
+
+// No window could be opened (no display, no usable video driver); what() gives the reason.
+class WindowError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class SdlBackend : public Backend {
+ public:
+  // Opens the window titled "Баллистика". Throws WindowError.
+  SdlBackend();
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  double Now() override;
+  double TimeOfDay() override;
+  // Throws ProgramEnd{0} when the window is closed or the process is asked to stop
+  // (Ctrl+C in the terminal, SIGTERM).
+  void Wait(WaitKind kind, double deadline, const Picture& picture, KeyboardQueue& keys) override;
+
+ protected:
+  // Every press handed to the keyboard queue, in order ("" for a press without a key).
+  virtual void OnPress(const Key& key) { (void)key; }
+
+ private:
+  struct Window;
+  std::unique_ptr<Window> window_;
+};
+
+}  // namespace ballistics

@@ -1,0 +1,60 @@
+// Where the desktop window shows the picture: both modes fill the same 4:3 frame (the
+// 640x400 text screen is stretched to the frame's height, as a real text screen is), centred
+// with black bars. Plain arithmetic, shared by the window and the tests that check it.
+#pragma once
+
+#include <algorithm>
+
+namespace ballistics {
+
+struct PresentRect {
+  int X = 0;
+  int Y = 0;
+  int Width = 0;
+  int Height = 0;
+};
+
+inline constexpr int kFrameWidth = 640;
+inline constexpr int kFrameHeight = 480;
+
+// A whole-number scale is kept while it fills at least this share of the largest 4:3
+// frame the window holds; below that (a 1366x768 screen would get 1x) the picture is scaled
+// sharply to the full frame instead.
+inline constexpr double kWholeScaleShare = 0.85;
+
+// The largest whole-number scale of the frame that fits `width` x `height`, at least 1.
+inline int WholeScaleWithin(int width, int height) {
+  return std::max(1, std::min(width / kFrameWidth, height / kFrameHeight));
+}
+
+// The picture's place in an output of `width` x `height` pixels.
+inline PresentRect FitPicture(int width, int height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  const double fit = std::min(static_cast<double>(width) / kFrameWidth,
+                              static_cast<double>(height) / kFrameHeight);
+  const int whole = static_cast<int>(fit);
+  PresentRect rect;
+  if (whole >= 1 && whole >= kWholeScaleShare * fit) {
+    rect.Width = kFrameWidth * whole;
+    rect.Height = kFrameHeight * whole;
+  } else if (width * kFrameHeight <= height * kFrameWidth) {
+    rect.Width = width;
+    rect.Height = std::max(1, width * kFrameHeight / kFrameWidth);
+  } else {
+    rect.Height = height;
+    rect.Width = std::max(1, height * kFrameWidth / kFrameHeight);
+  }
+  rect.X = (width - rect.Width) / 2;
+  rect.Y = (height - rect.Height) / 2;
+  return rect;
+}
+
+// The whole multiple a source of `source` pixels is first enlarged to (nearest neighbour)
+// before it is smoothly reduced to `target` pixels: every source pixel then covers at
+// least one whole target pixel, so no row or column is doubled unevenly.
+inline int PrescaleFactor(int target, int source) {
+  return std::max(1, (target + source - 1) / source);
+}
+
+}  // namespace ballistics
