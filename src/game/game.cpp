@@ -1,23 +1,219 @@
+// The game: the house stands at a random place, the plane crosses the sky again and again,
+// and space starts the dive; the bomb is released by itself at the end of the dive and judged
+// by the colours under it. Shots are numbered, and the score can be seen between shots.
 #include "game/game.h"
+
+#include <optional>
+#include <string>
 
 namespace ballistics {
 
 namespace {
 
-// Until this screen is built: says so and goes back to the main menu on any key.
-Screen Placeholder(Display& display, const char* name) {
+// The fastest picture the speed keys allow.
+constexpr float kMaxDelayStep = 4;
+
+// During the dive and the fall: Esc takes the pauses away for the rest of the shot, the
+// capital M (not m) leaves for the main menu, + and - change the speed.
+KeyOutcome DiveKeys(const Key& key, FlightState& flight) {
+  if (key == KeyEsc) flight.SkipFactor = 0;
+  if (key == "M") return KeyOutcome::Leave;
+  ApplySpeedKey(key, flight, kMaxDelayStep);
+  return KeyOutcome::Continue;
+}
+
+// During the fly-out there is no way out: Esc only takes the pauses away.
+KeyOutcome FlyOutKeys(const Key& key, FlightState& flight) {
+  if (key == KeyEsc) flight.SkipFactor = 0;
+  ApplySpeedKey(key, flight, kMaxDelayStep);
+  return KeyOutcome::Continue;
+}
+
+// The box telling what the game is about; space goes on, Esc goes back to the menu.
+bool Introduction(Display& display) {
   display.ClearScreen();
-  display.SetMode(TextMode);
+  display.Locate(9, 20);
+  display.PrintLine("╔══════════════════════════════════════════════╗");
+  display.Locate(10, 20);
+  display.PrintLine("║ Сейчас вы попадёте в игру, в которой поло-   ║");
+  display.Locate(11, 20);
+  display.PrintLine("║ жение дома задаёт генератор случайных чисел. ║");
   display.Locate(12, 20);
-  display.PrintText(name);
-  display.PrintLine(" - not built yet; any key returns to the menu");
-  display.WaitKey(0);
-  display.PollKey();
-  return Screen::MainMenu;
+  display.PrintLine("║ Когда вы нажмёте <пробел>, самолёт начнёт    ║");
+  display.Locate(13, 20);
+  display.PrintLine("║ пикировать. Попасть в дом не так то просто!  ║");
+  display.Locate(14, 20);
+  display.PrintLine("╚══════════════════════════════════════════════╝");
+  display.Locate(20, 14);
+  display.PrintLine("Нажмите <пробел> для продолжения или <esc> для выхода в меню.");
+  for (;;) {
+    display.WaitKey(0);
+    const Key key = display.PollKey();
+    if (key == KeyEsc) return false;
+    if (key == KeySpace) return true;
+  }
+}
+
+// A new scene with the house at a random place, fresh pauses and the next shot number.
+void SetUpShot(Display& display, GameState& game) {
+  display.ClearScreen();
+  // The game goes on with the generator's sequence as it stands; it never seeds it.
+  game.HouseX = DrawScene(display, std::nullopt, 80);
+  game.Flight = FlightState{};
+  game.Flight.SkipFactor = 1;
+  game.Flight.DelayStep = 1.5f;
+  game.ResultText = "";
+  game.ShotCount = game.ShotCount + 1;
+
+  display.Locate(1, 1);
+  display.PrintLine(std::string(80, ' '));
+  game.FlightPosition = 1;
+  display.Locate(1, 1);
+  display.PrintText("Нажмите <пробел>, чтобы начать...                     №");
+  display.PrintNumber(game.ShotCount);
+  display.NewLine();
+}
+
+// Polls until space (true) or Esc (false). The loop draws nothing, so every poll that finds
+// no key yields the processor for a moment inside the display services.
+bool WaitToStart(Display& display, GameState& game) {
+  for (;;) {
+    const Key key = display.PollKey();
+    if (key == KeyEsc) return false;
+    if (key == KeySpace) break;
+  }
+  display.Locate(1, 1);
+  display.PrintText("Нажмите пробел, чтобы начать пикировать               №");
+  display.PrintNumber(game.ShotCount);
+  display.PrintLine(std::string(15, ' '));
+  return true;
+}
+
+// The plane crosses the sky at y = 14 one pixel per frame, starting again at the left after
+// the right edge, until space (true) starts the dive or Esc (false) leaves the game.
+bool LevelFlight(Display& display, GameState& game) {
+  FlightState& flight = game.Flight;
+  for (;;) {
+    game.FlightPosition = game.FlightPosition + 1;
+    // The plane that left at the right edge stays there; only its pixel (639, 14) shows.
+    if (game.FlightPosition > 650) game.FlightPosition = 1;
+    DrawLevelPlane(display, game.FlightPosition - 10, 14);
+    const Key key = display.PollKey();
+    ApplySpeedKey(key, flight, kMaxDelayStep);
+    if (key == KeyEsc) return false;
+    FrameDelay(display, flight, kLevelPause);
+    if (key == KeySpace) return true;
+  }
+}
+
+// Space starts the next shot (true), Esc ends the game (false), s or S shows the score.
+bool EndOfShotPrompt(Display& display, GameState& game) {
+  display.Locate(1, 1);
+  display.PrintLine("<s> - счёт, <пробел> - продолжить, <esc> - выйти");
+  for (;;) {
+    display.WaitKey(0);
+    const Key key = display.PollKey();
+    if (key == KeySpace) return true;
+    if (key == KeyEsc) return false;
+    if (key == "s" || key == "S") ShowScore(display, game);
+  }
 }
 
 }  // namespace
 
-Screen PlayGame(Display& display) { return Placeholder(display, "Game"); }
+PhaseResult DiveAndDrop(Display& display, GameState& game) {
+  FlightState& flight = game.Flight;
+  const float p = game.FlightPosition;
+
+  // The text band of row 1 becomes sky again, so that the dive shows over it.
+  EraseLevelPlane(display, p - 10, 14);
+  display.Locate(1, 1);
+  display.PrintLine(std::string(54, ' '));
+  display.FloodFill(1, 1, flight.SkyColour, flight.SkyColour);
+
+  // The dive's frames have their reference points at (P + E - 10, E / 2 + 4).
+  if (Dive(display, flight, DiveRules{p + 30, DiveRow::FromCount}, DiveKeys) == PhaseResult::Left) {
+    return PhaseResult::Left;
+  }
+
+  // The bomb leaves one pixel past the dive's last frame.
+  flight.ReleaseX = p + 31;
+  display.Locate(1, 1);
+  display.PrintLine(std::string(80, ' '));
+  display.Locate(1, 1);
+  display.PrintText(std::string(54, ' ') + "№");
+  display.PrintNumber(game.ShotCount);
+  display.PrintLine(std::string(15, ' '));
+
+  // Two probes: beside the bomb's centre and 8 pixels to its right, where the house's left
+  // wall meets the bomb's path while the bomb passes it.
+  if (BombFall(display, flight, FallRules{.TimeStep = 0.09f, .HitProbes = 2}, DiveKeys,
+               game.BombSprite) == PhaseResult::Left) {
+    return PhaseResult::Left;
+  }
+  if (flight.Hit) game.ResultText = "Вы попали!!!";
+
+  display.Locate(1, 63);
+  display.PrintLine(game.ResultText);
+  if (game.ResultText.empty()) {
+    display.Locate(1, 63);
+    display.PrintLine("Вы промазали...");
+    game.MissCount = game.MissCount + 1;
+  } else {
+    game.HitCount = game.HitCount + 1;
+  }
+
+  // 40 frames past the screen's edge, so that the plane leaves it wholly; rings of radius
+  // 0 to 8, yellow or red at even odds, whether the bomb hit or not.
+  FlyOut(display, flight,
+         FlyOutRules{.ExtraLength = 40,
+                     .RingLimit = 8,
+                     .RingColour = YellowOrRedRingColour,
+                     .PollAroundRing = true},
+         FlyOutKeys);
+  return PhaseResult::Done;
+}
+
+void ShowScore(Display& display, GameState& game) {
+  display.Locate(1, 1);
+  display.PrintText("<пробел> - продолжить, <esc> - выйти. Выстрелов:");
+  display.PrintNumber(game.ShotCount);
+  display.PrintLine(std::string(4, ' '));
+  display.Locate(1, 53);
+  display.PrintLine(std::string(10, ' '));
+  display.Locate(1, 63);
+  display.PrintLine(std::string(15, ' '));  // the verdict goes
+  display.Locate(1, 60);
+  display.PrintText("Плох.:");
+  display.PrintNumber(game.HitCount);
+  display.PrintText(":");
+  display.PrintNumber(game.MissCount);
+  display.PrintLine(":Хор.");
+  // Showing the score starts a new series; its first shot is number 1.
+  game.HitCount = 0;
+  game.MissCount = 0;
+  game.ShotCount = 0;
+}
+
+Screen PlayGame(Display& display) {
+  if (!Introduction(display)) return Screen::MainMenu;
+
+  // The picture mode and the bomb image, once per visit.
+  GameState game;
+  display.ClearScreen();
+  display.SetMode(GraphicsMode);
+  game.BombSprite = MakeBombSprite(display);
+  display.ClearScreen();
+
+  for (;;) {
+    SetUpShot(display, game);
+    if (!WaitToStart(display, game)) return Screen::MainMenu;
+    if (!LevelFlight(display, game)) return Screen::MainMenu;
+    if (DiveAndDrop(display, game) == PhaseResult::Left) return Screen::MainMenu;
+    // Esc here hands control back to whoever opened the game, the main menu or the game
+    // offer after the practice run; both go on with the main menu.
+    if (!EndOfShotPrompt(display, game)) return Screen::MainMenu;
+  }
+}
 
 }  // namespace ballistics
