@@ -1,0 +1,191 @@
+// The main menu: its picture at entry, the selector under the arrow keys, typed-ahead keys,
+// the screen saver, and the screen each item opens.
+#include "shell/main_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "runner/runner.h"
+#include "support/text_grid.h"
+
+namespace ballistics {
+namespace {
+
+using runner::Result;
+using runner::RunOptions;
+using runner::RunScript;
+using testing::MenuGrid;
+
+// From the start of the program to the menu waiting for its first key.
+constexpr const char* kToMenu = "press Space\nidle\n";
+
+// One press per line, each followed by the program settling into its next wait.
+std::string OneByOne(const std::string& keys) {
+  std::istringstream in(keys);
+  std::string script;
+  for (std::string key; in >> key;) script += "press " + key + "\nidle\n";
+  return script;
+}
+
+const runner::Snapshot& Shot(const Result& result, const std::string& name) {
+  const auto found = result.Screens.find(name);
+  if (found == result.Screens.end()) throw std::runtime_error("no snapshot " + name);
+  return found->second;
+}
+
+std::string LogOf(const Result& result) {
+  std::string log;
+  for (const std::string& line : result.Log) log += line + "\n";
+  return log + result.Error;
+}
+
+TEST(MainMenu, EntryShowsTheBoxWithTheFirstItemFramed) {
+  const Result result = RunScript(std::string(kToMenu) + "screen menu\n");
+  ASSERT_EQ(result.Failed, 0) << LogOf(result);
+  const runner::Snapshot& menu = Shot(result, "menu");
+  EXPECT_EQ(menu.Mode, TextMode);
+  EXPECT_EQ(menu.Rows, MenuGrid(1).Rows());
+  // The frame joins the box: its corners stand between the box's own corner characters.
+  EXPECT_EQ(menu.Row(9), std::string(28, ' ') + "┌╔════════════════╗┐" + std::string(32, ' '));
+  EXPECT_EQ(menu.Row(10), std::string(28, ' ') + "│║ Полное условие ║│" + std::string(32, ' '));
+}
+
+struct SelectionCase {
+  const char* Keys;
+  int Item;  // selected afterwards
+};
+
+class MenuSelection : public ::testing::TestWithParam<SelectionCase> {};
+
+// After every sequence exactly the one frame is on the screen and every other box line is
+// the plain single line again.
+TEST_P(MenuSelection, LeavesOneFrameAroundTheSelectedItem) {
+  const Result result = RunScript(kToMenu + OneByOne(GetParam().Keys) + "screen after\n");
+  ASSERT_EQ(result.Failed, 0) << LogOf(result);
+  EXPECT_EQ(Shot(result, "after").Rows, MenuGrid(GetParam().Item).Rows());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MenuSelection,
+    ::testing::Values(SelectionCase{"Down", 2}, SelectionCase{"Down Down Down Down Down", 6},
+                      SelectionCase{"Down Down Down Down Down Down", 1},  // wraps to the top
+                      SelectionCase{"Up", 6},                             // wraps to the bottom
+                      SelectionCase{"Up Up", 5}, SelectionCase{"Up Down", 1},
+                      SelectionCase{"Down Down Up", 2},
+                      SelectionCase{"Down Down Down Up Up Up Up Up Up Down Down", 6},
+                      SelectionCase{"Up Up Up Up Up Up Up", 6},
+                      SelectionCase{"Esc Space 'a' '5' Left Right Tab Backspace", 1},
+                      SelectionCase{"Down Down Esc Space 'x' F1", 3}));
+
+TEST(MainMenu, ThreeKeysTypedAheadAreDroppedAndAFourthWaitsForTheNextWaitToEnd) {
+  // Keys typed at the title's prompt along with the space that leaves it.
+  const Result four = RunScript(
+      "idle\npress Space Down Down Down Down\nidle\nscreen entry\nwait 16\nscreen later\n");
+  ASSERT_EQ(four.Failed, 0) << LogOf(four);
+  EXPECT_EQ(Shot(four, "entry").Rows, MenuGrid(1).Rows());  // queued, not yet acted on
+  EXPECT_EQ(Shot(four, "later").Rows, MenuGrid(2).Rows());  // acted on at the 15 s time-out
+
+  // A new key press also ends the wait; the older key is the one read.
+  const Result pressed =
+      RunScript("idle\npress Space Down Down Down Up\nidle\npress 'x'\nidle\nscreen after\n");
+  ASSERT_EQ(pressed.Failed, 0) << LogOf(pressed);
+  EXPECT_EQ(Shot(pressed, "after").Rows, MenuGrid(6).Rows());
+
+  // With only three typed ahead nothing is left: the 15 s pass without a key.
+  const Result three = RunScript("idle\npress Space Down Down Down\nidle\nwait 16\nscreen later\n");
+  ASSERT_EQ(three.Failed, 0) << LogOf(three);
+  EXPECT_EQ(Shot(three, "later").Mode, GraphicsMode);
+}
+
+// The colour of the screen saver's n-th pass (1-based) with the generator pinned to `state`.
+int PassColour(std::uint32_t state, int pass) {
+  for (int i = 0; i < pass; ++i) state = (state * 214013u + 2531011u) & 0xFFFFFFu;
+  return static_cast<int>(std::floor(static_cast<float>(state) / 16777216.0f * 15.0f));
+}
+
+TEST(ScreenSaver, StartsAfterFifteenIdleSecondsAndDrawsOneRandomColourPerPass) {
+  constexpr std::uint32_t kState = 12345;
+  const int first = PassColour(kState, 1);
+  const int second = PassColour(kState, 2);
+  ASSERT_NE(first, 0);
+  ASSERT_NE(first, second);
+
+  const Result result = RunScript(
+      "random 12345\npress Space\nidle\nwait 14.9\nscreen before\nwait 0.6\nscreen first\n"
+      "wait 2\nscreen second\n");
+  ASSERT_EQ(result.Failed, 0) << LogOf(result);
+  EXPECT_EQ(Shot(result, "before").Rows, MenuGrid(1).Rows());
+
+  // Half a second in: the rings have grown to a radius of about 100 in the first colour.
+  const runner::Snapshot& early = Shot(result, "first");
+  EXPECT_EQ(early.Mode, GraphicsMode);
+  EXPECT_EQ(early.At(320, 240), first);
+  EXPECT_EQ(early.At(320 + 50, 240), first);
+  EXPECT_EQ(early.At(320, 240 - 80), first);
+  EXPECT_EQ(early.At(320, 240 + 200), 0);
+  EXPECT_EQ(early.At(320 + 300, 240), 0);
+
+  // The first pass has covered the screen; the second grows over it in its own colour.
+  const runner::Snapshot& late = Shot(result, "second");
+  EXPECT_EQ(late.At(320 + 50, 240), second);
+  EXPECT_EQ(late.At(320, 240 + 230), first);
+  EXPECT_EQ(late.At(320 + 300, 240), first);
+  for (int row = 1; row <= 30; ++row) EXPECT_EQ(late.Row(row), std::string(80, ' '));
+}
+
+TEST(ScreenSaver, ShiftAloneStartsItAtOnce) {
+  const Result result = RunScript(std::string(kToMenu) + "press Shift\nwait 0.2\nscreen saver\n");
+  ASSERT_EQ(result.Failed, 0) << LogOf(result);
+  EXPECT_EQ(Shot(result, "saver").Mode, GraphicsMode);
+}
+
+// Whatever the key, the menu comes back freshly drawn with the first item selected, and
+// the key itself neither moves the selection nor opens an item.
+TEST(ScreenSaver, AnyKeyBringsBackAFreshMenuAndIsConsumed) {
+  for (const char* key : {"Down", "Enter", "Esc", "'a'", "Up"}) {
+    const Result result =
+        RunScript(std::string(kToMenu) + OneByOne("Down Down") + "wait 100\n" + "press " + key +
+                  "\nidle\nscreen back\n" + OneByOne("Down") + "screen moved\n");
+    ASSERT_EQ(result.Failed, 0) << key << "\n" << LogOf(result);
+    EXPECT_EQ(Shot(result, "back").Rows, MenuGrid(1).Rows()) << key;
+    EXPECT_EQ(Shot(result, "moved").Rows, MenuGrid(2).Rows()) << key;
+  }
+}
+
+struct OpenCase {
+  const char* Keys;
+  Screen Opens;
+};
+
+class MenuItemOpens : public ::testing::TestWithParam<OpenCase> {};
+
+TEST_P(MenuItemOpens, EnterOpensTheItemsScreen) {
+  std::optional<Screen> opened;
+  RunOptions options;
+  options.Program = [&](Display& display) {
+    opened = MainMenu(display);
+    return 0;
+  };
+  const Result result =
+      RunScript("idle\n" + OneByOne(GetParam().Keys) + "press Enter\nexpect-exit\n", options);
+  ASSERT_EQ(result.Failed, 0) << LogOf(result);
+  ASSERT_TRUE(opened.has_value());
+  EXPECT_EQ(*opened, GetParam().Opens);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, MenuItemOpens,
+    ::testing::Values(OpenCase{"", Screen::StatementPage}, OpenCase{"Down", Screen::SolutionSheet},
+                      OpenCase{"Down Down", Screen::HelpPage1},
+                      OpenCase{"Down Down Down", Screen::Demonstration},
+                      OpenCase{"Up Up", Screen::Game}, OpenCase{"Up", Screen::ExitDialog},
+                      OpenCase{"Down Down Down Down Down Down", Screen::StatementPage},
+                      OpenCase{"Esc Down Space", Screen::SolutionSheet}));
+
+}  // namespace
+}  // namespace ballistics
