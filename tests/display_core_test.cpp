@@ -221,8 +221,8 @@ TEST(ClockSeconds, SecondsSinceMidnightInHundredths) {
     float expected;
   };
   for (const Case& c : {Case{12 * 3600.0, 0.0, 43200.0f}, Case{12 * 3600.0, 0.123, 43200.12f},
-                        Case{43200.07, 0.0, 43200.07f}, Case{8 * 3600.0 + 0.99, 0.004, 28800.99f},
-                        Case{86399.99, 0.02, 0.01f}}) {
+                        Case{43200.07, 0.0, 43200.07f}, Case{0.0, 0.29, 0.29f},
+                        Case{8 * 3600.0 + 0.99, 0.004, 28800.99f}, Case{86399.99, 0.02, 0.01f}}) {
     HeadlessBackend backend(c.start);
     Display display(backend);
     if (c.elapsed > 0) display.Pace(c.elapsed);

@@ -253,6 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"type \"\"\n", 1, "\"type\" needs at least one character"},
         MalformedCase{"wait -1\n", 1, "\"-1\" is not a number of seconds"},
         MalformedCase{"wait 1e3\n", 1, "\"1e3\" is not a number of seconds"},
+        MalformedCase{"wait 86400.01\n", 1, "\"86400.01\" is too long a wait (at most 86400 s)"},
         MalformedCase{"wait\n", 1, "\"wait\" takes 1 argument"},
         MalformedCase{"idle now\n", 1, "\"idle\" takes no arguments"},
         MalformedCase{"screen a\nidle\nscreen a\n", 3, "screen name \"a\" is already taken"}));

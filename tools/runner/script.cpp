@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::uint32_t kLargestRandomState = 0xFFFFFF;
 constexpr std::size_t kLongestScreenName = 100;
+constexpr double kLongestWaitSeconds = 24 * 3600.0;
 
 struct Token {
   enum class Type { Word, Character, Text };
@@ -172,7 +173,13 @@ double ParseSeconds(std::string_view text, int line) {
   if (!digits) {
     throw ScriptError(line, "\"" + std::string(text) + "\" is not a number of seconds");
   }
-  return std::strtod(std::string(text).c_str(), nullptr);
+  const double seconds = std::strtod(std::string(text).c_str(), nullptr);
+  // A loop that draws and polls moves the virtual clock in small steps, so a longer wait would
+  // keep the runner busy for hours (and hundreds of digits overflow to infinity).
+  if (!(seconds <= kLongestWaitSeconds)) {
+    throw ScriptError(line, "\"" + std::string(text) + "\" is too long a wait (at most 86400 s)");
+  }
+  return seconds;
 }
 
 // Snapshot names become file names in the output directory: nothing that could name a path.
