@@ -16,6 +16,21 @@ namespace {
 constexpr std::size_t kMaxPendingFills = std::size_t{1} << 20;
 constexpr std::size_t kFirstRingSize = 1024;
 
+// Whether any of the `count` pixels from `pixels` on differs from `colour`, eight at a time.
+bool AnyOtherThan(const std::uint8_t* pixels, std::size_t count, std::uint8_t colour) {
+  const std::uint64_t pattern = 0x0101010101010101ull * colour;
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, pixels + i, 8);
+    if (word != pattern) return true;
+  }
+  for (; i < count; ++i) {
+    if (pixels[i] != colour) return true;
+  }
+  return false;
+}
+
 struct Fill {
   std::uint8_t* pixels;
   std::uint8_t paint;
@@ -29,9 +44,7 @@ struct Fill {
     const void* stop = std::memchr(row + s, border, static_cast<std::size_t>(kSurfaceWidth - s));
     const int end =
         stop ? static_cast<int>(static_cast<const std::uint8_t*>(stop) - row) : kSurfaceWidth;
-    std::uint8_t differs = 0;
-    for (int x = s; x < end; ++x) differs |= row[x] ^ paint;
-    if (differs != 0) {
+    if (AnyOtherThan(row + s, static_cast<std::size_t>(end - s), paint)) {
       changed = true;
       std::memset(row + s, paint, static_cast<std::size_t>(end - s));
     }
