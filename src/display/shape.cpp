@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 #include "display/display.h"
@@ -67,78 +68,69 @@ class ShapeReader {
   std::size_t at_ = 0;
 };
 
+struct Move {
+  char Letter;
+  int Dx;
+  int Dy;
+};
+constexpr Move kMoves[] = {{'U', 0, -1}, {'D', 0, 1}, {'L', -1, 0}, {'R', 1, 0},
+                           {'E', 1, -1}, {'F', 1, 1}, {'G', -1, 1}, {'H', -1, -1}};
+
 std::int64_t FloorDiv256(std::int64_t v) { return v >= 0 ? v / 256 : -((-v + 255) / 256); }
 
 }  // namespace
 
 void Display::DrawShape(std::string_view shape) {
   RequireGraphics();
-  const double radians = turnAngle_ * static_cast<double>(kRadiansPerDegree);
-  float ca = static_cast<float>(std::cos(radians));
-  float sa = static_cast<float>(std::sin(radians));
+  float ca = 1;
+  float sa = 0;
+  auto turn = [&] {
+    const double radians = turnAngle_ * static_cast<double>(kRadiansPerDegree);
+    ca = static_cast<float>(std::cos(radians));
+    sa = static_cast<float>(std::sin(radians));
+  };
+  turn();
   bool blank = false;
   bool noUpdate = false;
 
   ShapeReader reader(shape);
   while (!reader.AtEnd()) {
     const char command = Upper(reader.Take());
-    int dx = 0, dy = 0;
-    switch (command) {
-      case 'U':
-        dy = -1;
-        break;
-      case 'D':
-        dy = 1;
-        break;
-      case 'L':
-        dx = -1;
-        break;
-      case 'R':
-        dx = 1;
-        break;
-      case 'E':
-        dx = 1, dy = -1;
-        break;
-      case 'F':
-        dx = 1, dy = 1;
-        break;
-      case 'G':
-        dx = -1, dy = 1;
-        break;
-      case 'H':
-        dx = -1, dy = -1;
-        break;
-      case 'B':
-        blank = true;
-        continue;
-      case 'N':
-        noUpdate = true;
-        continue;
-      case 'C': {
-        if (!reader.NumberFollows()) Reject();
-        const int colour = reader.Number();
-        if (colour < 0 || colour > 255) Reject();
-        penColour_ = EffectiveColour(colour);
-        continue;
+    const Move* move = std::find_if(std::begin(kMoves), std::end(kMoves),
+                                    [&](const Move& m) { return m.Letter == command; });
+    if (move == std::end(kMoves)) {
+      switch (command) {
+        case 'B':
+          blank = true;
+          break;
+        case 'N':
+          noUpdate = true;
+          break;
+        case 'C': {
+          if (!reader.NumberFollows()) Reject();
+          const int colour = reader.Number();
+          if (colour < 0 || colour > 255) Reject();
+          penColour_ = EffectiveColour(colour);
+          break;
+        }
+        case 'T': {
+          if (Upper(reader.Take()) != 'A') Reject();
+          if (reader.AtEnd()) Reject();
+          const int angle = reader.NumberFollows() ? reader.Number() : 0;
+          if (angle < -360 || angle > 360) Reject();
+          turnAngle_ = angle < 0 ? angle + 360 : angle;
+          turn();
+          break;
+        }
+        default:
+          Reject();
       }
-      case 'T': {
-        if (Upper(reader.Take()) != 'A') Reject();
-        if (reader.AtEnd()) Reject();
-        const int angle = reader.NumberFollows() ? reader.Number() : 0;
-        if (angle < -360 || angle > 360) Reject();
-        turnAngle_ = angle < 0 ? angle + 360 : angle;
-        const double turned = turnAngle_ * static_cast<double>(kRadiansPerDegree);
-        ca = static_cast<float>(std::cos(turned));
-        sa = static_cast<float>(std::sin(turned));
-        continue;
-      }
-      default:
-        Reject();
+      continue;
     }
 
     const int n = reader.NumberFollows() ? reader.Number() : 1;
-    const double mx = static_cast<double>(dx) * n;
-    const double my = static_cast<double>(dy) * n;
+    const double mx = static_cast<double>(move->Dx) * n;
+    const double my = static_cast<double>(move->Dy) * n;
     // Rotated and in 1/256 pixel, the remainders added; the whole part moves the pen.
     const auto bigX = static_cast<std::int64_t>(std::nearbyint(256.0 * (mx * ca + my * sa)));
     const auto bigY = static_cast<std::int64_t>(std::nearbyint(256.0 * (my * ca - mx * sa)));
