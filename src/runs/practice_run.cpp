@@ -25,8 +25,13 @@ std::optional<float> DistanceEntry(Display& display) {
     bool restart = false;
     Key key;
     do {
-      display.WaitKey(0);
+      // Digits typed ahead are taken at once: a wait ends only at a new press, so waiting
+      // first would hold every key typed quickly behind the one before it.
       key = display.PollKey();
+      if (key.empty()) {
+        display.WaitKey(0);
+        key = display.PollKey();
+      }
       if (key.empty()) continue;
       if (key == KeyBackspace || key == KeyAltQ) {  // drops every digit typed so far
         restart = true;
