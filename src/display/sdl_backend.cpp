@@ -5,11 +5,18 @@
 
 #include <SDL.h>
 
+#if !defined(_WIN32)
+#include <pthread.h>
+#include <signal.h>
+#endif
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +42,49 @@ constexpr double kTextGraceSeconds = 0.05;
 constexpr double kCoarseSleepMargin = 0.002;
 constexpr double kFineSleepMargin = 0.0002;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// Ctrl+C in the terminal, SIGTERM and a hang-up end the program as closing the window
+// does. A thread of its own takes the signals and posts a quit event, which wakes the
+// event wait at once, so a program waiting for a key sleeps without a timer.
+std::atomic<bool> stopRequested{false};
+std::mutex eventsMutex;  // guards posting events against SDL going away
+bool eventsOpen = false;
+
+void OpenEvents(bool open) {
+  const std::lock_guard<std::mutex> lock(eventsMutex);
+  eventsOpen = open;
+}
+
+void WatchStopSignals() {
+#if !defined(_WIN32)
+  static std::once_flag once;
+  std::call_once(once, [] {
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      // A signal the launching shell ignores (a job in the background) stays ignored.
+      struct sigaction current {};
+      if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+        sigaddset(&stops, signal);
+      }
+    }
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    std::thread([stops] {
+      for (;;) {
+        int signal = 0;
+        if (sigwait(&stops, &signal) != 0) continue;
+        stopRequested = true;
+        const std::lock_guard<std::mutex> lock(eventsMutex);
+        if (eventsOpen) {
+          SDL_Event quit{};
+          quit.type = SDL_QUIT;
+          SDL_PushEvent(&quit);
+        }
+      }
+    }).detach();
+  });
+#endif
+}
 
 std::string SdlError() {
   const char* error = SDL_GetError();
@@ -276,6 +326,8 @@ SdlBackend::Window::Window(SdlBackend& owner) : owner_(owner) {
   SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
   SDL_SetHint(SDL_HINT_APP_NAME, kWindowTitle);
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  WatchStopSignals();
   OpenVideo();
 
   int scale = 1;
@@ -315,6 +367,7 @@ SdlBackend::Window::Window(SdlBackend& owner) : owner_(owner) {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderPresent(renderer_);
+  OpenEvents(true);
 }
 
 SdlBackend::Window::~Window() {
@@ -322,6 +375,7 @@ SdlBackend::Window::~Window() {
   if (frame_ != nullptr) SDL_DestroyTexture(frame_);
   SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
+  OpenEvents(false);
   SDL_Quit();
 }
 
@@ -442,6 +496,7 @@ void SdlBackend::Window::Sleep(double until, bool exact) {
 void SdlBackend::Window::Drain() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) Handle(event);
+  if (stopRequested) throw ProgramEnd{0};
   if (pendingKey_ && Now() >= pendingSince_ + kTextGraceSeconds) ResolvePendingKey();
 }
 

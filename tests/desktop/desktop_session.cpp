@@ -1,0 +1,397 @@
+#include "desktop/desktop_session.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "display/picture.h"
+#include "display/sdl_layout.h"
+
+#if defined(BALLISTICS_HAVE_X11)
+#include <X11/Xlib.h>
+#endif
+
+extern char** environ;
+
+namespace ballistics::desktop {
+
+const char* const kBallisticsProgram = BALLISTICS_PROGRAM;
+const char* const kKeyProbeProgram = KEY_PROBE_PROGRAM;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+bool OnPath(const std::string& tool) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    if (!dir.empty() && access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+// The environment of a child on the virtual screen: DISPLAY set, no Wayland to prefer.
+std::vector<std::string> ChildEnvironment(const std::string& xDisplay) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    if (text.rfind("DISPLAY=", 0) == 0 || text.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
+        text.rfind("SDL_VIDEODRIVER=", 0) == 0) {
+      continue;
+    }
+    entries.push_back(text);
+  }
+  if (!xDisplay.empty()) entries.push_back("DISPLAY=" + xDisplay);
+  return entries;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& text : strings) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// Forks and runs `command` with the given descriptors as its standard output and error
+// (-1: /dev/null); the child dies with the test.
+pid_t Spawn(std::vector<std::string> command, const std::string& xDisplay, int out, int err,
+            int keepOpen = -1) {
+  std::vector<std::string> environment = ChildEnvironment(xDisplay);
+  std::vector<char*> argv = Pointers(command);
+  std::vector<char*> envp = Pointers(environment);
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  const int null = open("/dev/null", O_RDWR);
+  dup2(null, 0);
+  dup2(out >= 0 ? out : null, 1);
+  dup2(err >= 0 ? err : null, 2);
+  for (int fd = 3; fd < 1024; ++fd) {
+    if (fd != keepOpen) close(fd);
+  }
+  execvpe(argv[0], argv.data(), envp.data());
+  _exit(127);
+}
+
+// Reads what is available on `fd` into `buffer` for up to `seconds`; false at end of file.
+bool ReadSome(int fd, std::string& buffer, double seconds) {
+  pollfd entry{fd, POLLIN, 0};
+  if (poll(&entry, 1, static_cast<int>(seconds * 1000)) <= 0) return true;
+  char chunk[65536];
+  const ssize_t got = read(fd, chunk, sizeof chunk);
+  if (got <= 0) return got < 0 && (errno == EAGAIN || errno == EINTR);
+  buffer.append(chunk, static_cast<std::size_t>(got));
+  return true;
+}
+
+std::optional<int> Reap(pid_t pid, bool block) {
+  int status = 0;
+  if (waitpid(pid, &status, block ? 0 : WNOHANG) != pid) return std::nullopt;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::optional<Screenshot> DecodePng(const std::string& bytes) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) {
+    return std::nullopt;
+  }
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) return std::nullopt;
+  Screenshot shot;
+  shot.Width = static_cast<int>(image.width);
+  shot.Height = static_cast<int>(image.height);
+  shot.Pixels.resize(static_cast<std::size_t>(shot.Width) * shot.Height);
+  for (std::size_t i = 0; i < shot.Pixels.size(); ++i) {
+    shot.Pixels[i] = (rgb[3 * i] << 16) | (rgb[3 * i + 1] << 8) | rgb[3 * i + 2];
+  }
+  return shot;
+}
+
+std::string Hex(std::uint32_t colour) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%06x", colour & 0xFFFFFFu);
+  return text;
+}
+
+}  // namespace
+
+std::optional<std::string> MissingTool() {
+  for (const char* tool : {"Xvfb", "xdotool", "xwd", "convert"}) {
+    if (!OnPath(tool)) {
+      return std::string(tool) +
+             " is not installed: the desktop tests need Xvfb, xdotool, "
+             "xwd and ImageMagick's convert";
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> RunTool(const std::vector<std::string>& command,
+                                   const std::string& xDisplay, double timeoutSeconds) {
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return std::nullopt;
+  const pid_t pid = Spawn(command, xDisplay, pipeFds[1], -1);
+  close(pipeFds[1]);
+  std::string output;
+  const Clock::time_point start = Clock::now();
+  bool open = true;
+  while (open && SecondsSince(start) < timeoutSeconds) open = ReadSome(pipeFds[0], output, 0.1);
+  close(pipeFds[0]);
+  if (open) kill(pid, SIGKILL);
+  const std::optional<int> status = Reap(pid, true);
+  if (open || status != 0) return std::nullopt;
+  return output;
+}
+
+bool Screenshot::SavePng(const std::filesystem::path& path) const {
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  std::vector<std::uint8_t> rgb;
+  rgb.reserve(Pixels.size() * 3);
+  for (const std::uint32_t pixel : Pixels) {
+    rgb.push_back(static_cast<std::uint8_t>(pixel >> 16));
+    rgb.push_back(static_cast<std::uint8_t>(pixel >> 8));
+    rgb.push_back(static_cast<std::uint8_t>(pixel));
+  }
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(Width);
+  image.height = static_cast<png_uint_32>(Height);
+  image.format = PNG_FORMAT_RGB;
+  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+}
+
+std::string ComparePicture(const Screenshot& shot, const runner::Snapshot& snapshot) {
+  if (shot.Width <= 0 || shot.Height <= 0) return "no screenshot";
+  const PresentRect rect = FitPicture(shot.Width, shot.Height);
+  std::ostringstream report;
+  int wrong = 0;
+  auto note = [&](int x, int y, const std::string& what) {
+    if (++wrong <= 5) report << "  " << what << " at window " << x << "," << y << "\n";
+  };
+  // The picture, each of its pixels at the centre of the area it covers.
+  std::vector<bool> sampled(shot.Pixels.size(), false);
+  for (int y = 0; y < snapshot.Height; ++y) {
+    const int wy = rect.Y + static_cast<int>((y + 0.5) * rect.Height / snapshot.Height);
+    for (int x = 0; x < snapshot.Width; ++x) {
+      const int wx = rect.X + static_cast<int>((x + 0.5) * rect.Width / snapshot.Width);
+      const std::uint32_t expected = kPalette[snapshot.At(x, y) & 15];
+      const std::uint32_t shown = shot.At(wx, wy);
+      if (shown != expected) {
+        note(wx, wy,
+             "picture " + std::to_string(x) + "," + std::to_string(y) + " shows " + Hex(shown) +
+                 ", not " + Hex(expected));
+      }
+    }
+  }
+  // The bars.
+  for (int y = 0; y < shot.Height; ++y) {
+    for (int x = 0; x < shot.Width; ++x) {
+      const bool inside =
+          x >= rect.X && x < rect.X + rect.Width && y >= rect.Y && y < rect.Y + rect.Height;
+      if (!inside && shot.At(x, y) != 0) note(x, y, "bar shows " + Hex(shot.At(x, y)));
+    }
+  }
+  if (wrong == 0) return {};
+  std::ostringstream head;
+  head << wrong << " pixels differ in a " << shot.Width << "x" << shot.Height << " window (picture "
+       << snapshot.Width << "x" << snapshot.Height << " shown at " << rect.X << "," << rect.Y << " "
+       << rect.Width << "x" << rect.Height << "):\n";
+  return head.str() + report.str();
+}
+
+DesktopSession::DesktopSession(int width, int height) {
+  int ready[2];
+  if (pipe2(ready, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  // The server chooses a free display itself and names it on the descriptor.
+  fcntl(ready[1], F_SETFD, 0);
+  server_ =
+      Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
+             std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"},
+            "", -1, -1, ready[1]);
+  close(ready[1]);
+  std::string number;
+  const Clock::time_point start = Clock::now();
+  while (number.find('\n') == std::string::npos && SecondsSince(start) < 30) {
+    if (!ReadSome(ready[0], number, 0.2)) break;
+  }
+  close(ready[0]);
+  if (number.find('\n') == std::string::npos) {
+    kill(server_, SIGKILL);
+    Reap(server_, true);
+    throw std::runtime_error("Xvfb did not start");
+  }
+  display_ = ":" + number.substr(0, number.find('\n'));
+}
+
+DesktopSession::~DesktopSession() {
+  StopProgram();
+  if (server_ > 0) {
+    kill(server_, SIGTERM);
+    Reap(server_, true);
+  }
+}
+
+void DesktopSession::StopProgram() {
+  if (pid_ > 0 && !exitStatus_) {
+    kill(pid_, SIGTERM);
+    if (!WaitForExit(5)) {
+      kill(pid_, SIGKILL);
+      exitStatus_ = Reap(pid_, true);
+    }
+  }
+  if (out_ >= 0) close(out_);
+  if (err_ >= 0) close(err_);
+  out_ = err_ = -1;
+}
+
+void DesktopSession::Start(const std::string& program, double timeoutSeconds) {
+  StopProgram();
+  int out[2];
+  int err[2];
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  pid_ = Spawn({program}, display_, out[1], err[1]);
+  close(out[1]);
+  close(err[1]);
+  out_ = out[0];
+  err_ = err[0];
+  fcntl(err_, F_SETFL, O_NONBLOCK);
+  exitStatus_.reset();
+  outBuffer_.clear();
+  errBuffer_.clear();
+  window_.clear();
+
+  const Clock::time_point start = Clock::now();
+  while (SecondsSince(start) < timeoutSeconds) {
+    if (WaitForExit(0)) {
+      throw std::runtime_error(program + " ended with status " + std::to_string(*exitStatus_) +
+                               ": " + ErrorOutput());
+    }
+    const std::optional<std::string> found =
+        RunTool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid_)}, display_);
+    if (found && !found->empty()) {
+      window_ = found->substr(0, found->find('\n'));
+      return;
+    }
+    Pause(0.05);
+  }
+  throw std::runtime_error(program + " showed no window within " + std::to_string(timeoutSeconds) +
+                           " s");
+}
+
+void DesktopSession::SendKeys(const std::vector<std::string>& keys) {
+  RunTool({"xdotool", "windowfocus", "--sync", window_}, display_);
+  for (const std::string& key : keys) {
+    if (!RunTool({"xdotool", "key", key}, display_)) {
+      throw std::runtime_error("xdotool cannot press " + key);
+    }
+  }
+}
+
+Screenshot DesktopSession::TakeScreenshot() const {
+  const std::optional<std::string> png =
+      RunTool({"sh", "-c", "xwd -silent -id " + window_ + " | convert xwd:- png:-"}, display_, 20);
+  if (!png) return {};
+  return DecodePng(*png).value_or(Screenshot{});
+}
+
+std::string DesktopSession::WaitForPicture(const runner::Snapshot& snapshot,
+                                           double timeoutSeconds) {
+  const Clock::time_point start = Clock::now();
+  std::string difference;
+  do {
+    last_ = TakeScreenshot();
+    difference = ComparePicture(last_, snapshot);
+    if (difference.empty()) return {};
+    if (WaitForExit(0)) return "the program ended (status " + std::to_string(*exitStatus_) + ")";
+    Pause(0.02);
+  } while (SecondsSince(start) < timeoutSeconds);
+  return difference;
+}
+
+std::optional<std::string> DesktopSession::ReadLine(double timeoutSeconds) {
+  const Clock::time_point start = Clock::now();
+  for (;;) {
+    const std::size_t end = outBuffer_.find('\n');
+    if (end != std::string::npos) {
+      std::string line = outBuffer_.substr(0, end);
+      outBuffer_.erase(0, end + 1);
+      return line;
+    }
+    const double left = timeoutSeconds - SecondsSince(start);
+    if (left <= 0 || out_ < 0) return std::nullopt;
+    if (!ReadSome(out_, outBuffer_, std::min(left, 0.1))) return std::nullopt;  // end of output
+  }
+}
+
+std::string DesktopSession::ErrorOutput() {
+  while (err_ >= 0) {
+    pollfd entry{err_, POLLIN, 0};
+    if (poll(&entry, 1, 0) <= 0) break;
+    char chunk[4096];
+    const ssize_t got = read(err_, chunk, sizeof chunk);
+    if (got <= 0) break;
+    errBuffer_.append(chunk, static_cast<std::size_t>(got));
+  }
+  return errBuffer_;
+}
+
+void DesktopSession::CloseWindow() {
+#if defined(BALLISTICS_HAVE_X11)
+  ::Display* x = XOpenDisplay(display_.c_str());
+  if (x == nullptr) throw std::runtime_error("cannot reach " + display_);
+  XEvent event;
+  std::memset(&event, 0, sizeof event);
+  event.xclient.type = ClientMessage;
+  event.xclient.window = std::stoul(window_);
+  event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x, event.xclient.window, False, NoEventMask, &event);
+  XFlush(x);
+  XCloseDisplay(x);
+#else
+  throw std::runtime_error("built without Xlib: cannot close the window");
+#endif
+}
+
+void DesktopSession::Signal(int signal) {
+  if (pid_ > 0 && !exitStatus_) kill(pid_, signal);
+}
+
+std::optional<int> DesktopSession::WaitForExit(double timeoutSeconds) {
+  const Clock::time_point start = Clock::now();
+  while (!exitStatus_ && pid_ > 0) {
+    exitStatus_ = Reap(pid_, false);
+    if (exitStatus_ || SecondsSince(start) >= timeoutSeconds) break;
+    Pause(0.02);
+  }
+  return exitStatus_;
+}
+
+}  // namespace ballistics::desktop

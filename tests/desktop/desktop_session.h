@@ -1,0 +1,109 @@
+// Runs a desktop program in a real window on a virtual X screen of its own (Xvfb), types
+// real key events into it (xdotool) and reads back what the window shows (xwd), so a test
+// can check that the window shows what the headless runner shows for the same keys.
+//
+//   if (auto missing = desktop::MissingTool()) GTEST_SKIP() << *missing;
+//   desktop::DesktopSession session;
+//   session.Start(desktop::kBallisticsProgram);
+//   ASSERT_EQ(session.WaitForPicture(headless.Screens.at("title"), 30), "");
+//   session.SendKeys({"space"});
+//
+// Every wait polls until its condition holds, with a generous time limit; none asserts how
+// long anything takes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runner/runner.h"
+
+namespace ballistics::desktop {
+
+// The programs under test, built in this tree.
+extern const char* const kBallisticsProgram;
+extern const char* const kKeyProbeProgram;
+
+// Names the first desktop tool that is not installed (Xvfb, xdotool, xwd, convert), with a
+// message fit for GTEST_SKIP; nothing when all are there.
+std::optional<std::string> MissingTool();
+
+// What the window showed: 0xRRGGBB pixels, row by row.
+struct Screenshot {
+  int Width = 0;
+  int Height = 0;
+  std::vector<std::uint32_t> Pixels;
+  std::uint32_t At(int x, int y) const { return Pixels[static_cast<std::size_t>(y) * Width + x]; }
+  bool SavePng(const std::filesystem::path& path) const;
+};
+
+// "" when `shot` shows `snapshot` exactly: every picture pixel, sampled at its centre in the
+// window's display rectangle, has its palette colour, and the bars around it are black.
+// Otherwise a description of the differences.
+std::string ComparePicture(const Screenshot& shot, const runner::Snapshot& snapshot);
+
+class DesktopSession {
+ public:
+  // Starts a virtual screen of `width` x `height` pixels. Throws std::runtime_error.
+  explicit DesktopSession(int width = 1280, int height = 1024);
+  ~DesktopSession();
+  DesktopSession(const DesktopSession&) = delete;
+  DesktopSession& operator=(const DesktopSession&) = delete;
+
+  const std::string& XDisplay() const { return display_; }
+
+  // Starts `program` (no arguments) on the virtual screen and waits until its window is
+  // mapped. Throws std::runtime_error when no window appears within `timeoutSeconds`.
+  void Start(const std::string& program, double timeoutSeconds = 30);
+  pid_t Pid() const { return pid_; }
+  const std::string& Window() const { return window_; }
+
+  // Focuses the window and presses and releases each key in turn (xdotool key names:
+  // "space", "Return", "Up", "shift+a", "Cyrillic_ef", "Shift_L").
+  void SendKeys(const std::vector<std::string>& keys);
+
+  Screenshot TakeScreenshot() const;
+  // Takes screenshots until the window shows `snapshot`; returns "" then, or the last
+  // difference after `timeoutSeconds` (the last screenshot is kept as LastScreenshot()).
+  std::string WaitForPicture(const runner::Snapshot& snapshot, double timeoutSeconds = 30);
+  const Screenshot& LastScreenshot() const { return last_; }
+
+  // The next line the program wrote on its standard output (without the newline), or
+  // nothing after `timeoutSeconds`.
+  std::optional<std::string> ReadLine(double timeoutSeconds = 10);
+  // Everything the program wrote on its standard error so far.
+  std::string ErrorOutput();
+
+  // Asks the window to close as a window manager would (WM_DELETE_WINDOW).
+  void CloseWindow();
+  // Sends `signal` to the program.
+  void Signal(int signal);
+  // The program's exit status once it has ended (-1 for death by a signal), or nothing
+  // after `timeoutSeconds`.
+  std::optional<int> WaitForExit(double timeoutSeconds = 10);
+
+ private:
+  void StopProgram();
+
+  pid_t server_ = -1;
+  std::string display_;
+  pid_t pid_ = -1;
+  int out_ = -1;
+  int err_ = -1;
+  std::string outBuffer_;
+  std::string errBuffer_;
+  std::string window_;
+  std::optional<int> exitStatus_;
+  Screenshot last_;
+};
+
+// Runs a command with arguments (no shell) on `xDisplay` and returns its standard output,
+// or nothing when it fails or takes longer than `timeoutSeconds`.
+std::optional<std::string> RunTool(const std::vector<std::string>& command,
+                                   const std::string& xDisplay, double timeoutSeconds = 10);
+
+}  // namespace ballistics::desktop
