@@ -110,9 +110,12 @@ TEST(HeadlessBackend, PollsMoveTheClockAndAPollOfAnIdleLoopIsIdle) {
   EXPECT_DOUBLE_EQ(backend.Now(),
                    HeadlessBackend::kPollSeconds + HeadlessBackend::kIdlePollSeconds);
   display.Delay(1000);
+  display.PollKey();  // a frame that paused and drew nothing is still no idle loop
+  display.PollKey();
   EXPECT_EQ(driver.kinds,
-            (std::vector<WaitKind>{WaitKind::Poll, WaitKind::IdlePoll, WaitKind::Pause}));
-  EXPECT_EQ(driver.idle, (std::vector<bool>{false, true, false}));
+            (std::vector<WaitKind>{WaitKind::Poll, WaitKind::IdlePoll, WaitKind::Pause,
+                                   WaitKind::Poll, WaitKind::IdlePoll}));
+  EXPECT_EQ(driver.idle, (std::vector<bool>{false, true, false, false, true}));
 }
 
 TEST(HeadlessBackend, WaitForAKeyIsIdleUntilAPressIsOnItsWay) {

@@ -61,6 +61,29 @@ int AnimatingProgram(Display& display) {
   }
 }
 
+// Draws and pauses for ever, never reading the keyboard.
+int BusyProgram(Display& display) {
+  display.SetMode(GraphicsMode);
+  for (int i = 0;; ++i) {
+    display.SetPixel(static_cast<float>(i % 640), 100, i % 16);
+    display.Delay(1000);
+  }
+}
+
+// Reads one key per wait, as the screens do, up to Enter; then shows what it read.
+int EntryProgram(Display& display) {
+  std::string typed;
+  for (;;) {
+    display.WaitKey(0);
+    const Key k = display.PollKey();
+    if (k == KeyEnter) break;
+    typed += k;
+  }
+  display.PrintText(Cp866ToUtf8(typed));
+  display.WaitKey(0);
+  return 0;
+}
+
 // Polls in a loop that draws nothing until "q" comes.
 int PollingProgram(Display& display) {
   display.PrintText("q?");
@@ -114,10 +137,18 @@ expect-exit
   EXPECT_EQ(start.Row(2), Padded("Ждёт", 4));
   EXPECT_EQ(start.Row(3), Padded("", 0));
 
-  // Shift woke the program without a key; the wait of 2.5 s shows in the clock.
+  // Each typed character came as soon as the one before was read, so one wake took them
+  // all; Shift woke the program without a key; the wait of 2.5 s shows in the clock.
   const Snapshot& echoed = result.Screens.at("echoed");
   EXPECT_EQ(echoed.Row(3), Padded("Да7[72]+# Ё", 11));
   EXPECT_EQ(echoed.Row(4), Padded(" 4  30602.5 ", 12));
+}
+
+TEST(RunScript, TypeWaitsUntilTheProgramHasReadEachCharacter) {
+  const Result result = RunScript(
+      "idle\npress 'x'\ntype \"1273\"\npress Enter\nidle\nscreen typed\n", With(EntryProgram));
+  EXPECT_EQ(result.Failed, 0);
+  EXPECT_EQ(result.Screens.at("typed").Row(1), Padded("x1273", 5));
 }
 
 TEST(RunScript, RandomPinsTheGeneratorStateFromThenOn) {
@@ -170,6 +201,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NeverIdle", AnimatingProgram, "idle\nscreen never\n",
                     "FAIL line 1: idle: the program did not wait for input within 10 minutes "
                     "of virtual time",
+                    0, 600},
+        FailureCase{"NeverReadsTheTypedText", BusyProgram, "type \"ab\"\nscreen never\n",
+                    "FAIL line 1: type \"ab\": the program did not read the typed characters "
+                    "within 10 minutes of virtual time",
                     0, 600},
         FailureCase{"NeverEnds", EchoProgram, "idle\nwait 5\nexpect-exit\nscreen never\n",
                     "FAIL line 3: expect-exit: the program did not end within 10 minutes of "

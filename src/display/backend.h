@@ -14,7 +14,7 @@ inline constexpr double kNoDeadline = std::numeric_limits<double>::infinity();
 
 enum class WaitKind {
   Poll,      // a keyboard poll: take what has arrived, do not block
-  IdlePoll,  // a poll that found no key and follows one with nothing drawn between: yield ~1 ms
+  IdlePoll,  // a poll of an empty queue after one, nothing drawn, no pause between: yield ~1 ms
   Pause,     // block until the deadline (Delay, Pace); presses that arrive are queued
   KeyPress,  // block until a new press arrives or the deadline passes (WaitKey)
 };

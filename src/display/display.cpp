@@ -45,9 +45,12 @@ void Display::RequireGraphics() const {
 }
 
 Key Display::PollKey() {
-  const bool drewSincePoll = picture_.Version != versionAtLastPoll_;
+  // Only a loop that does nothing but poll waits for input this way; a frame that pauses
+  // has its own pacing even when it draws nothing, and must not be slowed by a yield.
+  const bool busySincePoll = picture_.Version != versionAtLastPoll_ || pausedSincePoll_;
   versionAtLastPoll_ = picture_.Version;
-  const WaitKind kind = keys_.Empty() && !drewSincePoll ? WaitKind::IdlePoll : WaitKind::Poll;
+  pausedSincePoll_ = false;
+  const WaitKind kind = keys_.Empty() && !busySincePoll ? WaitKind::IdlePoll : WaitKind::Poll;
   backend_.Wait(kind, backend_.Now(), picture_, keys_);
   return keys_.Take();
 }
@@ -65,6 +68,7 @@ void Display::WaitKey(int seconds) {
 void Display::WaitUntil(double seconds) {
   // Keep the pauses against an accumulated deadline, so that an animation takes its whole
   // count budget however the single sleeps jitter; after a stall, start afresh from now.
+  pausedSincePoll_ = true;
   const double now = backend_.Now();
   if (delayDeadline_ < now - 0.1) delayDeadline_ = now;
   delayDeadline_ += seconds;

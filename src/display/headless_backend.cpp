@@ -33,13 +33,18 @@ void HeadlessBackend::Wait(WaitKind kind, double deadline, const Picture& pictur
   ++waits_;
   struct WaitScope {
     HeadlessBackend& backend;
-    WaitScope(HeadlessBackend& b, WaitKind kind, double deadline) : backend(b) {
+    WaitScope(HeadlessBackend& b, WaitKind kind, double deadline, const KeyboardQueue& keys)
+        : backend(b) {
       backend.inWait_ = true;
+      backend.queue_ = &keys;
       backend.kind_ = kind;
       backend.deadline_ = deadline;
     }
-    ~WaitScope() { backend.inWait_ = false; }
-  } scope(*this, kind, deadline);
+    ~WaitScope() {
+      backend.inWait_ = false;
+      backend.queue_ = nullptr;
+    }
+  } scope(*this, kind, deadline, keys);
 
   const std::uint64_t pressesAtStart = keys.Presses();
   for (;;) {

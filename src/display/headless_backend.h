@@ -54,6 +54,8 @@ class HeadlessBackend : public Backend {
   // The program waits for input: blocked in a wait for a key, or polling in a loop that draws
   // nothing, with no press on its way.
   bool Idle() const;
+  // Keys in the program's keyboard queue that it has not read yet (0 outside a wait).
+  std::size_t QueuedKeys() const { return queue_ != nullptr ? queue_->Size() : 0; }
 
   std::uint64_t Waits() const { return waits_; }
 
@@ -65,6 +67,7 @@ class HeadlessBackend : public Backend {
   double now_ = 0;
   std::deque<Key> arriving_;
   bool inWait_ = false;
+  const KeyboardQueue* queue_ = nullptr;
   WaitKind kind_ = WaitKind::Poll;
   double deadline_ = 0;
   std::uint64_t waits_ = 0;

@@ -57,8 +57,24 @@ class ScriptDriver : public HeadlessDriver {
       if (!started_) {
         started_ = true;
         stepStart_ = now;
+        typed_ = 0;
       }
       switch (step.Kind) {
+        case StepKind::Type:
+          // As a person types: the next character once the program has read the keys before
+          // it or waits for a key. The screens read one key per wait, and a wait ends only at
+          // a new press, so a text pressed all at once would leave all but its first behind.
+          if ((backend.QueuedKeys() == 0 || backend.Idle()) && !backend.PressPending()) {
+            if (typed_ == step.Keys.size()) break;
+            backend.Press(step.Keys[typed_++]);
+          }
+          if (now >= stepStart_ + kStepLimitSeconds) {
+            Fail(step,
+                 "the program did not read the typed characters within 10 minutes of "
+                 "virtual time");
+            throw StopRun{};
+          }
+          return stepStart_ + kStepLimitSeconds;
         case StepKind::Idle:
           if (backend.Idle() && (backend.CurrentWait() == WaitKind::KeyPress ||
                                  now - idlePollSince_ >= kIdlePollSettleSeconds)) {
@@ -197,6 +213,7 @@ class ScriptDriver : public HeadlessDriver {
   std::size_t current_ = 0;
   bool started_ = false;  // the step in progress has begun at stepStart_
   double stepStart_ = 0;
+  std::size_t typed_ = 0;      // characters of the `type` in progress pressed so far
   double idlePollSince_ = -1;  // since when the program polls without drawing; -1: it does not
   bool failed_ = false;
 };

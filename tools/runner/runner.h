@@ -5,7 +5,8 @@
 //   clock HH:MM:SS.cc   time of day the virtual clock starts at (first step only)
 //   random STATE        every Randomize from now on sets this generator state (0..16777215)
 //   press KEY ...       Esc Enter Space Backspace Tab Up Down Left Right AltQ Shift F1..F10 'c'
-//   type "TEXT"         one press per character
+//   type "TEXT"         one press per character, as a person types: each once the program has
+//                       read the keys before it or waits for a key (at most 10 virtual minutes)
 //   idle                run until the program waits for input (at most 10 virtual minutes)
 //   wait SECONDS        let that much virtual time pass
 //   screen NAME         record a snapshot (NAME.png and NAME.txt in the output directory)

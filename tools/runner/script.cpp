@@ -275,7 +275,7 @@ std::vector<Step> ParseScript(std::string_view script) {
       }
       const std::string& text = tokens[1].Value;
       if (text.empty()) throw ScriptError(lineNumber, "\"type\" needs at least one character");
-      step.Kind = StepKind::Press;
+      step.Kind = StepKind::Type;
       for (std::size_t at = 0; at < text.size();) {
         const std::size_t start = at;
         if (!DecodeUtf8(text, at)) throw ScriptError(lineNumber, "malformed UTF-8");

@@ -10,7 +10,7 @@
 
 namespace ballistics::runner {
 
-enum class StepKind { Clock, Random, Press, Idle, Wait, Screen, ExpectExit };
+enum class StepKind { Clock, Random, Press, Type, Idle, Wait, Screen, ExpectExit };
 
 struct Step {
   int Line = 0;
