@@ -131,7 +131,7 @@ TEST_F(FlightModel, FirstLevelFrameOnCleanSkyIsFilledGrey) {
   // Plane at (-10, 14): fuselage and fin off screen except x 0..20; the fill seed (-9, 15)
   // is off the surface, so nothing is filled and the body is an outline.
   EXPECT_EQ(Pixel(2, 19), kSkyColour);  // (x+12, y+5), inside the fuselage
-  EXPECT_EQ(Pixel(5, 18), 7);  // the outline (x+15, y+4)
+  EXPECT_EQ(Pixel(5, 18), 7);           // the outline (x+15, y+4)
   // On clean sky with the seed on the screen the fill paints the fuselage grey.
   DrawLevelPlane(display_, 100, 200);
   EXPECT_EQ(Pixel(112, 205), 7);  // the fuselage above the wing
@@ -225,12 +225,20 @@ TEST_F(FlightModel, BombIsShownOnlyWithinItsBoundsAndTheDotsStay) {
   state.DiveCount = 31;
   state.ReleaseX = ReleaseXForDistance(1789);
   state.SkipFactor = 0;
-  int shownAtLeftEdge = 0;
+  int dotsAtLeftEdge = 0;
   const KeyHandler keys = [&](const Key&, FlightState&) { return KeyOutcome::Continue; };
   EXPECT_NO_THROW(BombFall(
       display_, state, FallRules{.TimeStep = 0.09f, .HitProbes = 1, .BombMinX = 2}, keys, sprite_));
-  for (int y = 0; y < 480; ++y) shownAtLeftEdge += Pixel(0, y) == 4;
-  EXPECT_GT(shownAtLeftEdge, 0);  // dots at px = 0 and 1 are drawn, clipped to the screen
+  for (int y = 0; y < 480; ++y) dotsAtLeftEdge += Pixel(0, y) == 4;
+  EXPECT_GT(dotsAtLeftEdge, 0);  // dots at px = 0 and 1 are drawn, clipped to the screen
+  // Without the lower bound the first put off the left edge is refused.
+  FlightState unbounded = FlightState{};
+  unbounded.DiveCount = 31;
+  unbounded.ReleaseX = ReleaseXForDistance(1789);
+  unbounded.SkipFactor = 0;
+  EXPECT_THROW(
+      BombFall(display_, unbounded, FallRules{.TimeStep = 0.09f, .HitProbes = 1}, keys, sprite_),
+      DisplayError);
 }
 
 TEST(HitTest, ProbeOneRightAndTwoBelowSeesYellowOrBrown) {
