@@ -91,8 +91,7 @@ Screen RunPracticeRun(Display& display) {
     const std::optional<float> s = DistanceEntry(display);
     if (!s) return Screen::GameOfferDialog;
 
-    const float d = *s * 2792.77f / 10000;
-    state.ReleaseX = 400 - d;
+    state.ReleaseX = ReleaseXForDistance(*s);  // 400 - s * 2792.77 / 10000
     state.DiveCount = 0;
     LevelFlight(display, state, keys);
     // The text band and whatever of the plane touches it become sky.

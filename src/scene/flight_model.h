@@ -15,13 +15,12 @@ namespace ballistics {
 
 // Model constants. All arithmetic is single precision: the frame counts and the bomb's
 // pixels depend on it.
-inline constexpr float kPlaneSpeed = 200;                  // v, m/s
-inline constexpr float kDiveAngle = 0.5235987901687622f;   // alpha, 30 degrees in radians
-inline constexpr float kGravity = 9.8f;                    // g, m/s^2
-inline constexpr float kBombStartRow = 40;                 // pixel row of the bomb at t = 0
-inline constexpr float kFallEnd = 32.3f;                   // the fall goes on while t <= this
-inline constexpr float kPlaneSpeedFactor = 0.064f;         // pixels per metre of the plane's travel
-inline constexpr float kDistanceScale = 2792.77f / 10000;  // pixels per metre of release distance
+inline constexpr float kPlaneSpeed = 200;                 // v, m/s
+inline constexpr float kDiveAngle = 0.5235987901687622f;  // alpha, 30 degrees in radians
+inline constexpr float kGravity = 9.8f;                   // g, m/s^2
+inline constexpr float kBombStartRow = 40;                // pixel row of the bomb at t = 0
+inline constexpr float kFallEnd = 32.3f;                  // the fall goes on while t <= this
+inline constexpr float kPlaneSpeedFactor = 0.064f;        // pixels per metre of the plane's travel
 inline constexpr float kHouseGroundX = 400;  // the house of the demonstration and the practice run
 
 // Pause bases of the frames.
@@ -64,7 +63,8 @@ int PauseCounts(float base, float skipFactor, float delayStep);
 // Pauses a frame for PauseCounts(base, state.SkipFactor, state.DelayStep) counts.
 void FrameDelay(Display& display, const FlightState& state, float base);
 
-// Release distance in metres -> ReleaseX for the house at x = 400.
+// The release point for a release distance in metres before the house at x = 400: the
+// distance is 2792.77 pixels per 10 km on the screen.
 float ReleaseXForDistance(float metres);
 
 // The speed keys: "+" adds 0.2 to DelayStep (capped at maxStep), "-" subtracts 0.2; a
