@@ -16,17 +16,28 @@ namespace {
 
 Screen Show(Screen screen, Display& display) {
   switch (screen) {
-    case Screen::Title: return TitleScreen(display);
-    case Screen::MainMenu: return MainMenu(display);
-    case Screen::StatementPage: return StatementPage(display);
-    case Screen::SolutionSheet: return ShowSolutionSheet(display);
-    case Screen::HelpPage1: return HelpPage1(display);
-    case Screen::HelpPage2: return HelpPage2(display);
-    case Screen::Demonstration: return RunDemonstration(display);
-    case Screen::PracticeRun: return RunPracticeRun(display);
-    case Screen::GameOfferDialog: return GameOfferDialog(display);
-    case Screen::Game: return PlayGame(display);
-    case Screen::ExitDialog: return ExitDialog(display);
+    case Screen::Title:
+      return TitleScreen(display);
+    case Screen::MainMenu:
+      return MainMenu(display);
+    case Screen::StatementPage:
+      return StatementPage(display);
+    case Screen::SolutionSheet:
+      return ShowSolutionSheet(display);
+    case Screen::HelpPage1:
+      return HelpPage1(display);
+    case Screen::HelpPage2:
+      return HelpPage2(display);
+    case Screen::Demonstration:
+      return RunDemonstration(display);
+    case Screen::PracticeRun:
+      return RunPracticeRun(display);
+    case Screen::GameOfferDialog:
+      return GameOfferDialog(display);
+    case Screen::Game:
+      return PlayGame(display);
+    case Screen::ExitDialog:
+      return ExitDialog(display);
   }
   return Screen::MainMenu;
 }
