@@ -40,12 +40,10 @@ Outcome Practice(const std::string& steps, int seed = 1) {
 }
 
 // One attempt at `distance` (typed, then Enter, then `flightKeys` for the flight), its final
-// picture taken as "end", then Esc. The pass lasts under a minute at every speed; waiting
-// that long first keeps `idle` from taking frames drawn off the screen without pauses for a
-// program waiting for input.
+// picture taken as "end", then Esc.
 Outcome Attempt(const std::string& distance, const std::string& flightKeys = "", int seed = 1) {
   return Practice("type \"" + distance + "\"\npress Enter " + flightKeys +
-                      "\nwait 60\nidle\nscreen end\npress Esc\nexpect-exit\n",
+                      "\nidle\nscreen end\npress Esc\nexpect-exit\n",
                   seed);
 }
 
@@ -190,7 +188,7 @@ TEST(PracticeRun, SpeedKeysAndEscChangeOnlyTheLengthOfThePass) {
 TEST(PracticeRun, EscLateInTheFlightStillJudgesTheBomb) {
   const Outcome plain = Attempt("1250");
   const Outcome late = Practice(
-      "type \"1250\"\npress Enter\nwait 3\npress Esc\nwait 60\nidle\nscreen end\npress Esc\n"
+      "type \"1250\"\npress Enter\nwait 3\npress Esc\nidle\nscreen end\npress Esc\n"
       "expect-exit\n");
   EXPECT_EQ(late.Shot("end").Row(1), kPromptRow + kHit);
   EXPECT_EQ(late.Shot("end").Pixels, plain.Shot("end").Pixels);
