@@ -29,7 +29,8 @@ class Backend {
   // Delivers the presses that arrived into `keys` (KeyboardQueue::Press), shows `picture` if
   // it changed since it was last shown, and waits as `kind` says. May throw ProgramEnd when
   // the user closes the window.
-  virtual void Wait(WaitKind kind, double deadline, const Picture& picture, KeyboardQueue& keys) = 0;
+  virtual void Wait(WaitKind kind, double deadline, const Picture& picture,
+                    KeyboardQueue& keys) = 0;
 };
 
 }  // namespace ballistics

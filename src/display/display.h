@@ -116,9 +116,9 @@ class Display {
  private:
   void RequireGraphics() const;
   void ResetPen();
-  void Plot(int x, int y, int colour);  // clipped to the surface
+  void Plot(int x, int y, int colour);                          // clipped to the surface
   void RasterLine(int x1, int y1, int x2, int y2, int colour);  // clipped; first end moves first
-  static int EffectiveColour(int colour);  // -1 and 16..255 draw as 15
+  static int EffectiveColour(int colour);                       // -1 and 16..255 draw as 15
   void SetPen(int x, int y) { pen_ = PenState{x, y, 128, 128}; }
   // A pending entry of the flood fill: a run of `Length` pixels from `Column` on `Row`,
   // to be explored on the row above or below it.

@@ -28,7 +28,9 @@ inline const Key KeyPageDown = ExtendedKey(81);
 inline const Key KeyInsert = ExtendedKey(82);
 inline const Key KeyDelete = ExtendedKey(83);
 inline const Key KeyAltQ = ExtendedKey(16);
-inline Key KeyF(int n) { return ExtendedKey(static_cast<std::uint8_t>(58 + n)); }  // F1..F10: 59..68
+inline Key KeyF(int n) {
+  return ExtendedKey(static_cast<std::uint8_t>(58 + n));
+}  // F1..F10: 59..68
 
 // Key presses in order of arrival. A press that yields no key (Shift alone) is counted but
 // not queued: it ends a WaitKey and gives PollKey nothing.
