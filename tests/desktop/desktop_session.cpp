@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -134,6 +136,35 @@ std::string Hex(std::uint32_t colour) {
   return text;
 }
 
+// Whether a picture pixel sampled at its centre shows its colour unblended: true for a
+// whole-number scale, and for the sharp scale (a nearest-neighbour prescale to a whole
+// multiple, then a smooth reduction) from twice the size on; below that its edges blend.
+bool ExactAxis(int shown, int source) { return shown % source == 0 || shown >= 2 * source; }
+
+// A blended edge of a sharp-scaled picture below 2x: a fifth or so of a neighbour mixed in.
+// Any two palette colours differ by 0x55 or more in some channel, so no wrong colour passes.
+constexpr int kBlendTolerance = 0x50;
+
+// The window pixel (along one axis) that lies most inside picture pixel `index` of `size`
+// shown over `shown` window pixels.
+int SamplePosition(int index, int size, int shown) {
+  const double first = static_cast<double>(index) * shown / size;
+  const double last = static_cast<double>(index + 1) * shown / size;
+  const int left = static_cast<int>(std::floor((first + last) / 2 - 0.5));
+  auto overlap = [&](int d) { return std::min<double>(d + 1, last) - std::max<double>(d, first); };
+  const int best = overlap(left + 1) > overlap(left) ? left + 1 : left;
+  return std::clamp(best, 0, shown - 1);
+}
+
+bool Near(std::uint32_t shown, std::uint32_t expected) {
+  for (const int shift : {16, 8, 0}) {
+    const int a = static_cast<int>((shown >> shift) & 0xFF);
+    const int b = static_cast<int>((expected >> shift) & 0xFF);
+    if (std::abs(a - b) > kBlendTolerance) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::string> MissingTool() {
@@ -186,20 +217,21 @@ bool Screenshot::SavePng(const std::filesystem::path& path) const {
 std::string ComparePicture(const Screenshot& shot, const runner::Snapshot& snapshot) {
   if (shot.Width <= 0 || shot.Height <= 0) return "no screenshot";
   const PresentRect rect = FitPicture(shot.Width, shot.Height);
+  const bool exact =
+      ExactAxis(rect.Width, snapshot.Width) && ExactAxis(rect.Height, snapshot.Height);
   std::ostringstream report;
   int wrong = 0;
   auto note = [&](int x, int y, const std::string& what) {
     if (++wrong <= 5) report << "  " << what << " at window " << x << "," << y << "\n";
   };
-  // The picture, each of its pixels at the centre of the area it covers.
-  std::vector<bool> sampled(shot.Pixels.size(), false);
+  // The picture, each of its pixels where it covers the window most.
   for (int y = 0; y < snapshot.Height; ++y) {
-    const int wy = rect.Y + static_cast<int>((y + 0.5) * rect.Height / snapshot.Height);
+    const int wy = rect.Y + SamplePosition(y, snapshot.Height, rect.Height);
     for (int x = 0; x < snapshot.Width; ++x) {
-      const int wx = rect.X + static_cast<int>((x + 0.5) * rect.Width / snapshot.Width);
+      const int wx = rect.X + SamplePosition(x, snapshot.Width, rect.Width);
       const std::uint32_t expected = kPalette[snapshot.At(x, y) & 15];
       const std::uint32_t shown = shot.At(wx, wy);
-      if (shown != expected) {
+      if (exact ? shown != expected : !Near(shown, expected)) {
         note(wx, wy,
              "picture " + std::to_string(x) + "," + std::to_string(y) + " shows " + Hex(shown) +
                  ", not " + Hex(expected));
@@ -218,7 +250,7 @@ std::string ComparePicture(const Screenshot& shot, const runner::Snapshot& snaps
   std::ostringstream head;
   head << wrong << " pixels differ in a " << shot.Width << "x" << shot.Height << " window (picture "
        << snapshot.Width << "x" << snapshot.Height << " shown at " << rect.X << "," << rect.Y << " "
-       << rect.Width << "x" << rect.Height << "):\n";
+       << rect.Width << "x" << rect.Height << (exact ? ", exact" : ", sharp-scaled") << "):\n";
   return head.str() + report.str();
 }
 
@@ -309,6 +341,16 @@ void DesktopSession::SendKeys(const std::vector<std::string>& keys) {
     if (!RunTool({"xdotool", "key", key}, display_)) {
       throw std::runtime_error("xdotool cannot press " + key);
     }
+  }
+}
+
+void DesktopSession::Resize(int width, int height) {
+  // From the top left corner, so that all of it stays on the screen to be read back.
+  if (!RunTool({"xdotool", "windowmove", "--sync", window_, "0", "0"}, display_) ||
+      !RunTool({"xdotool", "windowsize", "--sync", window_, std::to_string(width),
+                std::to_string(height)},
+               display_)) {
+    throw std::runtime_error("xdotool cannot resize the window");
   }
 }
 

@@ -41,8 +41,10 @@ struct Screenshot {
   bool SavePng(const std::filesystem::path& path) const;
 };
 
-// "" when `shot` shows `snapshot` exactly: every picture pixel, sampled at its centre in the
-// window's display rectangle, has its palette colour, and the bars around it are black.
+// "" when `shot` shows `snapshot`: every picture pixel, sampled where it covers the window's
+// display rectangle most, has its palette colour, and the bars around it are black. The colours
+// must be exact where the scale shows every pixel unblended (a whole number, or 2x and more
+// on the sharp path); below 2x the sharp path blends edges, which may differ a little.
 // Otherwise a description of the differences.
 std::string ComparePicture(const Screenshot& shot, const runner::Snapshot& snapshot);
 
@@ -65,6 +67,10 @@ class DesktopSession {
   // Focuses the window and presses and releases each key in turn (xdotool key names:
   // "space", "Return", "Up", "shift+a", "Cyrillic_ef", "Shift_L").
   void SendKeys(const std::vector<std::string>& keys);
+
+  // Moves the window to the top left corner and resizes it, as a user dragging its frame
+  // would.
+  void Resize(int width, int height);
 
   Screenshot TakeScreenshot() const;
   // Takes screenshots until the window shows `snapshot`; returns "" then, or the last
