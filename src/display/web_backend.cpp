@@ -1,0 +1,163 @@
+// The browser backend. The index buffer is turned into colours only here, and shown at most
+// once per animation frame; the pauses are kept against their deadlines with the page's timers
+// (which are clamped to about 4 ms) for the bulk and short yields for the rest.
+#include "display/web_backend.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "display/cp866.h"
+#include "display/keys.h"
+
+extern "C" {
+void web_sleep(double ms, int onKey, int onFrame);
+int web_take_press();
+int web_frame_ready();
+void web_ask_frame();
+void web_present(const void* pixels, int height);
+double web_time_of_day();
+void web_end(const char* message, int isError);
+#if defined(BALLISTICS_WEB_TEST)
+void web_test_state(int idle, double version, double shownVersion, double presses, double waits);
+void web_test_key(int first, int second, int length);
+#endif
+}
+
+namespace ballistics {
+
+namespace {
+
+// The page's timers fire this late or later; a shorter rest of a pause is spent in yields.
+constexpr double kTimerClamp = 0.004;
+// The program never keeps the page from drawing or taking keys for longer than about a frame.
+constexpr double kLongestBusyStretch = 1.0 / 60;
+constexpr double kIdlePollSeconds = 0.001;
+#if defined(BALLISTICS_WEB_TEST)
+// A poll loop counts as waiting for the user once it has drawn nothing for this long.
+constexpr double kIdleAfter = 0.005;
+#endif
+
+// The kinds of press the page hands over (the third, 0, is a press that yields no key).
+constexpr int kPressCharacter = 1;
+constexpr int kPressScanCode = 2;
+
+std::uint32_t Rgba(std::uint32_t rgb) {  // ImageData's byte order: R, G, B, A
+  return 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+}
+
+}  // namespace
+
+double WebBackend::Now() { return emscripten_get_now() / 1000.0; }
+
+double WebBackend::TimeOfDay() { return web_time_of_day(); }
+
+void WebBackend::ShowEnd(const char* message, bool isError) { web_end(message, isError ? 1 : 0); }
+
+void WebBackend::Drain(KeyboardQueue& keys) {
+  for (int press = web_take_press(); press >= 0; press = web_take_press()) {
+    const int kind = press >> 24;
+    const int value = press & 0xFFFFFF;
+    Key key;
+    if (kind == kPressScanCode) {
+      key = ExtendedKey(static_cast<std::uint8_t>(value));
+    } else if (kind == kPressCharacter) {
+      // Control characters come only as the named keys (Esc, Enter, Backspace, Tab).
+      const auto c = static_cast<char32_t>(value);
+      const bool named = c == 27 || c == 13 || c == 8 || c == 9;
+      if (named || (c >= 0x20 && c != 0x7F)) {
+        if (const std::optional<std::uint8_t> code = UnicodeToCp866(c)) {
+          key = Key(1, static_cast<char>(*code));
+        }
+      }
+    }
+    keys.Press(key);  // a character the program cannot show still ends a wait for a key
+#if defined(BALLISTICS_WEB_TEST)
+    web_test_key(key.empty() ? 0 : static_cast<std::uint8_t>(key[0]),
+                 key.size() < 2 ? 0 : static_cast<std::uint8_t>(key[1]),
+                 static_cast<int>(key.size()));
+#endif
+  }
+}
+
+void WebBackend::ShowIfDue(const Picture& picture) {
+  framePending_ = !shownAny_ || picture.Version != shownVersion_ || picture.Mode != shownMode_;
+  if (!framePending_) return;
+  if (web_frame_ready() == 0) {
+    web_ask_frame();
+    return;
+  }
+  const int height = picture.Height();
+  picture.Render(indices_);
+  rgba_.resize(static_cast<std::size_t>(kSurfaceWidth) * height);
+  for (std::size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = Rgba(kPalette[indices_[i] & 15]);
+  web_present(rgba_.data(), height);
+  shownAny_ = true;
+  shownVersion_ = picture.Version;
+  shownMode_ = picture.Mode;
+  framePending_ = false;
+}
+
+// Lets the page run: for `seconds` (0: a yield of its own, without the timers' clamp;
+// infinite: until woken), ending early at a key press when `onKey`, and at the next
+// animation frame while a picture waits to be shown.
+void WebBackend::Sleep(double seconds, bool onKey) {
+  const double ms = std::isinf(seconds) ? -1.0 : std::max(0.0, std::floor(seconds * 1000.0));
+  web_sleep(ms, onKey ? 1 : 0, framePending_ ? 1 : 0);
+  lastYield_ = Now();
+}
+
+void WebBackend::Wait(WaitKind kind, double deadline, const Picture& picture, KeyboardQueue& keys) {
+  ++waits_;
+  const std::uint64_t pressesAtStart = keys.Presses();
+  Drain(keys);
+  ShowIfDue(picture);
+  Publish(kind, picture, keys);
+  const double now = Now();
+  switch (kind) {
+    case WaitKind::Poll:
+      if (now - lastYield_ > kLongestBusyStretch) Sleep(0, false);
+      break;
+    case WaitKind::IdlePoll:
+      Sleep(kIdlePollSeconds, true);
+      break;
+    case WaitKind::Pause: {
+      const double remaining = deadline - now;
+      if (remaining > kTimerClamp) {
+        // Woken a clamp early, so that a timer firing late seldom overshoots the deadline.
+        Sleep(remaining - kTimerClamp, false);
+      } else if (remaining > 0 || now - lastYield_ > kLongestBusyStretch) {
+        Sleep(0, false);
+      }
+      break;
+    }
+    case WaitKind::KeyPress:
+      if (keys.Presses() == pressesAtStart && now < deadline) Sleep(deadline - now, true);
+      break;
+  }
+  Drain(keys);
+  ShowIfDue(picture);
+}
+
+void WebBackend::Publish(WaitKind kind, const Picture& picture, const KeyboardQueue& keys) {
+  const double now = Now();
+  if (kind == WaitKind::IdlePoll) {
+    if (idleSince_ < 0) idleSince_ = now;
+  } else {
+    idleSince_ = -1;
+  }
+#if defined(BALLISTICS_WEB_TEST)
+  const bool idle = kind == WaitKind::KeyPress ||
+                    (kind == WaitKind::IdlePoll && now - idleSince_ >= kIdleAfter);
+  web_test_state(idle ? 1 : 0, static_cast<double>(picture.Version),
+                 static_cast<double>(shownVersion_), static_cast<double>(keys.Presses()),
+                 static_cast<double>(waits_));
+#else
+  (void)picture;
+  (void)keys;
+#endif
+}
+
+}  // namespace ballistics

@@ -1,0 +1,39 @@
+// The browser backend: the picture drawn to the page's canvas, the page's key presses as the
+// program expects them, and the page's clock. The program's waits suspend it through Asyncify,
+// so the browser keeps running while the program pauses or waits for a key.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "display/backend.h"
+
+namespace ballistics {
+
+class WebBackend : public Backend {
+ public:
+  double Now() override;
+  double TimeOfDay() override;
+  void Wait(WaitKind kind, double deadline, const Picture& picture, KeyboardQueue& keys) override;
+
+  // Clears the canvas and shows `message` below it; no picture is shown after it.
+  static void ShowEnd(const char* message, bool isError);
+
+ private:
+  void Drain(KeyboardQueue& keys);
+  void ShowIfDue(const Picture& picture);
+  void Sleep(double seconds, bool onKey);
+  void Publish(WaitKind kind, const Picture& picture, const KeyboardQueue& keys);
+
+  std::vector<std::uint8_t> indices_;
+  std::vector<std::uint32_t> rgba_;
+  bool shownAny_ = false;
+  std::uint64_t shownVersion_ = 0;
+  DisplayMode shownMode_ = TextMode;
+  bool framePending_ = false;
+  double lastYield_ = 0;
+  double idleSince_ = -1;  // start of the current run of idle polls
+  std::uint64_t waits_ = 0;
+};
+
+}  // namespace ballistics

@@ -1,0 +1,39 @@
+# The browser version (configured with emcmake): the whole program as one self-contained web
+# page, ballistics.html, that runs from a file or from any static web server. The program's
+# waits suspend it with Asyncify; the page's own script draws and reads the keyboard.
+#   ballistics       -> ballistics.html, the page
+#   ballistics-test  -> ballistics-test.html, the same page with the hooks the browser tests
+#                       use (generator pinned by "#random=N", wait state and key log)
+
+# The screens leave through exceptions (EndProgram, programming errors).
+target_compile_options(ballistics_warnings INTERFACE -fexceptions)
+# What the toolchain's standard library still lacks of C++20.
+target_compile_options(ballistics_warnings INTERFACE
+    "SHELL:-include ${CMAKE_CURRENT_SOURCE_DIR}/web/libcxx_compat.h")
+
+set(web_dir ${CMAKE_CURRENT_SOURCE_DIR}/web)
+set(web_page_files ${web_dir}/shell.html ${web_dir}/web_library.js ${web_dir}/page.js)
+
+function(ballistics_web_page name)
+  add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/src/display/web_backend.cpp
+                         ${CMAKE_CURRENT_SOURCE_DIR}/src/display/web_main.cpp)
+  target_link_libraries(${name} PRIVATE ballistics_shell ballistics_warnings)
+  set_target_properties(${name} PROPERTIES SUFFIX ".html" LINK_DEPENDS "${web_page_files}")
+  target_link_options(${name} PRIVATE
+      -fexceptions
+      -sASYNCIFY
+      "-sASYNCIFY_IMPORTS=['web_sleep']"
+      -sSINGLE_FILE
+      -sENVIRONMENT=web
+      -sMINIFY_HTML=0
+      -sALLOW_MEMORY_GROWTH
+      -sINCOMING_MODULE_JS_API=[]
+      --shell-file ${web_dir}/shell.html
+      --js-library ${web_dir}/web_library.js
+      --pre-js ${web_dir}/page.js)
+endfunction()
+
+ballistics_web_page(ballistics)
+ballistics_web_page(ballistics-test)
+target_compile_definitions(ballistics-test PRIVATE BALLISTICS_WEB_TEST)
+set_target_properties(ballistics-test PROPERTIES EXCLUDE_FROM_ALL ON)

@@ -1,0 +1,58 @@
+// What the browser backend (src/display/web_backend.cpp) calls in the page (web/page.js).
+mergeInto(LibraryManager.library, {
+  // Sleeps through Asyncify: the program is suspended and the browser runs until the page
+  // wakes it (see BallisticsPage.sleep).
+  web_sleep: function (ms, onKey, onFrame) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      BallisticsPage.sleep(ms, onKey !== 0, onFrame !== 0, function () { wakeUp(0); });
+    });
+  },
+  web_sleep__deps: ["$Asyncify"],
+
+  // The oldest key press not yet taken: -1 for none, else kind * 2^24 + value.
+  web_take_press: function () {
+    var press = BallisticsPage.takePress();
+    return press === null ? -1 : press[0] * 16777216 + press[1];
+  },
+
+  web_frame_ready: function () { return BallisticsPage.frameReady() ? 1 : 0; },
+  web_ask_frame: function () { BallisticsPage.askFrame(); },
+
+  web_present: function (pixels, height) {
+    BallisticsPage.present(new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * height * 4), height);
+  },
+
+  web_time_of_day: function () {
+    var now = new Date();
+    return now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds() +
+           now.getMilliseconds() / 1000;
+  },
+
+  web_end: function (message, isError) {
+    BallisticsPage.end(UTF8ToString(message), isError !== 0);
+  },
+
+  // --- Test build only ----------------------------------------------------------------
+  // The generator state pinned by the page address ("#random=N"), or -1.
+  web_test_pinned_random: function () {
+    var match = /(?:^#|&)random=(\d+)(?:&|$)/.exec(window.location.hash);
+    return match ? Number(match[1]) : -1;
+  },
+
+  // What the program is doing, for the tests to read: published at every wait.
+  web_test_state: function (idle, version, shownVersion, presses, waits) {
+    var state = window.ballisticsTest || (window.ballisticsTest = { keys: [] });
+    state.idle = idle !== 0;
+    state.version = version;
+    state.shownVersion = shownVersion;
+    state.presses = presses;
+    state.waits = waits;
+    state.now = performance.now();
+  },
+
+  // Every key the backend hands to the program, as the bytes of the Key ("" for none).
+  web_test_key: function (first, second, length) {
+    var state = window.ballisticsTest || (window.ballisticsTest = { keys: [] });
+    state.keys.push([first, second].slice(0, length));
+  }
+});
