@@ -48,6 +48,7 @@ struct Moment {
   float house;  // apex x of this shot's house, read off the picture
   float p;      // the level-flight counter P of this frame (level flight only)
   const Picture& picture;
+  WaitKind kind;  // of the wait the moment was seen in
 };
 
 // The player gave no key where the program waits for one, or the game ran away.
@@ -104,7 +105,8 @@ class Player : public HeadlessDriver {
     shownIndex_ = index_ - (shown_ == Phase::Fall ? 31 : shown_ == Phase::FlyOut ? 390 : 0);
     seen.push_back(shown_);
     const float p = static_cast<float>(index_ % 650 + 1);
-    const std::vector<Key> keys = plan_(Moment{shown_, shownIndex_, shot_, house_, p, picture});
+    const std::vector<Key> keys =
+        plan_(Moment{shown_, shownIndex_, shot_, house_, p, picture, kind});
     if (kind == WaitKind::KeyPress) {
       if (keys.empty()) throw Stuck("no key for a wait");
       readingPoll_ = true;
@@ -497,18 +499,35 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"EscAtThePrompt", Phase::Prompt, 1, "\x1b", true}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
-TEST(GameKeysWhileWaiting, SpaceStartsTheFlightAndOtherKeysAreDropped) {
-  std::vector<Key> dropped = {"M", "m", "+", KeyEnter, KeyUp};
-  Game game(Shots(Missing, {}, [&](const Moment& m) -> std::vector<Key> {
-    if (m.phase == Phase::Waiting && m.index == 1) return dropped;
-    return {};
-  }));
+TEST(GameKeysWhileWaiting, PollsIdlyAndStartsOnSpaceAlone) {
+  std::vector<WaitKind> polls;
+  Game game([&](const Moment& m) -> std::vector<Key> {
+    switch (m.phase) {
+      case Phase::Intro:
+        return {KeySpace};
+      case Phase::Waiting:
+        // 150 idle polls take longer than the pauses' catch-up allowance of a tenth of a
+        // second, so the level flight's pauses then start afresh and can be counted.
+        polls.push_back(m.kind);
+        if (m.index == 150) return {"M", "m", "+", KeyEnter, KeyUp};
+        if (m.index == 160) return {KeySpace};
+        return {};
+      case Phase::Level:
+        return m.index == 3 ? std::vector<Key>{KeyEsc} : std::vector<Key>{};
+      default:
+        return {};
+    }
+  });
   ASSERT_EQ(game.Play(), Screen::MainMenu);
-  EXPECT_TRUE(game.player.Saw(Phase::Level));
-  // The level flight runs at the start speed: "+" did nothing while waiting.
-  const std::vector<int> counts = game.player.Counts(Phase::Level, 1);
-  ASSERT_GT(counts.size(), 3u);
-  EXPECT_EQ(counts[2], PauseCounts(1000, 1, 1.5f));
+  // The scene was drawn before the first poll; from then on the loop draws nothing, so its
+  // polls yield the processor.
+  ASSERT_EQ(polls.size(), 160u);
+  EXPECT_EQ(polls[0], WaitKind::Poll);
+  for (int k = 1; k < 150; ++k) EXPECT_EQ(polls[k], WaitKind::IdlePoll) << k;
+  // The level flight ran at the start speed: "+" did nothing while waiting.
+  const std::vector<int> level = game.player.Counts(Phase::Level, 1);
+  ASSERT_EQ(level.size(), 2u);
+  EXPECT_EQ(level[1], PauseCounts(1000, 1, 1.5f));
 }
 
 // Delay counts of `base` at a DelayStep of about `step`: its count runs in single precision,
