@@ -1,0 +1,89 @@
+// Reads an X window dump (the output of `xwd`) from standard input and counts, in the
+// rectangle x1..x2, y1..y2 (inclusive, window pixels), the pixels that are not black and
+// the pixels of colour RRGGBB. Prints "<not black> <of the colour>".
+//   xwd -silent -id WINDOW | xwd-probe x1 y1 x2 y2 [RRGGBB]
+// desktop.sh uses it to see when the program's window shows a picture or a prompt.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::uint32_t Big32(const std::vector<unsigned char>& data, std::size_t at) {
+  return (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) |
+         (std::uint32_t{data[at + 2]} << 8) | std::uint32_t{data[at + 3]};
+}
+
+// The 8-bit value of the channel under `mask`.
+std::uint32_t Channel(std::uint32_t pixel, std::uint32_t mask) {
+  if (mask == 0) return 0;
+  int shift = 0;
+  while (((mask >> shift) & 1u) == 0) ++shift;
+  const std::uint32_t width = mask >> shift;
+  const std::uint32_t value = (pixel & mask) >> shift;
+  return width == 0 ? 0 : value * 255 / width;
+}
+
+int Fail(const char* reason) {
+  std::cerr << "xwd-probe: " << reason << '\n';
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5 && argc != 6) return Fail("usage: xwd-probe x1 y1 x2 y2 [RRGGBB] < dump.xwd");
+  const long x1 = std::strtol(argv[1], nullptr, 10);
+  const long y1 = std::strtol(argv[2], nullptr, 10);
+  const long x2 = std::strtol(argv[3], nullptr, 10);
+  const long y2 = std::strtol(argv[4], nullptr, 10);
+  const long colour = argc == 6 ? std::strtol(argv[5], nullptr, 16) : -1;
+
+  std::freopen(nullptr, "rb", stdin);
+  const std::vector<unsigned char> data((std::istreambuf_iterator<char>(std::cin)),
+                                        std::istreambuf_iterator<char>());
+  // The header is 25 big-endian 32-bit fields followed by the window name.
+  if (data.size() < 100) return Fail("not an xwd dump");
+  const std::uint32_t headerSize = Big32(data, 0);
+  const std::uint32_t format = Big32(data, 8);
+  const std::uint32_t width = Big32(data, 16);
+  const std::uint32_t height = Big32(data, 20);
+  const std::uint32_t byteOrder = Big32(data, 28);
+  const std::uint32_t bitsPerPixel = Big32(data, 44);
+  const std::uint32_t bytesPerLine = Big32(data, 48);
+  const std::uint32_t redMask = Big32(data, 56);
+  const std::uint32_t greenMask = Big32(data, 60);
+  const std::uint32_t blueMask = Big32(data, 64);
+  const std::uint32_t colours = Big32(data, 76);
+  if (format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24)) {
+    return Fail("only true-colour ZPixmap dumps of 24 or 32 bits per pixel are read");
+  }
+  const std::size_t start = headerSize + std::size_t{colours} * 12;
+  if (data.size() < start + std::size_t{bytesPerLine} * height)
+    return Fail("the dump is cut short");
+
+  const std::uint32_t bytes = bitsPerPixel / 8;
+  long notBlack = 0;
+  long ofColour = 0;
+  for (long y = std::max(0L, y1); y <= y2 && y < static_cast<long>(height); ++y) {
+    for (long x = std::max(0L, x1); x <= x2 && x < static_cast<long>(width); ++x) {
+      const std::size_t at = start + static_cast<std::size_t>(y) * bytesPerLine + x * bytes;
+      std::uint32_t pixel = 0;
+      for (std::uint32_t b = 0; b < bytes; ++b) {
+        const std::uint32_t byte = data[at + b];
+        pixel |= byteOrder == 0 ? byte << (8 * b) : byte << (8 * (bytes - 1 - b));
+      }
+      const std::uint32_t rgb = (Channel(pixel, redMask) << 16) | (Channel(pixel, greenMask) << 8) |
+                                Channel(pixel, blueMask);
+      if (rgb != 0) ++notBlack;
+      if (static_cast<long>(rgb) == colour) ++ofColour;
+    }
+  }
+  std::cout << notBlack << ' ' << ofColour << '\n';
+  return 0;
+}
