@@ -99,8 +99,9 @@ var BallisticsPage = (function () {
     if (!ended) copySource();
   }
 
+  // The picture is kept at 1x on a canvas of its own, so that a new size of the window is
+  // drawn at once from it.
   function copySource() {
-    if (backingAcross === 1 && backingDown === 1) return;
     context.imageSmoothingEnabled = false;
     context.drawImage(source, 0, 0, kWidth, pictureHeight, 0, 0, canvas.width, canvas.height);
   }
@@ -108,18 +109,15 @@ var BallisticsPage = (function () {
   // Shows a picture of 640 x `height` RGBA pixels.
   function present(pixels, height) {
     if (ended) return;
+    sourceContext.putImageData(new ImageData(pixels, kWidth, height), 0, 0);
     if (height !== pictureHeight) {
       pictureHeight = height;
       layout();
-    }
-    var image = new ImageData(pixels, kWidth, height);
-    if (backingAcross === 1 && backingDown === 1) {
-      context.putImageData(image, 0, 0);
     } else {
-      sourceContext.putImageData(image, 0, 0);
       copySource();
     }
     frameReady = false;
+    if (page.firstPictureAt === 0) page.firstPictureAt = performance.now();
   }
 
   function wake(reason) {
@@ -257,7 +255,9 @@ var BallisticsPage = (function () {
     context.fillRect(0, 0, canvas.width, canvas.height);
   }
 
-  return {
+  var page = {
+    // When the first picture was shown, in milliseconds since the page began loading.
+    firstPictureAt: 0,
     start: start,
     present: present,
     sleep: sleep,
@@ -273,6 +273,7 @@ var BallisticsPage = (function () {
     // What the tests read back: how the canvas enlarges the picture.
     backing: function () { return { across: backingAcross, down: backingDown, height: pictureHeight }; }
   };
+  return page;
 })();
 
 if (typeof document !== "undefined") {

@@ -1,0 +1,384 @@
+// The web page in Chromium: played with the same keys as a scripted runner session and
+// compared with the runner's pictures pixel by pixel; the keyboard, the scaling of the canvas
+// and the end of the program checked on their own. Run by run_browser_tests, which builds the
+// pages and sets the environment below.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { pathToFileURL } from "node:url";
+import { chromium } from "playwright-core";
+import { readIndexedPng, writeIndexedPng } from "./png.mjs";
+
+const env = (name) => {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set: run the tests through run_browser_tests`);
+  return value;
+};
+const testPage = env("BALLISTICS_TEST_PAGE");
+const page = env("BALLISTICS_PAGE");
+const runner = env("BALLISTICS_RUNNER");
+const referenceSeconds = env("BALLISTICS_REFERENCE_SECONDS");
+const chromiumPath = env("BALLISTICS_CHROMIUM");
+const out = env("BALLISTICS_OUT");
+mkdirSync(out, { recursive: true });
+
+const kRandomState = 12345;
+const kPalette = [0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
+                  0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff];
+const kEndNotice = "Программа завершена. Обновите страницу, чтобы начать снова.";
+
+// --- Keys as the devtools protocol types them ---------------------------------------------
+
+const named = (key, code, keyCode, extra = {}) => ({ key, code, keyCode, ...extra });
+const kKeys = {
+  Esc: named("Escape", "Escape", 27),
+  Enter: named("Enter", "Enter", 13, { text: "\r" }),
+  Space: named(" ", "Space", 32, { text: " " }),
+  Backspace: named("Backspace", "Backspace", 8),
+  Tab: named("Tab", "Tab", 9),
+  Up: named("ArrowUp", "ArrowUp", 38),
+  Down: named("ArrowDown", "ArrowDown", 40),
+  Left: named("ArrowLeft", "ArrowLeft", 37),
+  Right: named("ArrowRight", "ArrowRight", 39),
+  Shift: named("Shift", "ShiftLeft", 16, { modifiers: 8 }),
+  AltQ: named("q", "KeyQ", 81, { modifiers: 1 }),
+};
+// The Russian layout's letters on their keys, and the digits.
+const kCharacterCodes = { "ж": ["Semicolon", 186], "Ж": ["Semicolon", 186], "ё": ["Backquote", 192],
+                          "з": ["KeyP", 80], "№": ["Digit3", 51] };
+function characterKey(c) {
+  if (c >= "0" && c <= "9") return named(c, "Digit" + c, c.charCodeAt(0), { text: c });
+  const [code, keyCode] = kCharacterCodes[c] || ["", 0];
+  const shifted = c !== c.toLowerCase();
+  return named(c, code, keyCode, { text: c, modifiers: shifted ? 8 : 0 });
+}
+
+async function dispatchKey(cdp, k) {
+  const common = {
+    key: k.key, code: k.code, windowsVirtualKeyCode: k.keyCode, nativeVirtualKeyCode: k.keyCode,
+    modifiers: k.modifiers || 0, location: k.location || 0,
+  };
+  await cdp.send("Input.dispatchKeyEvent",
+                 { type: k.text ? "keyDown" : "rawKeyDown", text: k.text, unmodifiedText: k.text, ...common });
+  await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", ...common });
+}
+
+// --- The page -------------------------------------------------------------------------------
+
+let browser;
+before(async () => {
+  browser = await chromium.launch({
+    executablePath: chromiumPath,
+    headless: true,
+    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+           "--disable-component-update", "--disable-sync"],
+  });
+});
+after(async () => { await browser?.close(); });
+
+async function openPage(file, { fragment = `#random=${kRandomState}`, viewport = { width: 640, height: 480 },
+                                deviceScaleFactor = 1 } = {}) {
+  const context = await browser.newContext({ viewport, deviceScaleFactor });
+  const tab = await context.newPage();
+  const errors = [];
+  tab.on("pageerror", (e) => errors.push(e.message));
+  const cdp = await context.newCDPSession(tab);
+  await tab.goto(pathToFileURL(file).href + fragment);
+  return { context, tab, cdp, errors };
+}
+
+// Waits until the program waits for the user, has taken `presses` key presses and the canvas
+// shows its latest picture.
+async function settle(tab, presses = 0, timeout = 60000) {
+  await tab.waitForFunction(
+      (n) => { const s = window.ballisticsTest; return s && s.idle && s.presses >= n && s.shownVersion === s.version; },
+      presses, { timeout, polling: 5 });
+  return tab.evaluate(() => ({ ...window.ballisticsTest, keys: undefined }));
+}
+
+// The canvas as colour indices, the enlargement undone (255 for a colour off the palette).
+async function readPicture(tab) {
+  return tab.evaluate((palette) => {
+    const canvas = document.getElementById("screen");
+    const { across, down, height } = BallisticsPage.backing();
+    const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    const index = new Map(palette.map((rgb, i) => [rgb, i]));
+    const pixels = new Array(640 * height);
+    for (let y = 0; y < height; ++y) {
+      for (let x = 0; x < 640; ++x) {
+        const at = ((y * down) * canvas.width + x * across) * 4;
+        const rgb = (data[at] << 16) | (data[at + 1] << 8) | data[at + 2];
+        pixels[y * 640 + x] = index.has(rgb) ? index.get(rgb) : 255;
+      }
+    }
+    return { width: 640, height, pixels };
+  }, kPalette);
+}
+
+function comparePictures(name, actual, expected) {
+  assert.equal(`${actual.width}x${actual.height}`, `${expected.width}x${expected.height}`, `${name}: size`);
+  const differing = [];
+  for (let i = 0; i < expected.pixels.length; ++i) {
+    if (actual.pixels[i] !== expected.pixels[i]) differing.push(i);
+  }
+  if (differing.length > 0) {
+    writeIndexedPng(join(out, `${name}.browser.png`), actual, kPalette);
+    const first = differing.slice(0, 5).map((i) =>
+        `(${i % 640},${Math.floor(i / 640)}): ${actual.pixels[i]} not ${expected.pixels[i]}`);
+    assert.fail(`${name}: ${differing.length} pixels differ from the runner's, first ${first.join("; ")}` +
+                ` (the browser's picture: ${name}.browser.png)`);
+  }
+}
+
+// --- The session played in both ----------------------------------------------------------
+
+// Steps in the runner's script language; the browser plays them with the same keys. Every key
+// is pressed while the program waits for one, as a person would: a key already waiting when a
+// wait begins does not end it.
+const kSession = [
+  "idle", "screen title",
+  "press Space", "idle", "screen menu",
+  "press Enter", "idle", "screen statement",
+  "press Esc", "idle", "press Down", "idle", "press Enter", "idle", "screen solution",
+  "press Esc", "idle", "press Down", "idle", "press Down", "idle", "press Enter", "idle", "screen help1",
+  "press Right", "idle", "screen help2",
+  "press Left", "idle", "screen help1-again",
+  "press Esc", "idle", "press Down", "idle", "press Down", "idle", "press Down", "idle",
+  "press Enter", "idle", "screen demonstration",
+  "press Space", "idle", "screen practice-prompt",
+  "press 'ж'", "idle", "screen practice-letter-ignored",
+  'type "1273"', "idle", "press Enter", "idle", "screen practice-hit",
+  "press Esc", "idle", "screen game-offer",
+  "press Down", "idle", "press Enter", "idle", "screen menu-again",
+  "press Up", "idle", "press Enter", "idle", "screen exit-dialog",
+  "press Down", "idle", "press Enter", "idle", "screen farewell",
+  "press Space", "expect-exit",
+];
+const kDemonstrationStart = kSession.indexOf("screen demonstration") - 2;  // its "press Enter"
+
+function runnerScript(steps) {
+  return [`random ${kRandomState}`, ...steps].join("\n") + "\n";
+}
+
+function referencePictures() {
+  const dir = join(out, "runner");
+  mkdirSync(dir, { recursive: true });
+  const script = join(out, "session.script");
+  writeFileSync(script, runnerScript(kSession));
+  execFileSync(runner, [script, "--out", dir], { encoding: "utf8" });
+  const pictures = {};
+  for (const step of kSession) {
+    if (step.startsWith("screen ")) {
+      const name = step.slice(7);
+      pictures[name] = readIndexedPng(join(dir, `${name}.png`));
+    }
+  }
+  return pictures;
+}
+
+// The virtual seconds the demonstration's pauses are counted to: from its Enter in the menu
+// to its closing prompt.
+function demonstrationBudget() {
+  const upTo = (n) => {
+    const file = join(out, `budget-${n}.script`);
+    const steps = kSession.slice(0, n).filter((s) => !s.startsWith("screen "));
+    writeFileSync(file, runnerScript(steps[steps.length - 1] === "idle" ? steps : [...steps, "idle"]));
+    return file;
+  };
+  const lines = execFileSync(referenceSeconds, [upTo(kDemonstrationStart), upTo(kDemonstrationStart + 2)],
+                             { encoding: "utf8" }).trim().split("\n").map(Number);
+  return lines[1] - lines[0];
+}
+
+function keyOfStep(word) {
+  if (word.startsWith("'")) return characterKey(word.slice(1, -1));
+  return kKeys[word];
+}
+
+test("the page plays a whole session exactly as the scripted runner shows it", async (t) => {
+  const expected = referencePictures();
+  const budget = demonstrationBudget();
+  const { context, tab, cdp, errors } = await openPage(testPage);
+  let presses = 0;
+  let demonstrationStartedAt = 0;
+  const press = async (k) => {
+    await settle(tab, presses);
+    await dispatchKey(cdp, k);
+    ++presses;
+  };
+  for (const [i, step] of kSession.entries()) {
+    const [verb, ...rest] = step.split(" ");
+    const argument = rest.join(" ");
+    if (verb === "press") {
+      if (i === kDemonstrationStart) demonstrationStartedAt = await tab.evaluate(() => performance.now());
+      await press(keyOfStep(argument));
+    } else if (verb === "type") {
+      for (const c of argument.slice(1, -1)) await press(characterKey(c));
+    } else if (verb === "idle") {
+      const state = await settle(tab, presses);
+      if (i === kDemonstrationStart + 1) {
+        const seconds = (state.now - demonstrationStartedAt) / 1000;
+        t.diagnostic(`demonstration: ${seconds.toFixed(3)} s in the browser, its count budget ` +
+                     `${budget.toFixed(3)} s (${(100 * seconds / budget).toFixed(1)} %)`);
+      }
+    } else if (verb === "screen") {
+      comparePictures(argument, await readPicture(tab), expected[argument]);
+    } else if (verb === "expect-exit") {
+      await tab.waitForFunction(() => !document.getElementById("notice").hidden, null, { timeout: 30000 });
+    }
+  }
+
+  // The end: the canvas is black and the notice below it says how to start again.
+  const notice = await tab.evaluate(() => {
+    const n = document.getElementById("notice");
+    const c = document.getElementById("screen").getBoundingClientRect();
+    return { text: n.textContent, below: n.getBoundingClientRect().top >= c.bottom, error: n.className };
+  });
+  assert.deepEqual(notice, { text: kEndNotice, below: true, error: "" });
+  const end = await readPicture(tab);
+  assert.ok(end.pixels.every((p) => p === 0), "the canvas is cleared when the program ends");
+  // The session's only Cyrillic key reached the program as code page 866 ("ж" is 0xA6).
+  const keys = await tab.evaluate(() => window.ballisticsTest.keys);
+  assert.ok(keys.some((k) => k.length === 1 && k[0] === 0xa6), "ж arrived as 0xA6");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// --- The keyboard ---------------------------------------------------------------------------
+
+test("key presses reach the program as the desktop's keys, and the page keeps its own", async () => {
+  const { context, tab, cdp } = await openPage(testPage);
+  await settle(tab);
+  await dispatchKey(cdp, kKeys.Space);
+  await settle(tab, 1);
+  await dispatchKey(cdp, kKeys.Enter);  // the problem statement, which only Esc leaves
+  await settle(tab, 2);
+  await tab.evaluate(() => {
+    window.prevented = [];
+    window.addEventListener("keydown", (e) => window.prevented.push(e.defaultPrevented));
+    window.ballisticsTest.keys.length = 0;
+  });
+  const cases = [
+    // [what is pressed, the Key the program gets (bytes), the browser's default prevented]
+    [kKeys.Enter, [13], true],
+    [named("Enter", "NumpadEnter", 13, { text: "\r", location: 3 }), [13], true],
+    [kKeys.Space, [32], true],
+    [kKeys.Backspace, [8], true],
+    [kKeys.Tab, [9], true],
+    [kKeys.Up, [0, 72], true],
+    [kKeys.Down, [0, 80], true],
+    [kKeys.Left, [0, 75], true],
+    [kKeys.Right, [0, 77], true],
+    [named("Home", "Home", 36), [0, 71], true],
+    [named("End", "End", 35), [0, 79], true],
+    [named("PageUp", "PageUp", 33), [0, 73], true],
+    [named("PageDown", "PageDown", 34), [0, 81], true],
+    [named("Insert", "Insert", 45), [0, 82], true],
+    [named("Delete", "Delete", 46), [0, 83], true],
+    [named("F1", "F1", 112), [0, 59], true],
+    [named("F10", "F10", 121), [0, 68], true],
+    // The keypad gives the cursor keys with Num Lock off and digits with it on.
+    [named("ArrowUp", "Numpad8", 38, { location: 3 }), [0, 72], true],
+    [named("8", "Numpad8", 104, { text: "8", location: 3 }), [56], true],
+    [kKeys.AltQ, [0, 16], true],
+    [named("a", "KeyA", 65, { modifiers: 1 }), [0, 30], true],
+    // Modifiers alone are presses without a key; so is a character code page 866 lacks.
+    [kKeys.Shift, [], false],
+    [named("Control", "ControlLeft", 17, { modifiers: 2 }), [], false],
+    [named("CapsLock", "CapsLock", 20), [], false],
+    [named("€", "KeyE", 69, { text: "€" }), [], true],
+    // Ctrl combinations stay the browser's.
+    [named("c", "KeyC", 67, { modifiers: 2 }), [], false],
+    [characterKey("ж"), [0xa6], true],
+    [characterKey("Ж"), [0x86], true],
+    [characterKey("ё"), [0xf1], true],
+    [characterKey("№"), [0xfc], true],
+    [named("S", "KeyS", 83, { text: "S", modifiers: 8 }), [83], true],
+    [named("+", "Equal", 187, { text: "+", modifiers: 8 }), [43], true],
+    [named("-", "NumpadSubtract", 109, { text: "-", location: 3 }), [45], true],
+  ];
+  const statement = await readPicture(tab);
+  for (const [i, [k]] of cases.entries()) {
+    await dispatchKey(cdp, k);
+    await settle(tab, 3 + i);
+  }
+  const got = await tab.evaluate(() => ({ keys: window.ballisticsTest.keys, prevented: window.prevented }));
+  const table = (keys, prevented) => cases.map(([k], i) => `${k.code}/${k.key}: [${keys[i]}] ${prevented[i]}`);
+  assert.deepEqual(table(got.keys, got.prevented),
+                   table(cases.map((c) => c[1]), cases.map((c) => c[2])));
+  // None of these keys leaves the statement page; Esc does.
+  comparePictures("statement-after-keys", await readPicture(tab), statement);
+  await dispatchKey(cdp, kKeys.Esc);
+  await settle(tab, 3 + cases.length);
+  assert.notDeepEqual((await readPicture(tab)).pixels, statement.pixels);
+  await context.close();
+});
+
+// --- Scaling --------------------------------------------------------------------------------
+
+test("the canvas is scaled crisply: whole multiples with pixelated, else a sharp enlargement", async () => {
+  const { context, tab, cdp } = await openPage(testPage);
+  await settle(tab);
+  const layout = () => tab.evaluate(() => {
+    const c = document.getElementById("screen");
+    return `${c.width}x${c.height} shown ${c.style.width} x ${c.style.height} ${c.style.imageRendering}`;
+  });
+  const sizes = [
+    // viewport, the title (640x480), the menu (640x400 in the same 4:3 frame)
+    [{ width: 640, height: 480 }, "640x480 shown 640px x 480px pixelated", "640x800 shown 640px x 480px auto"],
+    [{ width: 1300, height: 1000 }, "640x480 shown 1280px x 960px pixelated", "1280x1200 shown 1280px x 960px auto"],
+    [{ width: 1280, height: 720 }, "1280x960 shown 960px x 720px auto", "1280x800 shown 960px x 720px auto"],
+    [{ width: 3200, height: 2400 }, "640x480 shown 3200px x 2400px pixelated", "640x400 shown 3200px x 2400px pixelated"],
+    [{ width: 500, height: 300 }, "640x480 shown 400px x 300px auto", "640x400 shown 400px x 300px auto"],
+  ];
+  const seen = [];
+  for (const [viewport] of sizes) {
+    await tab.setViewportSize(viewport);
+    await tab.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    seen.push(await layout());
+  }
+  await dispatchKey(cdp, kKeys.Space);
+  await settle(tab, 1);
+  for (const [viewport] of sizes) {
+    await tab.setViewportSize(viewport);
+    await tab.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    seen.push(await layout());
+  }
+  assert.deepEqual(seen, [...sizes.map((s) => s[1]), ...sizes.map((s) => s[2])]);
+  await context.close();
+
+  // On a screen of two device pixels per CSS pixel the whole scale counts device pixels.
+  const sharp = await openPage(testPage, { viewport: { width: 700, height: 500 }, deviceScaleFactor: 2 });
+  await settle(sharp.tab);
+  const c = await sharp.tab.evaluate(() => {
+    const c = document.getElementById("screen");
+    return `${c.width}x${c.height} shown ${c.style.width} x ${c.style.height} ${c.style.imageRendering}`;
+  });
+  assert.equal(c, "640x480 shown 640px x 480px pixelated");
+  await sharp.context.close();
+});
+
+// --- The page a teacher opens ----------------------------------------------------------------
+
+test("the page itself: one file, runs from file:// and shows its first picture", async (t) => {
+  const bytes = statSync(page).size;
+  const html = readFileSync(page, "utf8");
+  assert.doesNotMatch(html, /<script[^>]+src=|<link[^>]+href=/, "the page loads nothing else");
+  assert.doesNotMatch(html, /ballisticsTest/, "the test hooks are not in the page a teacher opens");
+  const { context, tab, errors } = await openPage(page, { fragment: "" });
+  const firstPicture = await tab.waitForFunction(() => BallisticsPage.firstPictureAt, null, { timeout: 30000 });
+  const ms = await firstPicture.jsonValue();
+  t.diagnostic(`ballistics.html: ${bytes} bytes (${(bytes / 1024).toFixed(1)} KiB); ` +
+               `first picture ${ms.toFixed(0)} ms after the page began loading`);
+  // The title's rings are being drawn: the canvas soon shows more than black.
+  await tab.waitForFunction(() => {
+    const c = document.getElementById("screen");
+    const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    for (let i = 0; i < d.length; i += 4) if (d[i] | d[i + 1] | d[i + 2]) return true;
+    return false;
+  }, null, { timeout: 30000 });
+  assert.deepEqual(errors, []);
+  await context.close();
+});
