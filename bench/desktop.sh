@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# Measures the real desktop program under a virtual X server, with public tools only
+# (Xvfb, xdotool, xwd, /usr/bin/time):
+#   - the time from start to the first picture (the window shown with its first frame);
+#   - the CPU share while the main menu waits for a key and in the game's waiting loop;
+#   - the CPU share and the real duration of the demonstration's bombing pass, against its
+#     budget of Delay counts (one count = 15 us);
+#   - the peak memory of the whole session.
+# It steers the program with the keyboard and watches its window with `xwd` and xwd-probe
+# (built with the benchmarks). It leaves by the program's own exit dialog.
+#
+# Usage: bench/desktop.sh [PROGRAM]
+#   PROGRAM defaults to the first of build/bench/ballistics, build/*/ballistics that exists.
+#   XWD_PROBE may name the probe; by default it is looked for beside the program's build.
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+program="${1:-}"
+if [[ -z "$program" ]]; then
+  for candidate in "$root"/build/bench/ballistics "$root"/build/*/ballistics; do
+    if [[ -x "$candidate" ]]; then
+      program="$candidate"
+      break
+    fi
+  done
+fi
+if [[ -z "$program" || ! -x "$program" ]]; then
+  echo "desktop.sh: no program to measure; build the target 'ballistics' first" >&2
+  exit 1
+fi
+probe="${XWD_PROBE:-$(dirname "$program")/bench/xwd-probe}"
+if [[ ! -x "$probe" ]]; then
+  probe="$root/build/bench/bench/xwd-probe"
+fi
+if [[ ! -x "$probe" ]]; then
+  echo "desktop.sh: xwd-probe is missing; build the benchmarks (-DBALLISTICS_BENCH=ON)" >&2
+  exit 1
+fi
+for tool in Xvfb xdotool xwd xwininfo /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "desktop.sh: $tool is missing" >&2; exit 1; }
+done
+
+work="$(mktemp -d)"
+xvfb_pid=""
+time_pid=""
+cleanup() {
+  if [[ -n "$time_pid" ]] && kill -0 "$time_pid" 2>/dev/null; then
+    kill -TERM "$(pgrep -P "$time_pid" || true)" 2>/dev/null || true
+  fi
+  if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+now() { date +%s.%N; }
+elapsed_ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b - a) * 1000 }'; }
+
+# A free display number, and a 1024x768 screen: the window opens at 640x480 there.
+display_number=90
+while [[ -e "/tmp/.X${display_number}-lock" || -e "/tmp/.X11-unix/X${display_number}" ]]; do
+  display_number=$((display_number + 1))
+done
+export DISPLAY=":${display_number}"
+Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.05
+done
+
+# Nanoseconds the program has run on a processor.
+cpu_ns() { awk '{ print $1 }' "/proc/$pid/schedstat"; }
+# The CPU share of the program over the next $1 seconds, in per cent of one core.
+cpu_share() {
+  local before after
+  before=$(cpu_ns)
+  sleep "$1"
+  after=$(cpu_ns)
+  awk -v a="$before" -v b="$after" -v s="$1" 'BEGIN { printf "%.3f", (b - a) / (s * 1e9) * 100 }'
+}
+# Counts in a rectangle of the window: "<not black> <of the colour>".
+look() { xwd -silent -id "$window" | "$probe" "$@"; }
+press() {
+  for key in "$@"; do
+    xdotool key --clearmodifiers "$key"
+    sleep 0.05
+  done
+}
+
+# --- Start and first picture --------------------------------------------------------------
+start=$(now)
+/usr/bin/time -f "%M %e %x" -o "$work/time.txt" "$program" >"$work/program.log" 2>&1 &
+time_pid=$!
+pid=""
+window=""
+while [[ -z "$window" ]]; do
+  [[ -z "$pid" ]] && pid=$(pgrep -P "$time_pid" || true)
+  if [[ -n "$pid" ]]; then
+    window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1 || true)
+  fi
+  if [[ $(elapsed_ms "$start" "$(now)" | cut -d. -f1) -gt 10000 ]]; then
+    echo "desktop.sh: no window within 10 s" >&2
+    cat "$work/program.log" >&2
+    exit 1
+  fi
+done
+# The window is mapped; the first picture is there once a dump of it can be taken.
+until xwd -silent -id "$window" >/dev/null 2>&1; do :; done
+first_picture=$(elapsed_ms "$start" "$(now)")
+# The title's first visible ring (radius 14, blue) follows 14 Delay(1000) steps later.
+until [[ $(look 0 0 639 479 | cut -d' ' -f1) -gt 0 ]]; do :; done
+first_ring=$(elapsed_ms "$start" "$(now)")
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+
+# --- The main menu waits -----------------------------------------------------------------
+press space  # leaves the title for the main menu
+sleep 1
+menu_cpu=$(cpu_share 10)  # the menu's screen saver starts only after 15 s
+
+# --- The game's waiting loop -------------------------------------------------------------
+press Down Down Down Down Return  # "Игра"
+sleep 0.5
+press space  # leaves the introduction; the shot waits for space, polling
+sleep 1
+game_wait_cpu=$(cpu_share 5)
+press Escape  # back to the main menu
+sleep 1
+
+# --- The demonstration's pass ------------------------------------------------------------
+# The pass begins with the scene (light blue sky, 0x5555FF) and ends with the prompt, whose
+# white letters are the first white pixels in the right part of the top text row.
+press Down Down Down
+xdotool key --clearmodifiers Return
+until [[ $(look 300 200 300 200 5555ff | cut -d' ' -f2) -eq 1 ]]; do :; done
+pass_start=$(now)
+pass_cpu_start=$(cpu_ns)
+until [[ $(look 368 2 639 13 ffffff | cut -d' ' -f2) -gt 0 ]]; do :; done
+pass_end=$(now)
+pass_cpu_end=$(cpu_ns)
+pass_ms=$(elapsed_ms "$pass_start" "$pass_end")
+pass_cpu=$(awk -v a="$pass_cpu_start" -v b="$pass_cpu_end" -v s="$pass_start" -v e="$pass_end" \
+  'BEGIN { printf "%.3f", (b - a) / ((e - s) * 1e9) * 100 }')
+
+# The pass's budget: each frame pauses floor(base / DelayStep) + 1 counts, DelayStep 1.9;
+# 15 level frames (base 1000), 31 dive frames (twice 1000), 462 fall frames (900) and 182
+# fly-out frames (850).
+budget_ms=$(awk 'function counts(base) { return int(base / 1.9) + 1 }
+  BEGIN {
+    total = 15 * counts(1000) + 31 * 2 * counts(1000) + 462 * counts(900) + 182 * counts(850)
+    printf "%.1f", total * 15e-6 * 1000
+  }')
+pass_error=$(awk -v m="$pass_ms" -v b="$budget_ms" 'BEGIN { printf "%+.2f", (m - b) / b * 100 }')
+
+# --- Leaving through the exit dialog -----------------------------------------------------
+press Escape  # the demonstration's prompt: back to the main menu
+sleep 0.5
+press Up Return  # "Выход"
+sleep 0.3
+press Down Return  # "Да": the farewell
+sleep 0.3
+press space  # ends the program
+wait "$time_pid" || true
+time_pid=""
+read -r peak_kb total_s exit_status <"$work/time.txt"
+
+cpu_model=$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)
+cat <<EOF
+program:                          $program
+machine:                          $(nproc) processors, $cpu_model
+first picture after start:        $first_picture ms   (target <= 150 ms)
+first title ring after start:     $first_ring ms   (14 pauses of 1001 counts later)
+CPU while the main menu waits:    $menu_cpu %   (target <= 0.5 %)
+CPU in the game's waiting loop:   $game_wait_cpu %   (target <= 2 %)
+CPU during the demonstration:     $pass_cpu %
+demonstration pass:               $pass_ms ms against a budget of $budget_ms ms ($pass_error %, target within 1 %)
+peak memory:                      $peak_kb KiB
+exit status:                      $exit_status   (after $total_s s)
+EOF
