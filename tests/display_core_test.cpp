@@ -180,6 +180,31 @@ TEST(Delay, WaitForTheUserStartsTheBudgetAfresh) {
   EXPECT_NEAR(backend.Now(), 5.0 + 2 * kCount, 1e-12);
 }
 
+TEST(Delay, PollLoopWaitingForTheUserStartsTheBudgetAfresh) {
+  HeadlessBackend backend;
+  Display display(backend);
+  display.Delay(0);
+  for (int i = 0; i < 50; ++i) display.PollKey();  // about 50 ms of a loop that only polls
+  const double afterLoop = backend.Now();
+  display.Delay(999);  // the first frame after the loop keeps its whole pause
+  EXPECT_NEAR(backend.Now() - afterLoop, 1000 * kCount, 1e-9);
+}
+
+TEST(Delay, SecondPollOfAFrameKeepsTheBudget) {
+  HeadlessBackend backend;
+  Display display(backend);
+  display.SetMode(GraphicsMode);
+  display.Delay(0);
+  const double start = backend.Now();
+  for (int frame = 0; frame < 10; ++frame) {
+    display.SetPixel(frame, 0, 4);
+    display.PollKey();
+    display.PollKey();  // idle: nothing drawn since the first
+    display.Delay(999);
+  }
+  EXPECT_NEAR(backend.Now() - start, 10 * 1000 * kCount, 1e-9);
+}
+
 // --- Random, Randomize, ClockSeconds ---------------------------------------------------------
 
 TEST(Random, FollowsTheGeneratorFromAPinnedState) {

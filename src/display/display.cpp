@@ -52,6 +52,11 @@ Key Display::PollKey() {
   pausedSincePoll_ = false;
   const WaitKind kind = keys_.Empty() && !busySincePoll ? WaitKind::IdlePoll : WaitKind::Poll;
   backend_.Wait(kind, backend_.Now(), picture_, keys_);
+  // A loop of idle polls waits for the user: like WaitKey, it is no part of an animation's
+  // time budget, so the first frame after it does not race to catch up. (A single idle poll
+  // is the second key poll of one animation frame and keeps the budget.)
+  idlePollsInRow_ = kind == WaitKind::IdlePoll ? idlePollsInRow_ + 1 : 0;
+  if (idlePollsInRow_ >= 2) delayDeadline_ = backend_.Now();
   return keys_.Take();
 }
 

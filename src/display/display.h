@@ -149,6 +149,7 @@ class Display {
   std::uint32_t pinnedState_ = 0;
   double delayDeadline_ = 0;
   std::uint64_t versionAtLastPoll_ = 0;
+  int idlePollsInRow_ = 0;
   bool pausedSincePoll_ = false;  // a Delay or Pace came after the last poll
   // The flood fill's first-in first-out queue: a ring kept between calls so that a fill
   // allocates nothing once the ring has grown to its working size.
