@@ -5,6 +5,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { createServer } from "node:http";
 import { mkdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -250,9 +251,12 @@ test("the page plays a whole session exactly as the scripted runner shows it", a
 
 test("key presses reach the program as the desktop's keys, and the page keeps its own", async () => {
   const { context, tab, cdp } = await openPage(testPage);
-  await settle(tab);
-  await dispatchKey(cdp, kKeys.Space);
-  await settle(tab, 1);
+  // Shift alone ends the title's five-second wait for a key at once; the menu follows.
+  const title = await settle(tab);
+  await dispatchKey(cdp, kKeys.Shift);
+  const menu = await settle(tab, 1);
+  assert.equal((await readPicture(tab)).height, 400, "the menu, in the text mode");
+  assert.ok(menu.now - title.now < 4000, `the menu came ${menu.now - title.now} ms after Shift`);
   await dispatchKey(cdp, kKeys.Enter);  // the problem statement, which only Esc leaves
   await settle(tab, 2);
   await tab.evaluate(() => {
@@ -367,6 +371,17 @@ test("the page itself: one file, runs from file:// and shows its first picture",
   const html = readFileSync(page, "utf8");
   assert.doesNotMatch(html, /<script[^>]+src=|<link[^>]+href=/, "the page loads nothing else");
   assert.doesNotMatch(html, /ballisticsTest/, "the test hooks are not in the page a teacher opens");
+  // From a static web server as well as from the file.
+  const server = createServer((request, response) => {
+    response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" }).end(readFileSync(page));
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const served = await browser.newPage();
+  await served.goto(`http://127.0.0.1:${server.address().port}/ballistics.html`);
+  await served.waitForFunction(() => BallisticsPage.firstPictureAt > 0, null, { timeout: 30000 });
+  await served.close();
+  server.close();
+
   const { context, tab, errors } = await openPage(page, { fragment: "" });
   const firstPicture = await tab.waitForFunction(() => BallisticsPage.firstPictureAt, null, { timeout: 30000 });
   const ms = await firstPicture.jsonValue();
