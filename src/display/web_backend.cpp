@@ -149,8 +149,8 @@ void WebBackend::Publish(WaitKind kind, const Picture& picture, const KeyboardQu
     idleSince_ = -1;
   }
 #if defined(BALLISTICS_WEB_TEST)
-  const bool idle = kind == WaitKind::KeyPress ||
-                    (kind == WaitKind::IdlePoll && now - idleSince_ >= kIdleAfter);
+  const bool idle =
+      kind == WaitKind::KeyPress || (kind == WaitKind::IdlePoll && now - idleSince_ >= kIdleAfter);
   web_test_state(idle ? 1 : 0, static_cast<double>(picture.Version),
                  static_cast<double>(shownVersion_), static_cast<double>(keys.Presses()),
                  static_cast<double>(waits_));

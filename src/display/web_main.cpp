@@ -2,6 +2,7 @@
 // the page says so, and a programming error is shown there with its message.
 #include <emscripten.h>
 
+#include <exception>
 #include <new>
 
 #include "display/display.h"
@@ -29,6 +30,8 @@ int main() {
     WebBackend::ShowEnd(error.what(), true);
   } catch (const std::bad_alloc&) {
     WebBackend::ShowEnd(kOutOfMemory, true);
+  } catch (const std::exception& error) {
+    WebBackend::ShowEnd(error.what(), true);
   }
   return 0;
 }
