@@ -41,6 +41,12 @@ constexpr double kTextGraceSeconds = 0.05;
 // The last stretch of an exact pause: short sleeps, then yields, no long busy wait.
 constexpr double kCoarseSleepMargin = 0.002;
 constexpr double kFineSleepMargin = 0.0002;
+// An idle poll yields this long in the event wait; once a loop has done nothing but poll for
+// kShortIdleSeconds, it yields for kLongIdleStep. A key press ends the event wait at once
+// either way; only a loop that watched the clock would see the longer step.
+constexpr double kIdleStep = 0.001;
+constexpr double kShortIdleSeconds = 0.25;
+constexpr double kLongIdleStep = 0.02;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // Ctrl+C in the terminal, SIGTERM and a hang-up end the program as closing the window
@@ -271,8 +277,12 @@ struct SdlBackend::Window {
   }
   void Wait(WaitKind kind, double deadline, const Picture& picture, KeyboardQueue& keys);
 
-  // Events.
+  // Events. Drain gathers what has arrived and handles it; TakeQueued handles what an event
+  // wait has just gathered; Settle then acts on a stop signal and on a key-down whose text
+  // did not come.
   void Drain();
+  void TakeQueued();
+  void Settle();
   void Handle(const SDL_Event& event);
   void KeyDown(const SDL_KeyboardEvent& event);
   void Text(const char* utf8);
@@ -314,6 +324,10 @@ struct SdlBackend::Window {
   DisplayMode shownMode_ = TextMode;
   bool redraw_ = true;
   bool framePending_ = false;
+
+  WaitKind lastKind_ = WaitKind::Poll;
+  double idleSince_ = 0;  // start of the current run of idle polls
+  bool eventSeen_ = false;
 
   KeyboardQueue* keys_ = nullptr;
   bool pendingKey_ = false;  // a key-down whose character may still come as text
@@ -423,14 +437,24 @@ void SdlBackend::Window::ToggleFullscreen() {
 void SdlBackend::Window::Wait(WaitKind kind, double deadline, const Picture& picture,
                               KeyboardQueue& keys) {
   keys_ = &keys;
+  const WaitKind previousKind = lastKind_;
+  lastKind_ = kind;
+  if (kind == WaitKind::IdlePoll) {
+    // One pass through the event wait, which also gathers what has arrived. Each pass costs
+    // some tens of microseconds in the window system's calls, so a loop that has only polled
+    // for a while yields longer; a key press ends the event wait at once all the same.
+    const double now = Now();
+    if (previousKind != WaitKind::IdlePoll || eventSeen_) idleSince_ = now;
+    eventSeen_ = false;
+    const double step = now - idleSince_ < kShortIdleSeconds ? kIdleStep : kLongIdleStep;
+    ShowIfDue(picture);
+    Sleep(std::min(now + step, WakeTime(kNoDeadline)), false);
+    return;
+  }
   Drain();
   switch (kind) {
     case WaitKind::Poll:
-      ShowIfDue(picture);
-      break;
     case WaitKind::IdlePoll:
-      ShowIfDue(picture);
-      Sleep(std::min(Now() + 0.001, WakeTime(kNoDeadline)), false);
       ShowIfDue(picture);
       break;
     case WaitKind::Pause:
@@ -487,8 +511,10 @@ void SdlBackend::Window::Sleep(double until, bool exact) {
         std::this_thread::yield();
       }
     }
+    Drain();
+    return;
   }
-  Drain();
+  TakeQueued();  // the event wait has just gathered them
 }
 
 // --- Keyboard --------------------------------------------------------------------------
@@ -496,11 +522,24 @@ void SdlBackend::Window::Sleep(double until, bool exact) {
 void SdlBackend::Window::Drain() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) Handle(event);
+  Settle();
+}
+
+void SdlBackend::Window::TakeQueued() {
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    Handle(event);
+  }
+  Settle();
+}
+
+void SdlBackend::Window::Settle() {
   if (stopRequested) throw ProgramEnd{0};
   if (pendingKey_ && Now() >= pendingSince_ + kTextGraceSeconds) ResolvePendingKey();
 }
 
 void SdlBackend::Window::Handle(const SDL_Event& event) {
+  eventSeen_ = true;
   switch (event.type) {
     case SDL_QUIT:
       throw ProgramEnd{0};
