@@ -38,6 +38,7 @@ var BallisticsPage = (function () {
   var waiter = null;       // the sleep the program is in, if any
   var frameReady = false;  // an animation frame has come since the last picture was shown
   var frameAsked = false;
+  var keyWakeQueued = false;
   var canvas = null;
   var context = null;
   var source = null;       // the picture at 1x when the canvas holds an enlarged copy
@@ -149,9 +150,16 @@ var BallisticsPage = (function () {
     }
   }
 
+  // The program takes the press once the event has been handled: keys that arrive together
+  // (typed ahead in one task) reach it together, as they would a program busy drawing.
   function press(kind, value) {
     presses.push([kind, value]);
-    wake("key");
+    if (keyWakeQueued) return;
+    keyWakeQueued = true;
+    queueMicrotask(function () {
+      keyWakeQueued = false;
+      wake("key");
+    });
   }
 
   function letterScanCode(code) {
@@ -211,7 +219,7 @@ var BallisticsPage = (function () {
     // Anything else (a dead key, a key without a character the program knows) is a press
     // that yields no key.
     if (handled) event.preventDefault();
-    press(kind, value);  // may run the program up to its next wait
+    press(kind, value);
   }
 
   function toggleFullscreen() {

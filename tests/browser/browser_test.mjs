@@ -51,6 +51,10 @@ const kCharacterCodes = { "ж": ["Semicolon", 186], "Ж": ["Semicolon", 186], "�
                           "з": ["KeyP", 80], "№": ["Digit3", 51] };
 function characterKey(c) {
   if (c >= "0" && c <= "9") return named(c, "Digit" + c, c.charCodeAt(0), { text: c });
+  if (/^[a-z]$/i.test(c)) {
+    const upper = c.toUpperCase();
+    return named(c, "Key" + upper, upper.charCodeAt(0), { text: c, modifiers: c === upper ? 8 : 0 });
+  }
   const [code, keyCode] = kCharacterCodes[c] || ["", 0];
   const shifted = c !== c.toLowerCase();
   return named(c, code, keyCode, { text: c, modifiers: shifted ? 8 : 0 });
@@ -152,7 +156,12 @@ const kSession = [
   "press 'ж'", "idle", "screen practice-letter-ignored",
   'type "1273"', "idle", "press Enter", "idle", "screen practice-hit",
   "press Esc", "idle", "screen game-offer",
-  "press Down", "idle", "press Enter", "idle", "screen menu-again",
+  "press Enter", "idle", "screen game-introduction",
+  "press Space", "idle", "screen game-ready",
+  // The second space is typed ahead: the plane dives from its first position.
+  "press Space", "press Space", "idle", "screen game-shot",
+  "press 's'", "idle", "screen game-score",
+  "press Esc", "idle", "screen menu-again",
   "press Up", "idle", "press Enter", "idle", "screen exit-dialog",
   "press Down", "idle", "press Enter", "idle", "screen farewell",
   "press Space", "expect-exit",
@@ -193,6 +202,20 @@ function demonstrationBudget() {
   return lines[1] - lines[0];
 }
 
+// Presses that arrive together, in one task of the page, as keys typed ahead of a busy
+// program; the page's own key events, as a person's keys are.
+async function typeAhead(tab, keys, presses) {
+  await settle(tab, presses);
+  await tab.evaluate((list) => {
+    for (const k of list) {
+      const init = { key: k.key, code: k.code, bubbles: true, cancelable: true,
+                     shiftKey: ((k.modifiers || 0) & 8) !== 0, altKey: ((k.modifiers || 0) & 1) !== 0 };
+      window.dispatchEvent(new KeyboardEvent("keydown", init));
+      window.dispatchEvent(new KeyboardEvent("keyup", init));
+    }
+  }, keys);
+}
+
 function keyOfStep(word) {
   if (word.startsWith("'")) return characterKey(word.slice(1, -1));
   return kKeys[word];
@@ -212,9 +235,18 @@ test("the page plays a whole session exactly as the scripted runner shows it", a
   for (const [i, step] of kSession.entries()) {
     const [verb, ...rest] = step.split(" ");
     const argument = rest.join(" ");
-    if (verb === "press") {
+    if (verb === "press" && kSession[i - 1].startsWith("press ")) {
+      continue;  // sent with the press before it
+    } else if (verb === "press") {
       if (i === kDemonstrationStart) demonstrationStartedAt = await tab.evaluate(() => performance.now());
-      await press(keyOfStep(argument));
+      const ahead = [];
+      for (let j = i + 1; kSession[j].startsWith("press "); ++j) ahead.push(keyOfStep(kSession[j].slice(6)));
+      if (ahead.length === 0) {
+        await press(keyOfStep(argument));
+      } else {
+        await typeAhead(tab, [keyOfStep(argument), ...ahead], presses);
+        presses += 1 + ahead.length;
+      }
     } else if (verb === "type") {
       for (const c of argument.slice(1, -1)) await press(characterKey(c));
     } else if (verb === "idle") {
