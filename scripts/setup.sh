@@ -6,6 +6,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 build_packages=(cmake g++ make pkg-config libsdl2-dev unifont libpng-dev)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick)
+# The browser version and its tests in Chromium (tests/browser, through npm's playwright-core).
+browser_packages=(emscripten chromium)
+# CI's extra checks: formatting and the fuzzers.
+check_packages=(clang-format clang-14 libclang-rt-14-dev)
 
 # install_missing PACKAGE...: apt-get the packages that dpkg does not know as installed.
 install_missing() {
@@ -36,4 +40,16 @@ configure_and_build() {
   cd "$root"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" --parallel "$(nproc 2>/dev/null || echo 2)"
+}
+
+# install_node: node and npm for the browser tests, unless the machine already has them.
+install_node() {
+  command -v node >/dev/null 2>&1 || install_missing nodejs
+  command -v npm >/dev/null 2>&1 || install_missing npm
+}
+
+# install_browser_test_packages: playwright-core for the browser tests, pinned by the lock file
+# (it drives the system's Chromium; no browser is downloaded).
+install_browser_test_packages() {
+  (cd "$root/tests/browser" && npm ci --no-audit --no-fund --loglevel=error)
 }
