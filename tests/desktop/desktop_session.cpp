@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -214,6 +216,12 @@ bool Screenshot::SavePng(const std::filesystem::path& path) const {
   return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
 }
 
+Screenshot Screenshot::LoadPng(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return DecodePng(bytes).value_or(Screenshot{});
+}
+
 std::string ComparePicture(const Screenshot& shot, const runner::Snapshot& snapshot) {
   if (shot.Width <= 0 || shot.Height <= 0) return "no screenshot";
   const PresentRect rect = FitPicture(shot.Width, shot.Height);
@@ -341,6 +349,19 @@ void DesktopSession::SendKeys(const std::vector<std::string>& keys) {
     if (!RunTool({"xdotool", "key", key}, display_)) {
       throw std::runtime_error("xdotool cannot press " + key);
     }
+  }
+}
+
+void DesktopSession::HoldKey(const std::string& key) {
+  RunTool({"xdotool", "windowfocus", "--sync", window_}, display_);
+  if (!RunTool({"xdotool", "keydown", key}, display_)) {
+    throw std::runtime_error("xdotool cannot hold " + key);
+  }
+}
+
+void DesktopSession::ReleaseKey(const std::string& key) {
+  if (!RunTool({"xdotool", "keyup", key}, display_)) {
+    throw std::runtime_error("xdotool cannot release " + key);
   }
 }
 

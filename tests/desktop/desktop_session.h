@@ -39,6 +39,8 @@ struct Screenshot {
   std::vector<std::uint32_t> Pixels;
   std::uint32_t At(int x, int y) const { return Pixels[static_cast<std::size_t>(y) * Width + x]; }
   bool SavePng(const std::filesystem::path& path) const;
+  // Empty (0x0) when the file cannot be read as a PNG.
+  static Screenshot LoadPng(const std::filesystem::path& path);
 };
 
 // "" when `shot` shows `snapshot`: every picture pixel, sampled where it covers the window's
@@ -67,6 +69,9 @@ class DesktopSession {
   // Focuses the window and presses and releases each key in turn (xdotool key names:
   // "space", "Return", "Up", "shift+a", "Cyrillic_ef", "Shift_L").
   void SendKeys(const std::vector<std::string>& keys);
+  // Holds a key down (the system repeats it as it would for a finger on it), and lets go.
+  void HoldKey(const std::string& key);
+  void ReleaseKey(const std::string& key);
 
   // Moves the window to the top left corner and resizes it, as a user dragging its frame
   // would.

@@ -100,6 +100,23 @@ TEST_F(KeyProbe, FullscreenTogglesAreNotPassedOn) {
   EXPECT_EQ(PressesOf("alt+Return"), std::vector<std::string>{"press"});
 }
 
+TEST_F(KeyProbe, HeldKeyRepeatsAndItsReleaseIsNoPress) {
+  session_->HoldKey("Down");
+  int presses = 0;
+  while (presses < 3) {
+    const std::optional<std::string> line = session_->ReadLine(10);
+    ASSERT_TRUE(line) << "the held key did not repeat";
+    ASSERT_EQ(*line, "press 00 50");
+    ++presses;
+  }
+  session_->ReleaseKey("Down");
+  // Repeats that were on their way when the key was let go, then nothing but the marker.
+  session_->SendKeys({"F9"});
+  for (std::optional<std::string> line; (line = session_->ReadLine(10)) != "press 00 43";) {
+    ASSERT_EQ(line, "press 00 50");
+  }
+}
+
 TEST_F(KeyProbe, SigtermEndsCleanly) {
   session_->Signal(SIGTERM);
   EXPECT_EQ(session_->WaitForExit(10), 0);

@@ -1,0 +1,70 @@
+// Installing: the program, its menu entry and its icon land where a desktop finds them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "desktop/desktop_session.h"
+#include "display/picture.h"
+
+namespace ballistics::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+TEST(InstallDesktop, PutsProgramMenuEntryAndIconsInPlace) {
+  const fs::path prefix = fs::path(BALLISTICS_BINARY_DIR) / "install-test";
+  fs::remove_all(prefix);
+  ASSERT_TRUE(
+      RunTool({CMAKE_COMMAND_PATH, "--install", BALLISTICS_BINARY_DIR, "--prefix", prefix.string()},
+              "", 120))
+      << "cmake --install failed";
+
+  EXPECT_EQ(access((prefix / "bin/ballistics").c_str(), X_OK), 0);
+
+  const std::string entry = ReadFile(prefix / "share/applications/ballistics.desktop");
+  for (const char* line :
+       {"[Desktop Entry]\n", "\nType=Application\n", "\nName=Баллистика\n", "\nExec=ballistics\n",
+        "\nIcon=ballistics\n", "\nTerminal=false\n", "\nCategories=Education;Science;Physics;\n"}) {
+    EXPECT_NE(entry.find(line), std::string::npos) << line << " missing from:\n" << entry;
+  }
+
+  // The same 64x64 picture at each size, enlarged by a whole number: sky, ground, the house
+  // and the plane with its wing, and the bomb.
+  struct Probe {
+    int X, Y, Colour;
+  };
+  constexpr Probe kProbes[] = {
+      {2, 2, 9},   {2, 60, 2},  {44, 34, 14}, {44, 45, 6},
+      {10, 12, 7}, {31, 17, 7}, {18, 17, 4},  {40, 25, 4},
+  };
+  for (const int size : {64, 128, 256}) {
+    const std::string name = std::to_string(size) + "x" + std::to_string(size);
+    const Screenshot icon =
+        Screenshot::LoadPng(prefix / "share/icons/hicolor" / name / "apps/ballistics.png");
+    ASSERT_EQ(icon.Width, size) << name;
+    ASSERT_EQ(icon.Height, size) << name;
+    const int scale = size / 64;
+    for (const Probe& probe : kProbes) {
+      for (const int corner : {0, scale - 1}) {
+        EXPECT_EQ(icon.At(probe.X * scale + corner, probe.Y * scale + corner),
+                  kPalette[probe.Colour])
+            << name << " at " << probe.X << "," << probe.Y;
+      }
+    }
+  }
+  fs::remove_all(prefix);
+}
+
+}  // namespace
+}  // namespace ballistics::desktop
