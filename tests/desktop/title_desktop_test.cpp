@@ -64,6 +64,7 @@ TEST(TitleDesktop, WindowOnSmallScreenStartsAtOneAndScalesSharplyWhenResized) {
   EXPECT_EQ(
       Keep(session, "small-title", session.WaitForPicture(Headless().Screens.at("title"), 60)), "");
   EXPECT_EQ(session.LastScreenshot().Width, 640);
+  session.SendKeys({"a"});  // another five seconds of the title
   session.Resize(1366, 768);
   EXPECT_EQ(
       Keep(session, "small-title-full", session.WaitForPicture(Headless().Screens.at("title"), 30)),
