@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures the real desktop program under a virtual X server, with public tools only
 # (Xvfb, xdotool, xwd, /usr/bin/time):
-#   - the time from start to the first picture (the window shown with its first frame);
+#   - the time from start to the window and to the first picture (the title's first frame);
 #   - the CPU share while the main menu waits for a key and in the game's waiting loop;
 #   - the CPU share and the real duration of the demonstration's bombing pass, against its
 #     budget of Delay counts (one count = 15 us);
@@ -80,6 +80,30 @@ cpu_share() {
 }
 # Counts in a rectangle of the window: "<not black> <of the colour>".
 look() { xwd -silent -id "$window" | "$probe" "$@"; }
+# Runs the check "$@" until it succeeds; gives up with $what after $limit seconds.
+seen() {
+  local what="$1" limit="$2" since
+  shift 2
+  since=$(now)
+  until "$@"; do
+    if awk -v a="$since" -v b="$(now)" -v l="$limit" 'BEGIN { exit !(b - a > l) }'; then
+      echo "desktop.sh: $what did not happen within $limit s" >&2
+      exit 1
+    fi
+  done
+}
+# True when the rectangle x1 y1 x2 y2 holds more than $5 pixels of colour $6 (any colour
+# but black when $6 is "any").
+holds() {
+  local counts
+  if [[ "$6" == any ]]; then
+    counts=$(look "$1" "$2" "$3" "$4") || return 1
+    [[ $(cut -d' ' -f1 <<<"$counts") -gt "$5" ]]
+  else
+    counts=$(look "$1" "$2" "$3" "$4" "$6") || return 1
+    [[ $(cut -d' ' -f2 <<<"$counts") -gt "$5" ]]
+  fi
+}
 press() {
   for key in "$@"; do
     xdotool key --clearmodifiers "$key"
@@ -104,13 +128,14 @@ while [[ -z "$window" ]]; do
     exit 1
   fi
 done
-# The window is mapped; the first picture is there once a dump of it can be taken.
-until xwd -silent -id "$window" >/dev/null 2>&1; do :; done
-first_picture=$(elapsed_ms "$start" "$(now)")
-# The title's first visible ring (radius 14, blue) follows 14 Delay(1000) steps later.
-until [[ $(look 0 0 639 479 | cut -d' ' -f1) -gt 0 ]]; do :; done
+window_shown=$(elapsed_ms "$start" "$(now)")
+# The title's first frame is black, like a window not yet drawn, but its first visible ring
+# (radius 14, blue) follows exactly 14 pauses of Delay(1000) = 1001 counts later; the first
+# picture was shown that long before the ring.
+seen "the title's first ring" 10 holds 0 0 639 479 0 any
 first_ring=$(elapsed_ms "$start" "$(now)")
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+first_picture=$(awk -v r="$first_ring" 'BEGIN { printf "%.1f", r - 14 * 1001 * 15e-3 }')
+xdotool windowfocus "$window"
 
 # --- The main menu waits -----------------------------------------------------------------
 press space  # leaves the title for the main menu
@@ -131,13 +156,17 @@ sleep 1
 # white letters are the first white pixels in the right part of the top text row.
 press Down Down Down
 xdotool key --clearmodifiers Return
-until [[ $(look 300 200 300 200 5555ff | cut -d' ' -f2) -eq 1 ]]; do :; done
+seen "the demonstration's scene" 10 holds 300 200 300 200 0 5555ff
 pass_start=$(now)
 pass_cpu_start=$(cpu_ns)
-until [[ $(look 368 2 639 13 ffffff | cut -d' ' -f2) -gt 0 ]]; do :; done
+looks=0
+count_looks() { looks=$((looks + 1)); holds 368 2 639 13 0 ffffff; }
+seen "the demonstration's prompt" 60 count_looks
 pass_end=$(now)
 pass_cpu_end=$(cpu_ns)
 pass_ms=$(elapsed_ms "$pass_start" "$pass_end")
+# Either end is seen at most one look late (a window dump and its probe).
+look_ms=$(awk -v m="$pass_ms" -v n="$looks" 'BEGIN { printf "%.0f", m / n }')
 pass_cpu=$(awk -v a="$pass_cpu_start" -v b="$pass_cpu_end" -v s="$pass_start" -v e="$pass_end" \
   'BEGIN { printf "%.3f", (b - a) / ((e - s) * 1e9) * 100 }')
 
@@ -159,6 +188,14 @@ sleep 0.3
 press Down Return  # "Да": the farewell
 sleep 0.3
 press space  # ends the program
+for _ in $(seq 100); do
+  kill -0 "$time_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$time_pid" 2>/dev/null; then
+  echo "desktop.sh: the program did not end through its exit dialog; stopping it" >&2
+  kill -TERM "$pid" 2>/dev/null || true
+fi
 wait "$time_pid" || true
 time_pid=""
 read -r peak_kb total_s exit_status <"$work/time.txt"
@@ -167,12 +204,12 @@ cpu_model=$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)
 cat <<EOF
 program:                          $program
 machine:                          $(nproc) processors, $cpu_model
-first picture after start:        $first_picture ms   (target <= 150 ms)
-first title ring after start:     $first_ring ms   (14 pauses of 1001 counts later)
+window shown after start:         $window_shown ms
+first picture after start:        $first_picture ms   (target <= 150 ms; the first ring, at $first_ring ms, less 14 x 1001 counts)
 CPU while the main menu waits:    $menu_cpu %   (target <= 0.5 %)
 CPU in the game's waiting loop:   $game_wait_cpu %   (target <= 2 %)
 CPU during the demonstration:     $pass_cpu %
-demonstration pass:               $pass_ms ms against a budget of $budget_ms ms ($pass_error %, target within 1 %)
+demonstration pass:               $pass_ms ms against a budget of $budget_ms ms ($pass_error %, target within 1 %; each end seen to $look_ms ms)
 peak memory:                      $peak_kb KiB
 exit status:                      $exit_status   (after $total_s s)
 EOF

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,15 +18,21 @@ std::uint32_t Big32(const std::vector<unsigned char>& data, std::size_t at) {
          (std::uint32_t{data[at + 2]} << 8) | std::uint32_t{data[at + 3]};
 }
 
-// The 8-bit value of the channel under `mask`.
-std::uint32_t Channel(std::uint32_t pixel, std::uint32_t mask) {
-  if (mask == 0) return 0;
-  int shift = 0;
-  while (((mask >> shift) & 1u) == 0) ++shift;
-  const std::uint32_t width = mask >> shift;
-  const std::uint32_t value = (pixel & mask) >> shift;
-  return width == 0 ? 0 : value * 255 / width;
-}
+// A colour channel of the dump's pixels: where its bits lie and how many values it has.
+struct Channel {
+  explicit Channel(std::uint32_t mask) : Mask(mask) {
+    if (mask == 0) return;
+    while (((mask >> Shift) & 1u) == 0) ++Shift;
+    Top = mask >> Shift;
+  }
+  // The channel's value scaled to 0..255.
+  std::uint32_t Of(std::uint32_t pixel) const {
+    return Top == 0 ? 0 : ((pixel & Mask) >> Shift) * 255 / Top;
+  }
+  std::uint32_t Mask;
+  int Shift = 0;
+  std::uint32_t Top = 0;
+};
 
 int Fail(const char* reason) {
   std::cerr << "xwd-probe: " << reason << '\n';
@@ -44,9 +49,11 @@ int main(int argc, char** argv) {
   const long y2 = std::strtol(argv[4], nullptr, 10);
   const long colour = argc == 6 ? std::strtol(argv[5], nullptr, 16) : -1;
 
-  std::freopen(nullptr, "rb", stdin);
-  const std::vector<unsigned char> data((std::istreambuf_iterator<char>(std::cin)),
-                                        std::istreambuf_iterator<char>());
+  std::vector<unsigned char> data;
+  unsigned char chunk[1 << 16];
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, stdin)) > 0;) {
+    data.insert(data.end(), chunk, chunk + got);
+  }
   // The header is 25 big-endian 32-bit fields followed by the window name.
   if (data.size() < 100) return Fail("not an xwd dump");
   const std::uint32_t headerSize = Big32(data, 0);
@@ -56,9 +63,9 @@ int main(int argc, char** argv) {
   const std::uint32_t byteOrder = Big32(data, 28);
   const std::uint32_t bitsPerPixel = Big32(data, 44);
   const std::uint32_t bytesPerLine = Big32(data, 48);
-  const std::uint32_t redMask = Big32(data, 56);
-  const std::uint32_t greenMask = Big32(data, 60);
-  const std::uint32_t blueMask = Big32(data, 64);
+  const Channel red(Big32(data, 56));
+  const Channel green(Big32(data, 60));
+  const Channel blue(Big32(data, 64));
   const std::uint32_t colours = Big32(data, 76);
   if (format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24)) {
     return Fail("only true-colour ZPixmap dumps of 24 or 32 bits per pixel are read");
@@ -78,8 +85,7 @@ int main(int argc, char** argv) {
         const std::uint32_t byte = data[at + b];
         pixel |= byteOrder == 0 ? byte << (8 * b) : byte << (8 * (bytes - 1 - b));
       }
-      const std::uint32_t rgb = (Channel(pixel, redMask) << 16) | (Channel(pixel, greenMask) << 8) |
-                                Channel(pixel, blueMask);
+      const std::uint32_t rgb = (red.Of(pixel) << 16) | (green.Of(pixel) << 8) | blue.Of(pixel);
       if (rgb != 0) ++notBlack;
       if (static_cast<long>(rgb) == colour) ++ofColour;
     }
