@@ -170,11 +170,11 @@ bool Near(std::uint32_t shown, std::uint32_t expected) {
 }  // namespace
 
 std::optional<std::string> MissingTool() {
-  for (const char* tool : {"Xvfb", "xdotool", "xwd", "convert"}) {
+  for (const char* tool : {"Xvfb", "xdotool", "xmodmap", "xwd", "convert"}) {
     if (!OnPath(tool)) {
       return std::string(tool) +
              " is not installed: the desktop tests need Xvfb, xdotool, "
-             "xwd and ImageMagick's convert";
+             "xmodmap, xwd and ImageMagick's convert";
     }
   }
   return std::nullopt;
@@ -284,6 +284,12 @@ DesktopSession::DesktopSession(int width, int height) {
     throw std::runtime_error("Xvfb did not start");
   }
   display_ = ":" + number.substr(0, number.find('\n'));
+  // Give the Cyrillic letters the tests type keys of their own. Otherwise xdotool maps a
+  // spare key for each press and maps it back at once, and a program that reads the key
+  // after the second change (a loaded machine) sees a key without a letter.
+  RunTool({"xmodmap", "-e", "keycode 93 = Cyrillic_ef Cyrillic_EF", "-e",
+           "keycode 97 = Cyrillic_zhe Cyrillic_ZHE", "-e", "keycode 103 = Cyrillic_io Cyrillic_IO"},
+          display_);
 }
 
 DesktopSession::~DesktopSession() {
