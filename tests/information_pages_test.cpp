@@ -9,10 +9,14 @@
 #include <string>
 
 #include "runner/runner.h"
+#include "support/scripts.h"
 #include "support/text_grid.h"
 
 namespace ballistics {
 namespace {
+
+using testing::LogOf;
+using testing::OneByOne;
 
 using runner::Result;
 using runner::RunOptions;
@@ -20,19 +24,6 @@ using runner::RunScript;
 using runner::Snapshot;
 using testing::MenuGrid;
 using testing::TextGrid;
-
-std::string OneByOne(const std::string& keys) {
-  std::istringstream in(keys);
-  std::string script;
-  for (std::string key; in >> key;) script += "press " + key + "\nidle\n";
-  return script;
-}
-
-std::string LogOf(const Result& result) {
-  std::string log;
-  for (const std::string& line : result.Log) log += line + "\n";
-  return log + result.Error;
-}
 
 // From the start of the program to the menu with the item `moves` arrow presses away.
 std::string Open(const std::string& moves) {

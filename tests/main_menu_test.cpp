@@ -11,10 +11,14 @@
 #include <string>
 
 #include "runner/runner.h"
+#include "support/scripts.h"
 #include "support/text_grid.h"
 
 namespace ballistics {
 namespace {
+
+using testing::LogOf;
+using testing::OneByOne;
 
 using runner::Result;
 using runner::RunOptions;
@@ -25,23 +29,10 @@ using testing::MenuGrid;
 constexpr const char* kToMenu = "press Space\nidle\n";
 
 // One press per line, each followed by the program settling into its next wait.
-std::string OneByOne(const std::string& keys) {
-  std::istringstream in(keys);
-  std::string script;
-  for (std::string key; in >> key;) script += "press " + key + "\nidle\n";
-  return script;
-}
-
 const runner::Snapshot& Shot(const Result& result, const std::string& name) {
   const auto found = result.Screens.find(name);
   if (found == result.Screens.end()) throw std::runtime_error("no snapshot " + name);
   return found->second;
-}
-
-std::string LogOf(const Result& result) {
-  std::string log;
-  for (const std::string& line : result.Log) log += line + "\n";
-  return log + result.Error;
 }
 
 TEST(MainMenu, EntryShowsTheBoxWithTheFirstItemFramed) {

@@ -14,28 +14,19 @@
 #include "display/headless_backend.h"
 #include "runner/runner.h"
 #include "shell/program.h"
+#include "support/scripts.h"
 #include "support/text_grid.h"
 
 namespace ballistics {
 namespace {
 
+using testing::LogOf;
+using testing::OneByOne;
+
 using runner::Result;
 using runner::RunScript;
 using runner::Snapshot;
 using testing::MenuGrid;
-
-std::string OneByOne(const std::string& keys) {
-  std::istringstream in(keys);
-  std::string script;
-  for (std::string key; in >> key;) script += "press " + key + "\nidle\n";
-  return script;
-}
-
-std::string LogOf(const Result& result) {
-  std::string log;
-  for (const std::string& line : result.Log) log += line + "\n";
-  return log + result.Error;
-}
 
 // `text` stands on `row` from `column`.
 bool Shows(const Snapshot& shot, int row, int column, const std::string& text) {

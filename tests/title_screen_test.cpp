@@ -6,9 +6,12 @@
 #include <string>
 
 #include "runner/runner.h"
+#include "support/scripts.h"
 
 namespace ballistics {
 namespace {
+
+using testing::LogOf;
 
 using runner::Result;
 using runner::RunOptions;
@@ -44,12 +47,6 @@ Timeline RunTitle(const std::string& script) {
   };
   timeline.Run = RunScript(script, options);
   return timeline;
-}
-
-std::string LogOf(const Result& result) {
-  std::string log;
-  for (const std::string& line : result.Log) log += line + "\n";
-  return log + result.Error;
 }
 
 int PixelOf(const Picture& picture, int x, int y) { return picture.Pixels[y * kSurfaceWidth + x]; }
