@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Measures the real desktop program under a virtual X server, with public tools only
-# (Xvfb, xdotool, xwd, /usr/bin/time):
+# (Xvfb, xdotool, xwd, xdpyinfo, /usr/bin/time):
 #   - the time from start to the window and to the first picture (the title's first frame);
 #   - the CPU share while the main menu waits for a key and in the game's waiting loop;
 #   - the CPU share and the real duration of the demonstration's bombing pass, against its
@@ -36,7 +36,7 @@ if [[ ! -x "$probe" ]]; then
   echo "desktop.sh: xwd-probe is missing; build the benchmarks (-DBALLISTICS_BENCH=ON)" >&2
   exit 1
 fi
-for tool in Xvfb xdotool xwd xwininfo /usr/bin/time; do
+for tool in Xvfb xdotool xwd xdpyinfo /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "desktop.sh: $tool is missing" >&2; exit 1; }
 done
 
