@@ -287,9 +287,18 @@ DesktopSession::DesktopSession(int width, int height) {
   // Give the Cyrillic letters the tests type keys of their own. Otherwise xdotool maps a
   // spare key for each press and maps it back at once, and a program that reads the key
   // after the second change (a loaded machine) sees a key without a letter.
-  RunTool({"xmodmap", "-e", "keycode 93 = Cyrillic_ef Cyrillic_EF", "-e",
-           "keycode 97 = Cyrillic_zhe Cyrillic_ZHE", "-e", "keycode 103 = Cyrillic_io Cyrillic_IO"},
-          display_);
+  // It is also the first client of the new server: until it gets through, the server is
+  // not ready for the program either.
+  const Clock::time_point asked = Clock::now();
+  while (!RunTool(
+      {"xmodmap", "-e", "keycode 93 = Cyrillic_ef Cyrillic_EF", "-e",
+       "keycode 97 = Cyrillic_zhe Cyrillic_ZHE", "-e", "keycode 103 = Cyrillic_io Cyrillic_IO"},
+      display_)) {
+    if (SecondsSince(asked) > 20) {
+      throw std::runtime_error("Xvfb on " + display_ + " takes no clients");
+    }
+    Pause(0.05);
+  }
 }
 
 DesktopSession::~DesktopSession() {
@@ -313,7 +322,7 @@ void DesktopSession::StopProgram() {
   out_ = err_ = -1;
 }
 
-void DesktopSession::Start(const std::string& program, double timeoutSeconds) {
+void DesktopSession::Start(const std::string& program, double timeoutSeconds, int attempt) {
   StopProgram();
   int out[2];
   int err[2];
@@ -334,8 +343,16 @@ void DesktopSession::Start(const std::string& program, double timeoutSeconds) {
   const Clock::time_point start = Clock::now();
   while (SecondsSince(start) < timeoutSeconds) {
     if (WaitForExit(0)) {
+      const std::string error = ErrorOutput();
+      // Now and then, on a loaded machine, a fresh Xvfb that has already served xmodmap
+      // turns the program's first connection away; the second try gets through.
+      if (*exitStatus_ == 1 && error.starts_with("cannot open a window") && attempt < 3) {
+        Pause(0.2);
+        Start(program, timeoutSeconds, attempt + 1);
+        return;
+      }
       throw std::runtime_error(program + " ended with status " + std::to_string(*exitStatus_) +
-                               ": " + ErrorOutput());
+                               ": " + error);
     }
     const std::optional<std::string> found =
         RunTool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid_)}, display_);
