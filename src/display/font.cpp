@@ -65,7 +65,9 @@ constexpr Arms kLineArms[] = {
 
 class GlyphCanvas {
  public:
-  void Set(int x, int y) { glyph_[y] |= static_cast<std::uint8_t>(0x80 >> x); }
+  // Not inlined: GCC 12 at -O3 vectorises the runs into four-byte writes and then warns,
+  // wrongly, that they overflow the glyph. The glyphs are made once, so speed is no matter.
+  [[gnu::noinline]] void Set(int x, int y) { glyph_[y] |= static_cast<std::uint8_t>(0x80 >> x); }
   void HorizontalRun(int y, int x1, int x2) {
     for (int x = x1; x <= x2; ++x) Set(x, y);
   }
