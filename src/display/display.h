@@ -158,4 +158,10 @@ class Display {
   std::size_t fillCount_ = 0;
 };
 
+// The screens' way of writing a text at its place: Locate, then PrintLine.
+inline void WriteAt(Display& display, int row, int column, std::string_view text) {
+  display.Locate(row, column);
+  display.PrintLine(text);
+}
+
 }  // namespace ballistics

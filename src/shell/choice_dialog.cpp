@@ -10,11 +10,6 @@ constexpr int kFirstRow = 10;
 constexpr int kSecondRow = 12;
 constexpr const char* kBlank34 = "                                  ";
 
-void WriteAt(Display& display, int row, int column, const char* text) {
-  display.Locate(row, column);
-  display.PrintLine(text);
-}
-
 }  // namespace
 
 Answer ChoiceDialog(Display& display, const ChoiceDialogValues& values) {

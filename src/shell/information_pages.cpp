@@ -2,14 +2,7 @@
 
 namespace ballistics {
 
-namespace {
-
-void WriteAt(Display& display, int row, int column, const char* text) {
-  display.Locate(row, column);
-  display.PrintLine(text);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Screen StatementPage(Display& display) {
   display.ClearScreen();

@@ -34,11 +34,6 @@ constexpr int kLastRow = 20;
 
 int ItemRow(int item) { return 8 + 2 * item; }
 
-void WriteAt(Display& display, int row, int column, const char* text) {
-  display.Locate(row, column);
-  display.PrintLine(text);
-}
-
 void DrawMenu(Display& display) {
   display.ClearScreen();
   display.SetMode(TextMode);

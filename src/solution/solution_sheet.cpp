@@ -22,11 +22,6 @@ void PlaceSymbol(Display& display, float x, float y, const char* symbol) {
   display.DrawShape(symbol);
 }
 
-void WriteAt(Display& display, int row, int column, const char* text) {
-  display.Locate(row, column);
-  display.PrintLine(text);
-}
-
 }  // namespace
 
 float ReleaseDistance() {
