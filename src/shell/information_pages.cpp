@@ -2,8 +2,6 @@
 
 namespace ballistics {
 
-namespace {}  // namespace
-
 Screen StatementPage(Display& display) {
   display.ClearScreen();
   display.SetMode(GraphicsMode);
