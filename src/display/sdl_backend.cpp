@@ -328,12 +328,18 @@ struct SdlBackend::Window {
   WaitKind lastKind_ = WaitKind::Poll;
   double idleSince_ = 0;  // start of the current run of idle polls
   bool eventSeen_ = false;
+  // Set by the focus coming back; SDL follows that event with a key-down for every modifier
+  // still held then (Alt after switching windows with Alt+Tab), pressed for another window.
+  bool focusJustGained_ = false;
 
   KeyboardQueue* keys_ = nullptr;
   bool pendingKey_ = false;  // a key-down whose character may still come as text
   double pendingSince_ = 0;
   std::uint8_t pendingAltCode_ = 0;       // Right Alt + letter: Alt+letter unless it types (AltGr)
   double swallowTextUntil_ = -kInfinity;  // the text a Left Alt + letter press also sends
+  // An Alt pressed on its own, held back until the next key shows whether it begins Alt+Enter,
+  // which is the window's; otherwise (another key, or Alt let go) it is a press without a key.
+  SDL_Scancode heldAlt_ = SDL_SCANCODE_UNKNOWN;
 };
 
 SdlBackend::Window::Window(SdlBackend& owner) : owner_(owner) {
@@ -540,6 +546,8 @@ void SdlBackend::Window::Settle() {
 
 void SdlBackend::Window::Handle(const SDL_Event& event) {
   eventSeen_ = true;
+  const bool afterFocus = focusJustGained_;
+  focusJustGained_ = false;
   switch (event.type) {
     case SDL_QUIT:
       throw ProgramEnd{0};
@@ -547,6 +555,10 @@ void SdlBackend::Window::Handle(const SDL_Event& event) {
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           throw ProgramEnd{0};
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          focusJustGained_ = true;
+          redraw_ = true;
+          break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
           ReadRefreshRate();
           [[fallthrough]];
@@ -563,7 +575,18 @@ void SdlBackend::Window::Handle(const SDL_Event& event) {
       redraw_ = true;
       break;
     case SDL_KEYDOWN:
+      if (afterFocus && IsModifier(event.key.keysym.scancode)) {
+        focusJustGained_ = true;  // the next one may be held as well
+        break;
+      }
       KeyDown(event.key);
+      break;
+    case SDL_KEYUP:
+      // Also sent for every held key when the focus goes to another window.
+      if (event.key.keysym.scancode == heldAlt_) {
+        heldAlt_ = SDL_SCANCODE_UNKNOWN;
+        Press({});
+      }
       break;
     case SDL_TEXTINPUT:
       Text(event.text.text);
@@ -580,15 +603,25 @@ void SdlBackend::Window::KeyDown(const SDL_KeyboardEvent& event) {
   const Uint16 modifiers = event.keysym.mod;
   const bool alt = (modifiers & KMOD_ALT) != 0;
   const bool ctrl = (modifiers & KMOD_CTRL) != 0;
+  const bool altEnter =
+      alt && (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER);
 
+  if (heldAlt_ != SDL_SCANCODE_UNKNOWN) {
+    if (scancode == heldAlt_) return;  // the held Alt repeating
+    if (!altEnter) Press({});
+    heldAlt_ = SDL_SCANCODE_UNKNOWN;
+  }
   // The fullscreen toggles belong to the window, not to the program.
-  if (scancode == SDL_SCANCODE_F11 ||
-      (alt && (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER))) {
+  if (scancode == SDL_SCANCODE_F11 || altEnter) {
     if (event.repeat == 0) ToggleFullscreen();
     return;
   }
   if (const std::optional<Key> key = NamedKey(scancode, modifiers)) {
     Press(*key);
+    return;
+  }
+  if (scancode == SDL_SCANCODE_LALT || scancode == SDL_SCANCODE_RALT) {
+    heldAlt_ = scancode;
     return;
   }
   if (IsModifier(scancode)) {

@@ -95,9 +95,9 @@ TEST_F(KeyProbe, KeysReachTheQueueAsThePcKeyboardGivesThem) {
 TEST_F(KeyProbe, FullscreenTogglesAreNotPassedOn) {
   EXPECT_EQ(PressesOf("F11"), std::vector<std::string>{});
   EXPECT_EQ(PressesOf("F11"), std::vector<std::string>{});
-  // Alt itself is a press without a key; Enter with it is the window's.
-  EXPECT_EQ(PressesOf("alt+Return"), std::vector<std::string>{"press"});
-  EXPECT_EQ(PressesOf("alt+Return"), std::vector<std::string>{"press"});
+  // Alt+Enter is the window's as a whole, its Alt included.
+  EXPECT_EQ(PressesOf("alt+Return"), std::vector<std::string>{});
+  EXPECT_EQ(PressesOf("alt+Return"), std::vector<std::string>{});
 }
 
 TEST_F(KeyProbe, HeldKeyRepeatsAndItsReleaseIsNoPress) {
