@@ -1,0 +1,608 @@
+// What a desktop does to a window, done to the real program in a real window: resizes,
+// minimising and restoring, unmapping and mapping, fullscreen and back, another window taking
+// the focus and covering it, and the close button and SIGTERM. Through all of it the window
+// shows what the headless runner shows for the same keys, every key typed into the window
+// counts once, keys typed elsewhere do not count, and the program ends with status 0.
+//
+// Minimising and fullscreen need a window manager; these tests run one of their own (openbox)
+// on the virtual screen and skip when it is not installed.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "desktop/desktop_session.h"
+#include "display/sdl_layout.h"
+
+namespace ballistics::desktop {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Room for the window at twice the picture's size with the window manager's frame around it.
+constexpr int kScreenWidth = 1600;
+constexpr int kScreenHeight = 1200;
+
+#define SKIP_WITHOUT_DESKTOP_TOOLS() \
+  if (const auto missing = MissingTool()) GTEST_SKIP() << *missing
+
+bool OnPath(const std::string& tool) {
+  return RunTool({"sh", "-c", "command -v " + tool}, "").has_value();
+}
+
+#define SKIP_WITHOUT_WINDOW_MANAGER()                                                 \
+  SKIP_WITHOUT_DESKTOP_TOOLS();                                                       \
+  if (!OnPath("openbox") || !OnPath("xclock"))                                        \
+  GTEST_SKIP() << "openbox and xclock are not installed: minimising, fullscreen and " \
+                  "the focus going elsewhere need a window manager and a second window"
+
+// An X client of the test's own on the virtual screen (the window manager, a second
+// window); it ends with the object.
+class XClient {
+ public:
+  XClient(const std::vector<std::string>& command, const std::string& xDisplay) {
+    pid_ = fork();
+    if (pid_ != 0) return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    setenv("DISPLAY", xDisplay.c_str(), 1);
+    std::freopen("/dev/null", "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  ~XClient() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  XClient(const XClient&) = delete;
+  XClient& operator=(const XClient&) = delete;
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// Polls `condition` until it holds or `timeoutSeconds` pass.
+bool Eventually(const std::function<bool()>& condition, double timeoutSeconds = 20) {
+  const Clock::time_point start = Clock::now();
+  while (!condition()) {
+    if (std::chrono::duration<double>(Clock::now() - start).count() > timeoutSeconds) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+std::string Tool(const DesktopSession& session, const std::vector<std::string>& command) {
+  const std::optional<std::string> output = RunTool(command, session.XDisplay());
+  if (!output) {
+    std::string line;
+    for (const std::string& word : command) line += " " + word;
+    throw std::runtime_error("failed:" + line);
+  }
+  return *output;
+}
+
+struct Geometry {
+  int Width = 0, Height = 0;
+};
+
+Geometry WindowSize(const DesktopSession& session, const std::string& window) {
+  const std::string shell = Tool(session, {"xdotool", "getwindowgeometry", "--shell", window});
+  auto value = [&](const std::string& name) {
+    const std::size_t at = shell.find(name + "=");
+    return at == std::string::npos ? 0 : std::atoi(shell.c_str() + at + name.size() + 1);
+  };
+  return {value("WIDTH"), value("HEIGHT")};
+}
+
+// Whether the window is mapped (shown, not minimised or unmapped).
+bool Mapped(const DesktopSession& session) {
+  const std::optional<std::string> found =
+      RunTool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(session.Pid())},
+              session.XDisplay());
+  return found && found->find(session.Window() + "\n") != std::string::npos;
+}
+
+// A desktop on the session's virtual screen: a window manager, and a clock as another window
+// that takes the focus and lies over the program's window.
+class Desktop {
+ public:
+  explicit Desktop(DesktopSession& session)
+      : session_(session), manager_({"openbox", "--sm-disable"}, session.XDisplay()) {
+    // The desktop number is the window manager's.
+    if (!Eventually([&] {
+          return RunTool({"xdotool", "get_desktop"}, session_.XDisplay()).has_value();
+        })) {
+      throw std::runtime_error("the window manager did not start");
+    }
+  }
+
+  // Starts the program; its window is managed once the manager can give it the focus.
+  void Start(const std::string& program) {
+    session_.Start(program);
+    Activate();
+  }
+
+  void Minimise() {
+    Tool(session_, {"xdotool", "windowminimize", "--sync", session_.Window()});
+    if (!Eventually([&] { return !Mapped(session_); })) {
+      throw std::runtime_error("the window was not minimised");
+    }
+  }
+
+  // Raises the program's window and gives it the focus, as clicking on it would; this also
+  // restores it when minimised.
+  void Activate() {
+    Tool(session_, {"xdotool", "windowactivate", "--sync", session_.Window()});
+    WaitForFocus(session_.Window());
+  }
+
+  // Takes the window off the screen and puts it back without the window manager.
+  void UnmapAndMap() {
+    Tool(session_, {"xdotool", "windowunmap", "--sync", session_.Window()});
+    Tool(session_, {"xdotool", "windowmap", "--sync", session_.Window()});
+    Activate();
+  }
+
+  void ToggleFullscreen(const std::string& keys) {
+    const Geometry before = WindowSize(session_, session_.Window());
+    const bool toFull = before.Width != kScreenWidth || before.Height != kScreenHeight;
+    session_.SendKeys({keys});
+    if (!Eventually([&] {
+          const Geometry now = WindowSize(session_, session_.Window());
+          return toFull ? now.Width == kScreenWidth && now.Height == kScreenHeight
+                        : now.Width != kScreenWidth || now.Height != kScreenHeight;
+        })) {
+      throw std::runtime_error(keys + " did not toggle fullscreen");
+    }
+  }
+
+  // The clock comes up over the program's window and takes the focus; `keys` are typed while
+  // it has it.
+  void FocusElsewhere(const std::vector<std::string>& keys = {}) {
+    if (!clock_) {
+      clock_.emplace(std::vector<std::string>{"xclock", "-geometry", "400x400+200+200"},
+                     session_.XDisplay());
+      if (!Eventually([&] {
+            const std::optional<std::string> found = RunTool(
+                {"xdotool", "search", "--onlyvisible", "--class", "xclock"}, session_.XDisplay());
+            if (!found || found->empty()) return false;
+            clockWindow_ = found->substr(0, found->find('\n'));
+            return true;
+          })) {
+        throw std::runtime_error("no clock window");
+      }
+    }
+    // The clock asks for no keyboard focus of the window manager, so it is given it directly.
+    Tool(session_, {"xdotool", "windowraise", clockWindow_});
+    Tool(session_, {"xdotool", "windowfocus", "--sync", clockWindow_});
+    WaitForFocus(clockWindow_);
+    for (const std::string& key : keys) Tool(session_, {"xdotool", "key", key});
+  }
+
+ private:
+  void WaitForFocus(const std::string& window) {
+    if (!Eventually([&] {
+          return RunTool({"xdotool", "getwindowfocus"}, session_.XDisplay()).value_or("") ==
+                 window + "\n";
+        })) {
+      throw std::runtime_error("window " + window + " did not get the focus");
+    }
+  }
+
+  DesktopSession& session_;
+  XClient manager_;
+  std::optional<XClient> clock_;
+  std::string clockWindow_;
+};
+
+// Keeps the last screenshot of a failed comparison for a look.
+std::string Keep(const DesktopSession& session, const std::string& name, std::string difference) {
+  if (!difference.empty()) {
+    const std::string path =
+        std::string(BALLISTICS_BINARY_DIR) + "/desktop-failures/faults-" + name + ".png";
+    session.LastScreenshot().SavePng(path);
+    difference = name + ": " + difference + "  (screenshot: " + path + ")";
+  }
+  return difference;
+}
+
+// "" when the window's top text row (picture rows 0..15) shows what the snapshot's does.
+// The scenes of the runs are drawn at random; their top row is opaque text.
+std::string CompareTopRow(const Screenshot& shot, const runner::Snapshot& snapshot) {
+  if (shot.Width <= 0) return "no screenshot";
+  const PresentRect rect = FitPicture(shot.Width, shot.Height);
+  int wrong = 0;
+  for (int y = 0; y < 16; ++y) {
+    const int wy = rect.Y + static_cast<int>((y + 0.5) * rect.Height / snapshot.Height);
+    for (int x = 0; x < snapshot.Width; ++x) {
+      const int wx = rect.X + static_cast<int>((x + 0.5) * rect.Width / snapshot.Width);
+      wrong += shot.At(wx, wy) != kPalette[snapshot.At(x, y) & 15];
+    }
+  }
+  return wrong == 0 ? "" : std::to_string(wrong) + " pixels of the top row differ";
+}
+
+std::string WaitForTopRow(DesktopSession& session, const runner::Snapshot& snapshot,
+                          double timeoutSeconds) {
+  std::string difference;
+  Eventually(
+      [&] {
+        difference = CompareTopRow(session.TakeScreenshot(), snapshot);
+        return difference.empty();
+      },
+      timeoutSeconds);
+  return difference;
+}
+
+// Takes screenshots until the window shows `expected` pixel for pixel.
+std::string WaitForSame(DesktopSession& session, const Screenshot& expected) {
+  int wrong = -1;
+  Screenshot shot;
+  Eventually([&] {
+    shot = session.TakeScreenshot();
+    if (shot.Width != expected.Width || shot.Height != expected.Height) return false;
+    wrong = 0;
+    for (std::size_t i = 0; i < shot.Pixels.size(); ++i)
+      wrong += shot.Pixels[i] != expected.Pixels[i];
+    return wrong == 0;
+  });
+  if (wrong == 0) return {};
+  return "the window shows " + std::to_string(shot.Width) + "x" + std::to_string(shot.Height) +
+         " with " + std::to_string(wrong) + " pixels changed";
+}
+
+// --- The main menu: a wait for a key whose picture is known ----------------------------------
+
+const runner::Result& MenuRun() {
+  static const runner::Result result = runner::RunScript(R"(press Space
+idle
+screen menu
+press Down
+idle
+screen solution
+press Down
+idle
+screen help
+press Down
+idle
+screen demonstration
+press Up
+idle
+screen help-again
+)");
+  return result;
+}
+
+TEST(WindowFaults, MenuComesBackAfterEveryFaultAndEachArrowMovesOnce) {
+  SKIP_WITHOUT_WINDOW_MANAGER();
+  const runner::Result& headless = MenuRun();
+  ASSERT_EQ(headless.Failed, 0);
+  DesktopSession session(kScreenWidth, kScreenHeight);
+  Desktop desktop(session);
+  desktop.Start(kBallisticsProgram);
+  auto shows = [&](const std::string& name) {
+    return Keep(session, name, session.WaitForPicture(headless.Screens.at(name), 30));
+  };
+  session.SendKeys({"space"});
+  ASSERT_EQ(shows("menu"), "");
+
+  // A user dragging the frame: each size in turn, the last one a whole scale again. Below the
+  // picture's size the reduction loses pixels, so there only the next size is compared.
+  for (const Geometry size :
+       {Geometry{900, 675}, {500, 640}, {1200, 500}, {320, 240}, {700, 1100}, {1280, 960}}) {
+    session.Resize(size.Width, size.Height);
+    if (size.Width < kFrameWidth || size.Height < kFrameHeight) continue;
+    ASSERT_EQ(shows("menu"), "") << size.Width << "x" << size.Height;
+  }
+  session.SendKeys({"Down"});
+  ASSERT_EQ(shows("solution"), "");
+
+  desktop.Minimise();
+  desktop.Activate();
+  ASSERT_EQ(shows("solution"), "") << "after minimising and restoring";
+  session.SendKeys({"Down"});
+  ASSERT_EQ(shows("help"), "");
+
+  desktop.ToggleFullscreen("F11");
+  ASSERT_EQ(shows("help"), "") << "in fullscreen";
+  EXPECT_EQ(session.LastScreenshot().Width, kScreenWidth);
+  session.SendKeys({"Down"});
+  ASSERT_EQ(shows("demonstration"), "") << "in fullscreen";
+  desktop.ToggleFullscreen("F11");
+  ASSERT_EQ(shows("demonstration"), "") << "back in the window";
+  // Alt+Enter is the window's as a whole: its Alt does not end the menu's wait either.
+  desktop.ToggleFullscreen("alt+Return");
+  ASSERT_EQ(shows("demonstration"), "") << "in fullscreen by Alt+Enter";
+  desktop.ToggleFullscreen("alt+Return");
+  ASSERT_EQ(shows("demonstration"), "") << "back in the window by Alt+Enter";
+
+  // The clock covers part of the window and takes the keys typed meanwhile.
+  desktop.FocusElsewhere({"Down", "Return", "space"});
+  desktop.Activate();
+  ASSERT_EQ(shows("demonstration"), "") << "after the focus came back";
+
+  desktop.UnmapAndMap();
+  ASSERT_EQ(shows("demonstration"), "") << "after unmapping and mapping";
+
+  // Back with Alt still held, as after switching windows with Alt+Tab: that Alt was pressed for
+  // the other window and does not start the screen saver.
+  desktop.FocusElsewhere();
+  Tool(session, {"xdotool", "keydown", "Alt_L"});
+  desktop.Activate();
+  Tool(session, {"xdotool", "keyup", "Alt_L"});
+  ASSERT_EQ(shows("demonstration"), "") << "after the focus came back with Alt held";
+  session.SendKeys({"Up"});
+  ASSERT_EQ(shows("help-again"), "");
+
+  session.CloseWindow();
+  EXPECT_EQ(session.WaitForExit(20), 0);
+}
+
+// --- The title's rings: an animation whose end picture is known -------------------------------
+
+const runner::Result& TitleRun() {
+  static const runner::Result result = runner::RunScript("idle\nscreen title\n");
+  return result;
+}
+
+TEST(WindowFaults, TitleRingsEndOnTheirPictureThoughTheWindowWasDisturbedMeanwhile) {
+  SKIP_WITHOUT_WINDOW_MANAGER();
+  ASSERT_EQ(TitleRun().Failed, 0);
+  const runner::Snapshot& title = TitleRun().Screens.at("title");
+  DesktopSession session(kScreenWidth, kScreenHeight);
+  Desktop desktop(session);
+  desktop.Start(kBallisticsProgram);
+
+  // All of it while the rings grow (some six seconds).
+  session.Resize(900, 675);
+  desktop.Minimise();
+  desktop.Activate();
+  desktop.ToggleFullscreen("F11");
+  desktop.ToggleFullscreen("F11");
+  desktop.FocusElsewhere();
+  desktop.Activate();
+  desktop.UnmapAndMap();
+  session.Resize(1280, 960);
+  ASSERT_NE(ComparePicture(session.TakeScreenshot(), title), "")
+      << "the rings were already drawn: nothing was done during the animation";
+
+  EXPECT_EQ(Keep(session, "title", session.WaitForPicture(title, 60)), "");
+  session.Signal(SIGTERM);
+  EXPECT_EQ(session.WaitForExit(20), 0);
+}
+
+// --- The demonstration's pass and the practice run's distance entry ---------------------------
+
+const runner::Result& PracticeRun() {
+  static const runner::Result result = runner::RunScript(
+      "press Space\nidle\nscreen menu\n"
+      "press Down\nidle\npress Down\nidle\npress Down\nidle\nscreen demonstration-item\n"
+      "press Enter\nidle\nscreen demonstration\n"
+      "press Space\nidle\nscreen entry\n"
+      "type \"1273\"\nidle\nscreen typed\n"
+      "press Enter\nwait 60\nidle\nscreen verdict\n");
+  return result;
+}
+
+TEST(WindowFaults, DemonstrationAndDistanceEntryKeepTheirPictureAndEveryDigitCountsOnce) {
+  SKIP_WITHOUT_WINDOW_MANAGER();
+  const runner::Result& headless = PracticeRun();
+  ASSERT_EQ(headless.Failed, 0);
+  ASSERT_NE(headless.Screens.at("verdict").Row(1).find("Вы попали!!!"), std::string::npos);
+  DesktopSession session(kScreenWidth, kScreenHeight);
+  Desktop desktop(session);
+  desktop.Start(kBallisticsProgram);
+  session.SendKeys({"space"});
+  ASSERT_EQ(Keep(session, "practice-menu", session.WaitForPicture(headless.Screens.at("menu"), 30)),
+            "");
+  // One at a time: a key that comes while the last is still waiting to be read does not end
+  // the menu's next wait.
+  for (int down = 0; down < 3; ++down) {
+    const Screenshot before = session.TakeScreenshot();
+    session.SendKeys({"Down"});
+    ASSERT_TRUE(Eventually([&] { return session.TakeScreenshot().Pixels != before.Pixels; }));
+  }
+  ASSERT_EQ(Keep(session, "practice-item",
+                 session.WaitForPicture(headless.Screens.at("demonstration-item"), 30)),
+            "");
+  session.SendKeys({"Return"});
+
+  // The pass (some five seconds) goes on through all of it.
+  ASSERT_TRUE(Eventually([&] {
+    return ComparePicture(session.TakeScreenshot(), headless.Screens.at("demonstration-item")) !=
+           "";
+  }));
+  desktop.Minimise();
+  desktop.Activate();
+  desktop.ToggleFullscreen("F11");
+  desktop.ToggleFullscreen("F11");
+  desktop.FocusElsewhere();
+  desktop.Activate();
+  ASSERT_NE(CompareTopRow(session.TakeScreenshot(), headless.Screens.at("demonstration")), "")
+      << "the pass had already ended: nothing was done during it";
+  EXPECT_EQ(WaitForTopRow(session, headless.Screens.at("demonstration"), 60), "");
+
+  // The finished picture is random; each fault must bring back the very same one.
+  const Screenshot shown = session.TakeScreenshot();
+  desktop.Minimise();
+  desktop.Activate();
+  EXPECT_EQ(WaitForSame(session, shown), "") << "after minimising and restoring";
+  desktop.FocusElsewhere();
+  desktop.Activate();
+  EXPECT_EQ(WaitForSame(session, shown), "") << "after the clock covered it";
+  desktop.ToggleFullscreen("F11");
+  desktop.ToggleFullscreen("F11");
+  EXPECT_EQ(WaitForSame(session, shown), "") << "after fullscreen and back";
+
+  session.SendKeys({"space"});
+  ASSERT_EQ(WaitForTopRow(session, headless.Screens.at("entry"), 30), "");
+  session.SendKeys({"1"});
+  session.Resize(700, 500);
+  session.Resize(1280, 960);
+  session.SendKeys({"2"});
+  desktop.Minimise();
+  desktop.Activate();
+  session.SendKeys({"7"});
+  desktop.ToggleFullscreen("F11");
+  desktop.FocusElsewhere({"9", "BackSpace", "Return"});
+  desktop.Activate();
+  desktop.ToggleFullscreen("alt+Return");
+  session.SendKeys({"3"});
+  EXPECT_EQ(WaitForTopRow(session, headless.Screens.at("typed"), 30), "");
+  session.SendKeys({"Return"});
+  EXPECT_EQ(WaitForTopRow(session, headless.Screens.at("verdict"), 120), "");
+  session.CloseWindow();
+  EXPECT_EQ(session.WaitForExit(20), 0);
+}
+
+// --- Keys, exactly: the key probe prints every press the window hands on ----------------------
+
+TEST(WindowFaults, EachKeyTypedIntoTheWindowCountsOnceAndNoneTypedElsewhere) {
+  SKIP_WITHOUT_WINDOW_MANAGER();
+  DesktopSession session(kScreenWidth, kScreenHeight);
+  Desktop desktop(session);
+  desktop.Start(kKeyProbeProgram);
+  ASSERT_EQ(session.ReadLine(30), "ready") << session.ErrorOutput();
+
+  session.SendKeys({"1"});
+  session.Resize(900, 675);
+  session.Resize(400, 300);
+  session.SendKeys({"2"});
+  desktop.Minimise();
+  desktop.Activate();
+  session.SendKeys({"3"});
+  desktop.ToggleFullscreen("F11");
+  session.SendKeys({"4"});
+  desktop.ToggleFullscreen("alt+Return");
+  desktop.UnmapAndMap();
+  // Alt alone is a press without a key still, and so is Alt held and let go around Shift.
+  session.SendKeys({"5", "Alt_L", "alt+shift"});
+  desktop.FocusElsewhere({"6", "Down", "Shift_L", "Return"});
+  desktop.Activate();
+  session.SendKeys({"7"});
+  // Back with Alt still held, as after switching windows with Alt+Tab: the Alt was pressed
+  // for the other window.
+  desktop.FocusElsewhere();
+  Tool(session, {"xdotool", "keydown", "Alt_L"});
+  desktop.Activate();
+  Tool(session, {"xdotool", "keyup", "Alt_L"});
+  session.SendKeys({"8", "F9"});
+
+  std::vector<std::string> presses;
+  while (const std::optional<std::string> line = session.ReadLine(20)) {
+    if (*line == "press 00 43") break;
+    presses.push_back(*line);
+  }
+  EXPECT_EQ(presses,
+            (std::vector<std::string>{"press 31", "press 32", "press 33", "press 34", "press 35",
+                                      "press", "press", "press", "press 37", "press 38"}));
+  session.CloseWindow();
+  EXPECT_EQ(session.WaitForExit(20), 0);
+}
+
+// --- Ways out: the close button and SIGTERM, during animations and waits ----------------------
+
+enum class Moment {
+  TitleRings,
+  Menu,
+  ScreenSaver,
+  DemonstrationPass,
+  MinimisedMenu,
+  FullscreenPass
+};
+enum class Way { CloseButton, Terminate };
+
+struct ExitCase {
+  const char* Name;
+  Moment When;
+  Way How;
+};
+
+const ExitCase kExitCases[] = {
+    {"CloseDuringTitleRings", Moment::TitleRings, Way::CloseButton},
+    {"TermDuringTitleRings", Moment::TitleRings, Way::Terminate},
+    {"CloseInMenu", Moment::Menu, Way::CloseButton},
+    {"TermInMenu", Moment::Menu, Way::Terminate},
+    {"CloseDuringScreenSaver", Moment::ScreenSaver, Way::CloseButton},
+    {"TermDuringScreenSaver", Moment::ScreenSaver, Way::Terminate},
+    {"CloseDuringDemonstration", Moment::DemonstrationPass, Way::CloseButton},
+    {"TermDuringDemonstration", Moment::DemonstrationPass, Way::Terminate},
+    {"CloseMinimisedMenu", Moment::MinimisedMenu, Way::CloseButton},
+    {"TermMinimisedMenu", Moment::MinimisedMenu, Way::Terminate},
+    {"CloseDuringFullscreenDemonstration", Moment::FullscreenPass, Way::CloseButton},
+    {"TermDuringFullscreenDemonstration", Moment::FullscreenPass, Way::Terminate},
+};
+
+void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.Name; }
+
+class WindowExit : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(WindowExit, EndsWithStatusZero) {
+  SKIP_WITHOUT_WINDOW_MANAGER();
+  const ExitCase& c = GetParam();
+  const runner::Result& headless = PracticeRun();
+  ASSERT_EQ(headless.Failed, 0);
+  DesktopSession session(kScreenWidth, kScreenHeight);
+  Desktop desktop(session);
+  desktop.Start(kBallisticsProgram);
+  auto leaves = [&](const runner::Snapshot& picture) {
+    return Eventually([&] { return ComparePicture(session.TakeScreenshot(), picture) != ""; });
+  };
+  if (c.When != Moment::TitleRings) {
+    session.SendKeys({"space"});
+    ASSERT_EQ(session.WaitForPicture(headless.Screens.at("menu"), 30), "");
+  }
+  switch (c.When) {
+    case Moment::TitleRings:
+    case Moment::Menu:
+      break;
+    case Moment::ScreenSaver:
+      session.SendKeys({"Shift_L"});
+      ASSERT_TRUE(leaves(headless.Screens.at("menu")));
+      break;
+    case Moment::MinimisedMenu:
+      desktop.Minimise();
+      break;
+    case Moment::FullscreenPass:
+      desktop.ToggleFullscreen("F11");
+      [[fallthrough]];
+    case Moment::DemonstrationPass:
+      for (int down = 0; down < 3; ++down) {
+        const Screenshot before = session.TakeScreenshot();
+        session.SendKeys({"Down"});
+        ASSERT_TRUE(Eventually([&] { return session.TakeScreenshot().Pixels != before.Pixels; }));
+      }
+      session.SendKeys({"Return"});
+      ASSERT_TRUE(leaves(headless.Screens.at("demonstration-item")));
+      break;
+  }
+  if (c.How == Way::CloseButton) {
+    session.CloseWindow();
+  } else {
+    session.Signal(SIGTERM);
+  }
+  EXPECT_EQ(session.WaitForExit(20), 0);
+  EXPECT_EQ(session.ErrorOutput(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowFaults, WindowExit, ::testing::ValuesIn(kExitCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
+}  // namespace ballistics::desktop
