@@ -123,12 +123,24 @@ bool Mapped(const DesktopSession& session) {
 class Desktop {
  public:
   explicit Desktop(DesktopSession& session)
-      : session_(session), manager_({"openbox", "--sm-disable"}, session.XDisplay()) {
+      : session_(session),
+        manager_({"openbox", "--sm-disable"}, session.XDisplay()),
+        clock_({"xclock", "-geometry", "400x400+200+200"}, session.XDisplay()) {
     // The desktop number is the window manager's.
     if (!Eventually([&] {
           return RunTool({"xdotool", "get_desktop"}, session_.XDisplay()).has_value();
         })) {
       throw std::runtime_error("the window manager did not start");
+    }
+    // Before the program, so that taking the focus away costs no start-up.
+    if (!Eventually([&] {
+          const std::optional<std::string> found = RunTool(
+              {"xdotool", "search", "--onlyvisible", "--class", "xclock"}, session_.XDisplay());
+          if (!found || found->empty()) return false;
+          clockWindow_ = found->substr(0, found->find('\n'));
+          return true;
+        })) {
+      throw std::runtime_error("no clock window");
     }
   }
 
@@ -172,22 +184,9 @@ class Desktop {
     }
   }
 
-  // The clock comes up over the program's window and takes the focus; `keys` are typed while
+  // The clock is raised over the program's window and takes the focus; `keys` are typed while
   // it has it.
   void FocusElsewhere(const std::vector<std::string>& keys = {}) {
-    if (!clock_) {
-      clock_.emplace(std::vector<std::string>{"xclock", "-geometry", "400x400+200+200"},
-                     session_.XDisplay());
-      if (!Eventually([&] {
-            const std::optional<std::string> found = RunTool(
-                {"xdotool", "search", "--onlyvisible", "--class", "xclock"}, session_.XDisplay());
-            if (!found || found->empty()) return false;
-            clockWindow_ = found->substr(0, found->find('\n'));
-            return true;
-          })) {
-        throw std::runtime_error("no clock window");
-      }
-    }
     // The clock asks for no keyboard focus of the window manager, so it is given it directly.
     Tool(session_, {"xdotool", "windowraise", clockWindow_});
     Tool(session_, {"xdotool", "windowfocus", "--sync", clockWindow_});
@@ -207,7 +206,7 @@ class Desktop {
 
   DesktopSession& session_;
   XClient manager_;
-  std::optional<XClient> clock_;
+  XClient clock_;
   std::string clockWindow_;
 };
 
