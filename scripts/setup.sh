@@ -5,7 +5,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 build_packages=(cmake g++ make pkg-config libsdl2-dev unifont libpng-dev)
-test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-xserver-utils imagemagick)
+test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-xserver-utils imagemagick openbox)
 # The browser version and its tests in Chromium (tests/browser, through npm's playwright-core).
 browser_packages=(emscripten chromium)
 # CI's extra checks: formatting and the fuzzers.
