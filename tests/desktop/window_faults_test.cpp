@@ -65,6 +65,13 @@ class XClient {
     execvp(argv[0], argv.data());
     _exit(127);
   }
+  // Whether it is still running; once it has ended it is reaped.
+  bool Running() {
+    if (pid_ <= 0) return false;
+    if (waitpid(pid_, nullptr, WNOHANG) == 0) return true;
+    pid_ = -1;
+    return false;
+  }
   ~XClient() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
@@ -123,17 +130,21 @@ bool Mapped(const DesktopSession& session) {
 class Desktop {
  public:
   explicit Desktop(DesktopSession& session)
-      : session_(session),
-        manager_({"openbox", "--sm-disable"}, session.XDisplay()),
-        clock_({"xclock", "-geometry", "400x400+200+200"}, session.XDisplay()) {
+      : session_(session), manager_({"openbox", "--sm-disable"}, session.XDisplay()) {
     // The desktop number is the window manager's.
     if (!Eventually([&] {
           return RunTool({"xdotool", "get_desktop"}, session_.XDisplay()).has_value();
         })) {
       throw std::runtime_error("the window manager did not start");
     }
-    // Before the program, so that taking the focus away costs no start-up.
+    // Before the program, so that taking the focus away costs no start-up. On a loaded
+    // machine a clock may end before it shows (its server turned it away): start another.
     if (!Eventually([&] {
+          if (!clock_ || !clock_->Running()) {
+            clock_.reset();
+            clock_.emplace(std::vector<std::string>{"xclock", "-geometry", "400x400+200+200"},
+                           session_.XDisplay());
+          }
           const std::optional<std::string> found = RunTool(
               {"xdotool", "search", "--onlyvisible", "--class", "xclock"}, session_.XDisplay());
           if (!found || found->empty()) return false;
@@ -206,7 +217,7 @@ class Desktop {
 
   DesktopSession& session_;
   XClient manager_;
-  XClient clock_;
+  std::optional<XClient> clock_;
   std::string clockWindow_;
 };
 
