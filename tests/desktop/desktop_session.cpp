@@ -405,13 +405,36 @@ Screenshot DesktopSession::TakeScreenshot() const {
   return DecodePng(*png).value_or(Screenshot{});
 }
 
+std::string CompareTopRow(const Screenshot& shot, const runner::Snapshot& snapshot) {
+  if (shot.Width <= 0) return "no screenshot";
+  const PresentRect rect = FitPicture(shot.Width, shot.Height);
+  int wrong = 0;
+  for (int y = 0; y < 16; ++y) {
+    const int wy = rect.Y + static_cast<int>((y + 0.5) * rect.Height / snapshot.Height);
+    for (int x = 0; x < snapshot.Width; ++x) {
+      const int wx = rect.X + static_cast<int>((x + 0.5) * rect.Width / snapshot.Width);
+      wrong += shot.At(wx, wy) != kPalette[snapshot.At(x, y) & 15];
+    }
+  }
+  return wrong == 0 ? "" : std::to_string(wrong) + " pixels of the top row differ";
+}
+
 std::string DesktopSession::WaitForPicture(const runner::Snapshot& snapshot,
                                            double timeoutSeconds) {
+  return WaitFor(snapshot, timeoutSeconds, ComparePicture);
+}
+
+std::string DesktopSession::WaitForTopRow(const runner::Snapshot& snapshot, double timeoutSeconds) {
+  return WaitFor(snapshot, timeoutSeconds, CompareTopRow);
+}
+
+std::string DesktopSession::WaitFor(const runner::Snapshot& snapshot, double timeoutSeconds,
+                                    Comparison compare) {
   const Clock::time_point start = Clock::now();
   std::string difference;
   do {
     last_ = TakeScreenshot();
-    difference = ComparePicture(last_, snapshot);
+    difference = compare(last_, snapshot);
     if (difference.empty()) return {};
     if (WaitForExit(0)) return "the program ended (status " + std::to_string(*exitStatus_) + ")";
     Pause(0.02);

@@ -49,6 +49,8 @@ struct Screenshot {
 // on the sharp path); below 2x the sharp path blends edges, which may differ a little.
 // Otherwise a description of the differences.
 std::string ComparePicture(const Screenshot& shot, const runner::Snapshot& snapshot);
+// "" when the window's top text row (picture rows 0..15) shows what the snapshot's does.
+std::string CompareTopRow(const Screenshot& shot, const runner::Snapshot& snapshot);
 
 class DesktopSession {
  public:
@@ -81,6 +83,9 @@ class DesktopSession {
   // Takes screenshots until the window shows `snapshot`; returns "" then, or the last
   // difference after `timeoutSeconds` (the last screenshot is kept as LastScreenshot()).
   std::string WaitForPicture(const runner::Snapshot& snapshot, double timeoutSeconds = 30);
+  // The same for the top text row alone (picture rows 0..15), where the runs write their
+  // texts over a scene drawn at random.
+  std::string WaitForTopRow(const runner::Snapshot& snapshot, double timeoutSeconds = 30);
   const Screenshot& LastScreenshot() const { return last_; }
 
   // The next line the program wrote on its standard output (without the newline), or
@@ -98,6 +103,8 @@ class DesktopSession {
   std::optional<int> WaitForExit(double timeoutSeconds = 10);
 
  private:
+  using Comparison = std::string (*)(const Screenshot&, const runner::Snapshot&);
+  std::string WaitFor(const runner::Snapshot& snapshot, double timeoutSeconds, Comparison compare);
   void StopProgram();
 
   pid_t server_ = -1;
@@ -111,6 +118,10 @@ class DesktopSession {
   std::optional<int> exitStatus_;
   Screenshot last_;
 };
+
+// Skips a test when a tool the desktop tests need is missing.
+#define SKIP_WITHOUT_DESKTOP_TOOLS() \
+  if (const auto missing = ::ballistics::desktop::MissingTool()) GTEST_SKIP() << *missing
 
 // Runs a command with arguments (no shell) on `xDisplay` and returns its standard output,
 // or nothing when it fails or takes longer than `timeoutSeconds`.

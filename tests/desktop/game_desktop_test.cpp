@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "desktop/desktop_session.h"
 #include "display/display.h"
@@ -51,30 +50,6 @@ std::uint32_t PictureAt(const Screenshot& shot, int x, int y) {
   return shot.At(wx, wy);
 }
 
-// "" when the window's top text row (picture rows 0..15) shows what the snapshot's does.
-std::string CompareTopRow(const Screenshot& shot, const runner::Snapshot& snapshot) {
-  if (shot.Width <= 0) return "no screenshot";
-  int wrong = 0;
-  for (int y = 0; y < 16; ++y) {
-    for (int x = 0; x < snapshot.Width; ++x) {
-      wrong += PictureAt(shot, x, y) != kPalette[snapshot.At(x, y) & 15];
-    }
-  }
-  return wrong == 0 ? "" : std::to_string(wrong) + " pixels of the top row differ";
-}
-
-std::string WaitForTopRow(DesktopSession& session, const runner::Snapshot& snapshot,
-                          double timeoutSeconds) {
-  const Clock::time_point start = Clock::now();
-  std::string difference;
-  do {
-    difference = CompareTopRow(session.TakeScreenshot(), snapshot);
-    if (difference.empty()) return {};
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  } while (std::chrono::duration<double>(Clock::now() - start).count() < timeoutSeconds);
-  return difference;
-}
-
 // The house's apex x: its yellow roof tip is the only yellow on picture row 420.
 std::optional<int> HouseOf(const Screenshot& shot) {
   for (int x = 450; x <= 629; ++x) {
@@ -108,7 +83,7 @@ TEST(GameDesktop, MenuToGameToAHitTheScoreAndBackToTheMenu) {
   session.SendKeys({"Return"});
   ASSERT_EQ(session.WaitForPicture(headless.Screens.at("intro"), 30), "");
   session.SendKeys({"space"});
-  ASSERT_EQ(WaitForTopRow(session, headless.Screens.at("waiting"), 30), "");
+  ASSERT_EQ(session.WaitForTopRow(headless.Screens.at("waiting"), 30), "");
   const std::optional<int> house = HouseOf(session.TakeScreenshot());
   ASSERT_TRUE(house.has_value());
 
@@ -136,12 +111,11 @@ TEST(GameDesktop, MenuToGameToAHitTheScoreAndBackToTheMenu) {
   std::printf("house at %d, space pressed with the plane seen at P %d\n", *house, seen);
 
   const std::string prompt = "<s> - счёт, <пробел> - продолжить, <esc> - выйти      ";
-  EXPECT_EQ(WaitForTopRow(session, TopRowShowing(prompt + "№ 1     Вы попали!!!"), 120), "");
+  EXPECT_EQ(session.WaitForTopRow(TopRowShowing(prompt + "№ 1     Вы попали!!!"), 120), "");
   session.SendKeys({"s"});
-  EXPECT_EQ(WaitForTopRow(session,
-                          TopRowShowing("<пробел> - продолжить, <esc> - выйти. Выстрелов: 1"
-                                        "         Плох.: 1 : 0 :Хор."),
-                          30),
+  EXPECT_EQ(session.WaitForTopRow(TopRowShowing("<пробел> - продолжить, <esc> - выйти. Выстрелов: 1"
+                                                "         Плох.: 1 : 0 :Хор."),
+                                  30),
             "");
   session.SendKeys({"Escape"});
   EXPECT_EQ(session.WaitForPicture(headless.Screens.at("menu-again"), 30), "");

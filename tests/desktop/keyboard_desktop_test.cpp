@@ -11,9 +11,6 @@
 namespace ballistics::desktop {
 namespace {
 
-#define SKIP_WITHOUT_DESKTOP_TOOLS() \
-  if (const auto missing = MissingTool()) GTEST_SKIP() << *missing
-
 struct KeyCase {
   std::string Sent;                  // xdotool key name
   std::vector<std::string> Presses;  // probe lines, in order

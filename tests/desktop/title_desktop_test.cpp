@@ -14,9 +14,6 @@ namespace {
 using runner::Result;
 using runner::RunScript;
 
-#define SKIP_WITHOUT_DESKTOP_TOOLS() \
-  if (const auto missing = MissingTool()) GTEST_SKIP() << *missing
-
 const Result& Headless() {
   static const Result result = RunScript("idle\nscreen title\npress Space\nidle\nscreen menu\n");
   return result;

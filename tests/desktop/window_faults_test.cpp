@@ -35,9 +35,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kScreenWidth = 1600;
 constexpr int kScreenHeight = 1200;
 
-#define SKIP_WITHOUT_DESKTOP_TOOLS() \
-  if (const auto missing = MissingTool()) GTEST_SKIP() << *missing
-
 bool OnPath(const std::string& tool) {
   return RunTool({"sh", "-c", "command -v " + tool}, "").has_value();
 }
@@ -232,34 +229,6 @@ std::string Keep(const DesktopSession& session, const std::string& name, std::st
   return difference;
 }
 
-// "" when the window's top text row (picture rows 0..15) shows what the snapshot's does.
-// The scenes of the runs are drawn at random; their top row is opaque text.
-std::string CompareTopRow(const Screenshot& shot, const runner::Snapshot& snapshot) {
-  if (shot.Width <= 0) return "no screenshot";
-  const PresentRect rect = FitPicture(shot.Width, shot.Height);
-  int wrong = 0;
-  for (int y = 0; y < 16; ++y) {
-    const int wy = rect.Y + static_cast<int>((y + 0.5) * rect.Height / snapshot.Height);
-    for (int x = 0; x < snapshot.Width; ++x) {
-      const int wx = rect.X + static_cast<int>((x + 0.5) * rect.Width / snapshot.Width);
-      wrong += shot.At(wx, wy) != kPalette[snapshot.At(x, y) & 15];
-    }
-  }
-  return wrong == 0 ? "" : std::to_string(wrong) + " pixels of the top row differ";
-}
-
-std::string WaitForTopRow(DesktopSession& session, const runner::Snapshot& snapshot,
-                          double timeoutSeconds) {
-  std::string difference;
-  Eventually(
-      [&] {
-        difference = CompareTopRow(session.TakeScreenshot(), snapshot);
-        return difference.empty();
-      },
-      timeoutSeconds);
-  return difference;
-}
-
 // Takes screenshots until the window shows `expected` pixel for pixel.
 std::string WaitForSame(DesktopSession& session, const Screenshot& expected) {
   int wrong = -1;
@@ -446,7 +415,7 @@ TEST(WindowFaults, DemonstrationAndDistanceEntryKeepTheirPictureAndEveryDigitCou
   desktop.Activate();
   ASSERT_NE(CompareTopRow(session.TakeScreenshot(), headless.Screens.at("demonstration")), "")
       << "the pass had already ended: nothing was done during it";
-  EXPECT_EQ(WaitForTopRow(session, headless.Screens.at("demonstration"), 60), "");
+  EXPECT_EQ(session.WaitForTopRow(headless.Screens.at("demonstration"), 60), "");
 
   // The finished picture is random; each fault must bring back the very same one.
   const Screenshot shown = session.TakeScreenshot();
@@ -461,7 +430,7 @@ TEST(WindowFaults, DemonstrationAndDistanceEntryKeepTheirPictureAndEveryDigitCou
   EXPECT_EQ(WaitForSame(session, shown), "") << "after fullscreen and back";
 
   session.SendKeys({"space"});
-  ASSERT_EQ(WaitForTopRow(session, headless.Screens.at("entry"), 30), "");
+  ASSERT_EQ(session.WaitForTopRow(headless.Screens.at("entry"), 30), "");
   session.SendKeys({"1"});
   session.Resize(700, 500);
   session.Resize(1280, 960);
@@ -474,9 +443,9 @@ TEST(WindowFaults, DemonstrationAndDistanceEntryKeepTheirPictureAndEveryDigitCou
   desktop.Activate();
   desktop.ToggleFullscreen("alt+Return");
   session.SendKeys({"3"});
-  EXPECT_EQ(WaitForTopRow(session, headless.Screens.at("typed"), 30), "");
+  EXPECT_EQ(session.WaitForTopRow(headless.Screens.at("typed"), 30), "");
   session.SendKeys({"Return"});
-  EXPECT_EQ(WaitForTopRow(session, headless.Screens.at("verdict"), 120), "");
+  EXPECT_EQ(session.WaitForTopRow(headless.Screens.at("verdict"), 120), "");
   session.CloseWindow();
   EXPECT_EQ(session.WaitForExit(20), 0);
 }
