@@ -15,7 +15,7 @@
 
 #include "bench_support.h"
 #include "display/display.h"
-#include "display/headless_backend.h"
+#include "display/headless/headless_backend.h"
 
 #if BALLISTICS_BENCH_OPENCV
 #include <opencv2/core.hpp>

@@ -16,7 +16,7 @@
 
 #include "allocation_counter.h"
 #include "bench_support.h"
-#include "display/headless_backend.h"
+#include "display/headless/headless_backend.h"
 #include "game/game.h"
 #include "runner/runner.h"
 #include "runs/demonstration.h"

@@ -1,6 +1,6 @@
 # Writes the C++ table of the 8x16 glyphs of the 256 code page 866 characters, taken from a
 # unifont .hex file (lines "XXXX:<32 hex digits>" for 8-pixel-wide glyphs).
-#   cmake -DHEX=<unifont.hex> -DOUT=<font_data.cpp> -P make_font.cmake
+#   cmake -DHEX=<unifont.hex> -DCP866=<cp866_table.inc> -DOUT=<font_data.cpp> -P make_font.cmake
 if(NOT DEFINED HEX OR NOT DEFINED OUT)
   message(FATAL_ERROR "make_font.cmake needs -DHEX=<unifont.hex> and -DOUT=<output .cpp>")
 endif()
@@ -8,35 +8,27 @@ if(NOT EXISTS "${HEX}")
   message(FATAL_ERROR "The unifont file ${HEX} does not exist (set BALLISTICS_UNIFONT_HEX)")
 endif()
 
-# The Unicode character shown for each code 0x00..0xFF; code 0x00 shows as a space.
-set(codes
-  0020 263A 263B 2665 2666 2663 2660 2022 25D8 25CB 25D9 2642 2640 266A 266B 263C
-  25BA 25C4 2195 203C 00B6 00A7 25AC 21A8 2191 2193 2192 2190 221F 2194 25B2 25BC)
-foreach(c RANGE 32 126)
-  math(EXPR hex "${c}" OUTPUT_FORMAT HEXADECIMAL)
-  string(SUBSTRING "${hex}" 2 -1 hex)
-  string(TOUPPER "${hex}" hex)
-  list(APPEND codes "00${hex}")
+# The Unicode character shown for each code 0x00..0xFF, from the program's own table; code
+# 0x00 shows as a space.
+if(NOT DEFINED CP866)
+  message(FATAL_ERROR "make_font.cmake needs -DCP866=<cp866_table.inc>")
+endif()
+file(STRINGS "${CP866}" table_lines)
+set(codes)
+foreach(line IN LISTS table_lines)
+  string(REGEX REPLACE "//.*$" "" line "${line}")
+  string(REGEX MATCHALL "0x[0-9A-Fa-f]+" values "${line}")
+  foreach(value IN LISTS values)
+    string(SUBSTRING "${value}" 2 -1 hex)
+    string(TOUPPER "${hex}" hex)
+    list(APPEND codes "${hex}")
+  endforeach()
 endforeach()
-list(APPEND codes 2302)
-foreach(c RANGE 1040 1087)  # А..Я а..п
-  math(EXPR hex "${c}" OUTPUT_FORMAT HEXADECIMAL)
-  string(SUBSTRING "${hex}" 2 -1 hex)
-  string(TOUPPER "${hex}" hex)
-  list(APPEND codes "0${hex}")
-endforeach()
-list(APPEND codes
-  2591 2592 2593 2502 2524 2561 2562 2556 2555 2563 2551 2557 255D 255C 255B 2510
-  2514 2534 252C 251C 2500 253C 255E 255F 255A 2554 2569 2566 2560 2550 256C 2567
-  2568 2564 2565 2559 2558 2552 2553 256B 256A 2518 250C 2588 2584 258C 2590 2580)
-foreach(c RANGE 1088 1103)  # р..я
-  math(EXPR hex "${c}" OUTPUT_FORMAT HEXADECIMAL)
-  string(SUBSTRING "${hex}" 2 -1 hex)
-  string(TOUPPER "${hex}" hex)
-  list(APPEND codes "0${hex}")
-endforeach()
-list(APPEND codes
-  0401 0451 0404 0454 0407 0457 040E 045E 00B0 2219 00B7 221A 2116 00A4 25A0 00A0)
+list(LENGTH codes count)
+if(count GREATER 0)
+  list(REMOVE_AT codes 0)
+  list(INSERT codes 0 0020)
+endif()
 list(LENGTH codes count)
 if(NOT count EQUAL 256)
   message(FATAL_ERROR "make_font.cmake: the code table has ${count} entries, not 256")

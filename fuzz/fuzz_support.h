@@ -1,5 +1,5 @@
 // What the fuzz targets share: a failed check that stops the run with its message, a reader
-// that turns the fuzz input into values, and a backend that never waits.
+// that turns the fuzz input into values, and the backend they draw on.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/backend.h"
+#include "display/headless/headless_backend.h"
 
 // The checks themselves need no coverage: without it libFuzzer is not led by the checkers'
 // own branches and their loops over the whole surface run at full speed. (Not inlined:
@@ -57,12 +57,7 @@ class FuzzInput {
   std::size_t at_ = 0;
 };
 
-// The services under test never need time to pass.
-class NoWaitBackend : public Backend {
- public:
-  double Now() override { return 0; }
-  double TimeOfDay() override { return 0; }
-  void Wait(WaitKind, double, const Picture&, KeyboardQueue&) override {}
-};
+// The services under test never need time to pass: the headless backend without a driver.
+using NoWaitBackend = HeadlessBackend;
 
 }  // namespace ballistics::fuzz

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "runner/runner.h"
@@ -11,16 +12,16 @@ namespace {
 
 struct Outcome {
   runner::Result Result;
-  Screen Next = Screen::Title;
+  std::optional<DemonstrationEnd> End;  // how it ended, once it returned
 };
 
 // Runs the demonstration alone under the scripted runner; a script ending in `expect-exit`
-// lets it return, and Next is the screen it asked for.
+// lets it return.
 Outcome Demonstration(const std::string& script) {
   Outcome outcome;
   runner::RunOptions options;
   options.Program = [&outcome](Display& display) {
-    outcome.Next = RunDemonstration(display);
+    outcome.End = RunDemonstration(display);
     return 0;
   };
   outcome.Result = runner::RunScript(script, options);
@@ -34,7 +35,7 @@ const std::string kPrompt = "Нажмите <пробел> для продолж
 
 TEST(Demonstration, FinalPictureShowsTheAnswerAndTheRingsOnTheHouse) {
   const Outcome run = Demonstration("random 4242\nidle\nscreen end\npress Space\nexpect-exit\n");
-  EXPECT_EQ(run.Next, Screen::PracticeRun);
+  EXPECT_EQ(run.End, DemonstrationEnd::PracticeRun);
   ASSERT_EQ(run.Result.Screens.count("end"), 1u);
   const runner::Snapshot& end = run.Result.Screens.at("end");
   EXPECT_EQ(end.Mode, GraphicsMode);
@@ -71,8 +72,8 @@ TEST(Demonstration, EscTakesThePausesAwayButThePassPlaysToItsEnd) {
   const Outcome slow = Demonstration("random 99\nidle\nscreen end\npress Esc\nexpect-exit\n");
   const Outcome fast =
       Demonstration("random 99\nwait 0.5\npress Esc\nidle\nscreen end\npress Esc\nexpect-exit\n");
-  EXPECT_EQ(slow.Next, Screen::MainMenu);
-  EXPECT_EQ(fast.Next, Screen::MainMenu);
+  EXPECT_EQ(slow.End, DemonstrationEnd::MainMenu);
+  EXPECT_EQ(fast.End, DemonstrationEnd::MainMenu);
   const runner::Snapshot& a = slow.Result.Screens.at("end");
   const runner::Snapshot& b = fast.Result.Screens.at("end");
   EXPECT_EQ(a.Pixels, b.Pixels);
@@ -85,13 +86,14 @@ TEST(Demonstration, PromptIgnoresOtherKeys) {
   // After each ignored key the demonstration still waits (idle); then the key that counts.
   struct Case {
     std::string keys;
-    Screen next;
+    DemonstrationEnd end;
   };
-  for (const Case& c : {Case{"press 'x'\nidle\npress Shift\nidle\npress Enter\nidle\npress Space",
-                             Screen::PracticeRun},
-                        Case{"press Up\nidle\npress 's'\nidle\npress Esc", Screen::MainMenu}}) {
+  for (const Case& c :
+       {Case{"press 'x'\nidle\npress Shift\nidle\npress Enter\nidle\npress Space",
+             DemonstrationEnd::PracticeRun},
+        Case{"press Up\nidle\npress 's'\nidle\npress Esc", DemonstrationEnd::MainMenu}}) {
     const Outcome run = Demonstration("random 7\nidle\n" + c.keys + "\nexpect-exit\n");
-    EXPECT_EQ(run.Next, c.next) << c.keys;
+    EXPECT_EQ(run.End, c.end) << c.keys;
     EXPECT_EQ(run.Result.Failed, 0) << c.keys;
   }
 }

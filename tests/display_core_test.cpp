@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "display/display.h"
-#include "display/headless_backend.h"
-#include "support/fake_backend.h"
+#include "display/headless/headless_backend.h"
 
 namespace ballistics {
 namespace {
@@ -17,7 +16,7 @@ constexpr double kCount = kDelayCountSeconds;
 // --- WaitKey and PollKey ------------------------------------------------------------------
 
 TEST(WaitKey, KeyAlreadyQueuedDoesNotEndTheWait) {
-  testing::FakeBackend backend;
+  HeadlessBackend backend;
   Display display(backend);
   backend.Press("a");
   display.Delay(0);  // the press arrives during the pause
@@ -29,7 +28,7 @@ TEST(WaitKey, KeyAlreadyQueuedDoesNotEndTheWait) {
 }
 
 TEST(WaitKey, NewPressEndsTheWaitAndTheOlderKeyIsReadFirst) {
-  testing::FakeBackend backend;
+  HeadlessBackend backend;
   Display display(backend);
   backend.Press("a");
   display.Delay(0);
@@ -43,7 +42,7 @@ TEST(WaitKey, NewPressEndsTheWaitAndTheOlderKeyIsReadFirst) {
 }
 
 TEST(WaitKey, ShiftEndsTheWaitAndGivesNoKey) {
-  testing::FakeBackend backend;
+  HeadlessBackend backend;
   Display display(backend);
   backend.Press("");
   const double start = backend.Now();
@@ -107,8 +106,7 @@ TEST(HeadlessBackend, PollsMoveTheClockAndAPollOfAnIdleLoopIsIdle) {
   display.PollKey();  // something was drawn since the last poll
   EXPECT_DOUBLE_EQ(backend.Now(), HeadlessBackend::kPollSeconds);
   display.PollKey();  // nothing drawn in between: the loop only polls
-  EXPECT_DOUBLE_EQ(backend.Now(),
-                   HeadlessBackend::kPollSeconds + HeadlessBackend::kIdlePollSeconds);
+  EXPECT_DOUBLE_EQ(backend.Now(), HeadlessBackend::kPollSeconds + kIdleStep);
   display.Delay(1000);
   display.PollKey();  // a frame that paused and drew nothing is still no idle loop
   display.PollKey();
@@ -208,7 +206,7 @@ TEST(Delay, SecondPollOfAFrameKeepsTheBudget) {
 // --- Random, Randomize, ClockSeconds ---------------------------------------------------------
 
 TEST(Random, FollowsTheGeneratorFromAPinnedState) {
-  testing::FakeBackend backend;
+  HeadlessBackend backend;
   Display display(backend);
   display.PinRandomState(12345);
   // state = (state * 214013 + 2531011) mod 2^24, value = state / 2^24
@@ -221,7 +219,7 @@ TEST(Random, FollowsTheGeneratorFromAPinnedState) {
 }
 
 TEST(Randomize, PinnedStateReplacesTheSeed) {
-  testing::FakeBackend backend;
+  HeadlessBackend backend;
   Display display(backend);
   display.PinRandomState(777);
   display.Random();
@@ -230,7 +228,7 @@ TEST(Randomize, PinnedStateReplacesTheSeed) {
 }
 
 TEST(Randomize, SameSeedSameSequenceOtherSeedOtherState) {
-  testing::FakeBackend backend;
+  HeadlessBackend backend;
   Display display(backend);
   display.Randomize(43200.5f);
   const float first = display.Random();
@@ -261,7 +259,7 @@ TEST(ClockSeconds, SecondsSinceMidnightInHundredths) {
 // --- EndProgram, rounding ------------------------------------------------------------------
 
 TEST(EndProgram, GivesBackTheTextModeAndEndsWithStatusZero) {
-  testing::FakeBackend backend;
+  HeadlessBackend backend;
   Display display(backend);
   display.SetMode(GraphicsMode);
   try {

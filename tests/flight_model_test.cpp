@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "display/headless/headless_backend.h"
 #include "scene/scene.h"
-#include "support/fake_backend.h"
 
 namespace ballistics {
 namespace {
@@ -35,7 +35,7 @@ class FlightModel : public ::testing::Test {
     return display_.GetPixel(static_cast<float>(x), static_cast<float>(y));
   }
 
-  testing::FakeBackend backend_;
+  HeadlessBackend backend_;
   Display display_{backend_};
   BlockBuffer sprite_{kBombSpriteElements};
   int frames_ = 0;
@@ -242,7 +242,7 @@ TEST_F(FlightModel, BombIsShownOnlyWithinItsBoundsAndTheDotsStay) {
 }
 
 TEST(HitTest, ProbeOneRightAndTwoBelowSeesYellowOrBrown) {
-  testing::FakeBackend backend;
+  HeadlessBackend backend;
   Display display(backend);
   display.SetMode(GraphicsMode);
   struct Case {
@@ -410,7 +410,7 @@ TEST_F(FlightModel, LeavingStopsEachPhaseAtOnce) {
 
 TEST_F(FlightModel, EscSkipsEveryLaterPauseButEveryFrameIsDrawn) {
   auto pass = [&](bool escape) {
-    testing::FakeBackend backend;
+    HeadlessBackend backend;
     Display display(backend);
     display.SetMode(GraphicsMode);
     const BlockBuffer sprite = MakeBombSprite(display);

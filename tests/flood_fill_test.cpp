@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "display/display.h"
-#include "support/fake_backend.h"
+#include "display/headless/headless_backend.h"
 
 namespace ballistics {
 namespace {
@@ -45,7 +45,7 @@ class FloodFillTest : public ::testing::Test {
     return pixels;
   }
 
-  testing::FakeBackend backend;
+  HeadlessBackend backend;
   Display display{backend};
   Display expected{backend};
 };

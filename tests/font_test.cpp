@@ -12,7 +12,7 @@
 
 #include "display/cp866.h"
 #include "display/display.h"
-#include "support/fake_backend.h"
+#include "display/headless/headless_backend.h"
 
 namespace ballistics {
 namespace {
@@ -113,7 +113,7 @@ class FramesTest : public ::testing::Test {
     return display_.CurrentPicture().Pixels[y * kSurfaceWidth + x] == kForegroundColour;
   }
 
-  testing::FakeBackend backend_;
+  HeadlessBackend backend_;
   Display display_{backend_};
 };
 
@@ -188,8 +188,12 @@ TEST(FontTest, OtherCharactersAreUnifontsGlyphs) {
   EXPECT_EQ(font[0], font[' ']);
 }
 
-// Runs the font generator on a hex file made of `glyphs`; returns its exit status and output.
-std::pair<int, std::string> MakeFont(const std::map<std::string, std::string>& glyphs) {
+constexpr const char* kProgramTable = BALLISTICS_SOURCE_DIR "/src/display/cp866_table.inc";
+
+// Runs the font generator on a hex file made of `glyphs` and the code page table `table`;
+// returns its exit status and output.
+std::pair<int, std::string> MakeFont(const std::map<std::string, std::string>& glyphs,
+                                     const std::string& table = kProgramTable) {
   const auto dir =
       std::filesystem::temp_directory_path() /
       ("ballistics_font_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
@@ -199,7 +203,7 @@ std::pair<int, std::string> MakeFont(const std::map<std::string, std::string>& g
     std::ofstream hex(dir / "font.hex");
     for (const auto& [code, digits] : glyphs) hex << code << ':' << digits << '\n';
   }
-  const std::string command = "cmake -DHEX=" + (dir / "font.hex").string() +
+  const std::string command = "cmake -DHEX=" + (dir / "font.hex").string() + " -DCP866=" + table +
                               " -DOUT=" + (dir / "font.cpp").string() + " -P " +
                               BALLISTICS_SOURCE_DIR "/cmake/make_font.cmake 2>&1";
   std::string output;
@@ -240,6 +244,26 @@ TEST(MakeFontTest, WritesTheGlyphOfEveryCode) {
     ++rows;
   }
   EXPECT_EQ(rows, 256u);
+}
+
+TEST(MakeFontTest, TakesTheCodesFromTheProgramsTable) {
+  // The program's table with code 0x41 ('A') changed to Ж: the generator follows it.
+  std::ifstream in(kProgramTable);
+  std::string table(std::istreambuf_iterator<char>(in), {});
+  const std::size_t a = table.find("0x0041");
+  ASSERT_NE(a, std::string::npos);
+  table.replace(a, 6, "0x0416");
+  const auto changed = std::filesystem::temp_directory_path() /
+                       ("ballistics_cp866_" +
+                        std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".inc");
+  std::ofstream(changed) << table;
+  const auto [status, output] = MakeFont(BlankFontFile(), changed.string());
+  std::filesystem::remove(changed);
+  ASSERT_EQ(status, 0) << output;
+  const std::size_t row = output.find("},  // U+0416");
+  ASSERT_NE(row, std::string::npos);
+  EXPECT_NE(output.find("},  // U+0416", row + 1), std::string::npos);  // at 0x41 and 0x86
+  EXPECT_EQ(output.find("},  // U+0041"), std::string::npos);
 }
 
 TEST(MakeFontTest, MissingOrWideGlyphFailsTheBuild) {

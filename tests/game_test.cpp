@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "display/cp866.h"
-#include "display/headless_backend.h"
+#include "display/headless/headless_backend.h"
 #include "runner/runner.h"
 #include "scene/flight_model.h"
 #include "scene/scene.h"
@@ -219,7 +219,7 @@ Plan PressAt(Phase phase, int index, Key key) {
 
 struct Game {
   explicit Game(Plan plan) : player(std::move(plan)) { backend.SetDriver(&player); }
-  Screen Play() { return PlayGame(display); }
+  void Play() { PlayGame(display); }
 
   HeadlessBackend backend;
   Player player;
@@ -236,7 +236,7 @@ TEST(GameIntroduction, ShowsTheBoxAndLeavesOnEscOnly) {
     asked.push_back(m.index == 1 ? "M" : m.index == 2 ? KeyEnter : KeyEsc);
     return {asked.back()};
   });
-  EXPECT_EQ(game.Play(), Screen::MainMenu);
+  game.Play();
   EXPECT_EQ(asked.size(), 3u);  // M and Enter wait again
   EXPECT_EQ(game.player.WaitsAfterLastPress(), 0);
   EXPECT_EQ(game.display.Mode(), TextMode);
@@ -267,7 +267,7 @@ TEST(GameShots, RowOneTextsVerdictsAndTheScoreThatStartsANewSeries) {
                     if (m.phase == Phase::Prompt) prompts.push_back(row);
                     return {};
                   }));
-  ASSERT_EQ(game.Play(), Screen::MainMenu);
+  game.Play();
   EXPECT_EQ(game.player.WaitsAfterLastPress(), 0);
 
   ASSERT_EQ(waiting.size(), 6u);
@@ -312,7 +312,7 @@ TEST(GameShots, TheLevelFlightStartsAgainAtTheLeftAfterP650) {
       if (m.index == 650 + m.house + offset - 1) return {KeySpace};
       return {};
     }));
-    ASSERT_EQ(game.Play(), Screen::MainMenu);
+    game.Play();
     EXPECT_TRUE(rightEdge);
     EXPECT_TRUE(leftAgain);
     EXPECT_TRUE(game.player.Saw(Phase::Prompt));
@@ -341,7 +341,7 @@ TEST(GameShots, EveryShotDrawsItsHouseFromTheRunningGenerator) {
   HeadlessBackend oracleBackend;
   Display oracle(oracleBackend);
   ASSERT_EQ(oracle.RandomState(), game.display.RandomState());
-  ASSERT_EQ(game.Play(), Screen::MainMenu);
+  game.Play();
 
   oracle.SetMode(GraphicsMode);
   ASSERT_EQ(houses.size(), 3u);
@@ -472,7 +472,7 @@ class GameKeys : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(GameKeys, LeaveAtOnceOrAreIgnored) {
   const KeyCase& c = GetParam();
   Game game(Shots(Hitting, {}, PressAt(c.phase, c.index, c.key)));
-  ASSERT_EQ(game.Play(), Screen::MainMenu);
+  game.Play();
   if (c.leaves) {
     EXPECT_EQ(game.player.WaitsAfterLastPress(), 0);
     EXPECT_EQ(game.player.Saw(Phase::Prompt), c.phase == Phase::Prompt);
@@ -518,7 +518,7 @@ TEST(GameKeysWhileWaiting, PollsIdlyAndStartsOnSpaceAlone) {
         return {};
     }
   });
-  ASSERT_EQ(game.Play(), Screen::MainMenu);
+  game.Play();
   // The scene was drawn before the first poll; from then on the loop draws nothing, so its
   // polls yield the processor.
   ASSERT_EQ(polls.size(), 160u);
@@ -554,7 +554,7 @@ TEST(GameSpeedKeys, PlusStepsUpToFourAndMinusDownToPointTwo) {
                       }
                       return {};
                     }));
-    ASSERT_EQ(game.Play(), Screen::MainMenu);
+    game.Play();
     const std::vector<int> level = game.player.Counts(Phase::Level, 1);
     ASSERT_EQ(level.size(), 30u);
     for (int k = 0; k < presses; ++k) {
@@ -576,7 +576,7 @@ TEST(GameSpeedKeys, PlusStepsUpToFourAndMinusDownToPointTwo) {
 TEST(GameSpeedKeys, AKeyAtTheFlyOutsSecondPollIsLost) {
   for (const int poll : {1, 2}) {
     Game game(Shots(Hitting, {}, PressAt(Phase::FlyOut, poll, "+")));
-    ASSERT_EQ(game.Play(), Screen::MainMenu);
+    game.Play();
     const std::vector<int> flyOut = game.player.Counts(Phase::FlyOut, 1);
     ASSERT_GT(flyOut.size(), 3u);
     ExpectPause(flyOut[0], 850, poll == 1 ? 1.7 : 1.5, "poll " + std::to_string(poll));
@@ -593,7 +593,7 @@ TEST(GameSkip, EscTakesThePausesAwayForOneShotOnly) {
       if (m.shot == 1 && m.phase == Phase::Prompt) end = m.picture;
       return extra ? extra(m) : std::vector<Key>{};
     }));
-    EXPECT_EQ(game.Play(), Screen::MainMenu);
+    game.Play();
     return game.player.pauses;
   };
   const auto total = [](const std::vector<PauseRecord>& pauses, int shot, Phase phase) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "display/display.h"
-#include "support/fake_backend.h"
+#include "display/headless/headless_backend.h"
 
 namespace ballistics {
 namespace {
@@ -43,7 +43,7 @@ void ExpectPen(const Display& display, int x, int y, int rx = 128, int ry = 128)
 class GraphicsTest : public ::testing::Test {
  protected:
   GraphicsTest() { display.SetMode(GraphicsMode); }
-  testing::FakeBackend backend;
+  HeadlessBackend backend;
   Display display{backend};
 };
 
@@ -397,7 +397,7 @@ TEST_F(BlockTest, CaptureNeedsOneElementAndOnePerEightPixels) {
 // --- Mode --------------------------------------------------------------------------------
 
 TEST(GraphicsModeTest, EveryGraphicsOperationNeedsGraphicsMode) {
-  testing::FakeBackend backend;
+  HeadlessBackend backend;
   Display display(backend);
   ASSERT_EQ(display.Mode(), TextMode);
   BlockBuffer block(301);

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "display/cp866.h"
-#include "display/headless_backend.h"
+#include "display/headless/headless_backend.h"
 #include "shell/program.h"
 #include "support/live_heap.h"
 

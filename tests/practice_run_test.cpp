@@ -12,18 +12,19 @@ namespace {
 
 struct Outcome {
   runner::Result Result;
-  Screen Next = Screen::Title;
+  bool Left = false;     // the run returned (on its way to the game offer)
   double PromptAt = -1;  // virtual time at which the result prompt first stood on row 1
   const runner::Snapshot& Shot(const std::string& name) const { return Result.Screens.at(name); }
 };
 
 // Runs the practice run alone under the scripted runner, with the generator pinned; a
-// script ending in `expect-exit` lets it return, and Next is the screen it asked for.
+// script ending in `expect-exit` lets it return.
 Outcome Practice(const std::string& steps, int seed = 1) {
   Outcome outcome;
   runner::RunOptions options;
   options.Program = [&outcome](Display& display) {
-    outcome.Next = RunPracticeRun(display);
+    RunPracticeRun(display);
+    outcome.Left = true;
     return 0;
   };
   options.OnWait = [&outcome](Display& display) {
@@ -74,7 +75,7 @@ TEST(PracticeRun, VerdictsAcrossTheHitBand) {
                                            {"1301", false},
                                            {"1789", false}}) {
       const Outcome run = Attempt(c.distance, "", seed);
-      EXPECT_EQ(run.Next, Screen::GameOfferDialog);
+      EXPECT_TRUE(run.Left);
       EXPECT_EQ(run.Shot("end").Row(1), kPromptRow + (c.hit ? kHit : kMiss))
           << c.distance << " seed " << seed;
     }
@@ -110,7 +111,7 @@ TEST(PracticeRun, DistanceAboveTheRangeIsRejectedUntilEnter) {
   EXPECT_EQ(run.Shot("still").Row(1), message);  // digits and even Esc are swallowed
   EXPECT_EQ(run.Shot("entry").Row(1), EntryRow(""));
   EXPECT_EQ(run.Shot("end").Row(1), kPromptRow + kHit);
-  EXPECT_EQ(run.Next, Screen::GameOfferDialog);
+  EXPECT_TRUE(run.Left);
 }
 
 TEST(PracticeRun, TwentyDigitsEndTheEntryByThemselves) {
@@ -148,16 +149,16 @@ TEST(PracticeRun, EntryShowsDigitsOnlyAndRestartsOnBackspaceOrAltQ) {
 }
 
 TEST(PracticeRun, EscLeavesThroughTheGameOfferFromTheEntryAndThePrompt) {
-  EXPECT_EQ(Practice("type \"12\"\npress Esc\nexpect-exit\n").Next, Screen::GameOfferDialog);
+  EXPECT_TRUE(Practice("type \"12\"\npress Esc\nexpect-exit\n").Left);
   // Enter at the prompt starts a new attempt on a new scene; Esc there leaves.
   const Outcome again = Practice(
       "type \"1273\"\npress Enter\nidle\nscreen first\npress 'x'\nidle\npress Enter\nidle\n"
       "screen second\npress Esc\nexpect-exit\n");
   EXPECT_EQ(again.Shot("second").Row(1), EntryRow(""));
   EXPECT_NE(again.Shot("second").Pixels, again.Shot("first").Pixels);
-  EXPECT_EQ(again.Next, Screen::GameOfferDialog);
+  EXPECT_TRUE(again.Left);
   const Outcome prompt = Attempt("1273");
-  EXPECT_EQ(prompt.Next, Screen::GameOfferDialog);
+  EXPECT_TRUE(prompt.Left);
 }
 
 // The keys of the flight change only the pauses: the picture and the verdict stay.

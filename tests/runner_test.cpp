@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "display/cp866.h"
-#include "support/fake_backend.h"
+#include "display/headless/headless_backend.h"
 
 namespace ballistics::runner {
 namespace {
@@ -378,7 +378,7 @@ TEST_F(TempDir, ScreenWritesAnIndexedPngAndTheTextGrid) {
 }
 
 TEST_F(TempDir, TextModePictureRoundTrips) {
-  testing::FakeBackend backend;
+  HeadlessBackend backend;
   Display display(backend);
   display.Locate(5, 10);
   display.PrintText("Привет ║");

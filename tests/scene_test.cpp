@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/fake_backend.h"
+#include "display/headless/headless_backend.h"
 
 namespace ballistics {
 namespace {
@@ -21,7 +21,7 @@ class SceneTest : public ::testing::Test {
   void Sky() { display_.FillBox(0, 0, 639, 479, kSkyColour); }
   std::vector<std::uint8_t> Pixels() const { return display_.CurrentPicture().Pixels; }
 
-  testing::FakeBackend backend_;
+  HeadlessBackend backend_;
   Display display_{backend_};
 };
 
@@ -202,7 +202,7 @@ class Generator {
   std::uint32_t State() const { return display_.RandomState(); }
 
  private:
-  testing::FakeBackend backend_;
+  HeadlessBackend backend_;
   Display display_{backend_};
 };
 

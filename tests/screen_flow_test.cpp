@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "display/cp866.h"
-#include "display/headless_backend.h"
+#include "display/headless/headless_backend.h"
 #include "runner/runner.h"
 #include "shell/program.h"
 #include "support/scripts.h"

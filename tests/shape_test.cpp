@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "display/display.h"
-#include "support/fake_backend.h"
+#include "display/headless/headless_backend.h"
 
 namespace ballistics {
 namespace {
@@ -32,7 +32,7 @@ class ShapeTest : public ::testing::Test {
     for (const Point& p : points) reference.DrawLineTo(p.first, p.second, colour);
   }
 
-  testing::FakeBackend backend;
+  HeadlessBackend backend;
   Display display{backend};
   Display reference{backend};
 };

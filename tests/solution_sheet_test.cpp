@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "display/cp866.h"
+#include "display/headless/headless_backend.h"
 
 namespace ballistics {
 namespace {
@@ -15,30 +16,27 @@ namespace {
 // Hands the sheet one key per wait; a wait with no key left means the sheet kept waiting.
 struct NoMoreKeys {};
 
-class OneKeyPerWait : public Backend {
+class OneKeyPerWait : public HeadlessBackend, HeadlessDriver {
  public:
-  explicit OneKeyPerWait(std::deque<Key> keys) : keys_(std::move(keys)) {}
-  double Now() override { return now_; }
-  double TimeOfDay() override { return 12 * 3600.0 + now_; }
-  void Wait(WaitKind kind, double, const Picture&, KeyboardQueue& keys) override {
-    if (kind != WaitKind::KeyPress) return;
+  explicit OneKeyPerWait(std::deque<Key> keys) : keys_(std::move(keys)) { SetDriver(this); }
+  double OnWait(HeadlessBackend& backend, const Picture&) override {
+    if (backend.CurrentWait() != WaitKind::KeyPress) return kNoDeadline;
     if (keys_.empty()) throw NoMoreKeys{};
-    keys.Press(keys_.front());
+    backend.Press(keys_.front());
     keys_.pop_front();
-    now_ += 1;
+    return kNoDeadline;
   }
   bool AllTaken() const { return keys_.empty(); }
 
  private:
   std::deque<Key> keys_;
-  double now_ = 0;
 };
 
 // The complete sheet, left by Esc.
 Picture SolutionSheet() {
   OneKeyPerWait backend({KeyEsc});
   Display display(backend);
-  EXPECT_EQ(ShowSolutionSheet(display), Screen::MainMenu);
+  ShowSolutionSheet(display);
   return display.CurrentPicture();
 }
 
@@ -164,7 +162,7 @@ TEST(SolutionSheet, OnlyEscLeavesAndOtherKeysChangeNothing) {
 
   OneKeyPerWait thenEsc({KeyUp, KeyF(1), KeyEsc});
   Display leaving(thenEsc);
-  EXPECT_EQ(ShowSolutionSheet(leaving), Screen::MainMenu);
+  ShowSolutionSheet(leaving);
   EXPECT_TRUE(thenEsc.AllTaken());
 }
 

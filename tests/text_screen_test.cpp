@@ -7,7 +7,7 @@
 #include "display/cp866.h"
 #include "display/display.h"
 #include "display/font.h"
-#include "support/fake_backend.h"
+#include "display/headless/headless_backend.h"
 
 namespace ballistics {
 namespace {
@@ -37,7 +37,7 @@ class TextScreenTest : public ::testing::Test {
     }
   }
 
-  testing::FakeBackend backend_;
+  HeadlessBackend backend_;
   Display display_{backend_};
 };
 

@@ -4,17 +4,15 @@
 // each a whole-number enlargement of the same 64x64 picture, so its pixels stay crisp.
 //
 //   make_icon OUTPUT_DIR
-#include <png.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "display/display.h"
+#include "display/headless/headless_backend.h"
+#include "png/png_writer.h"
 
 namespace {
 
@@ -22,14 +20,6 @@ using namespace ballistics;
 
 constexpr int kIconSize = 64;
 constexpr int kScales[] = {1, 2, 4};
-
-// Drawing needs no clock and no keyboard.
-class DrawingOnly : public Backend {
- public:
-  double Now() override { return 0; }
-  double TimeOfDay() override { return 0; }
-  void Wait(WaitKind, double, const Picture&, KeyboardQueue&) override {}
-};
 
 void DrawIcon(Display& display) {
   display.SetMode(GraphicsMode);
@@ -69,13 +59,7 @@ bool WritePng(const Picture& picture, int scale, const std::filesystem::path& pa
       pixel[2] = static_cast<std::uint8_t>(colour);
     }
   }
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(size);
-  image.height = static_cast<png_uint_32>(size);
-  image.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+  return png::WriteFile(path, {size, size, false, std::move(rgb)});
 }
 
 }  // namespace
@@ -85,7 +69,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: make_icon OUTPUT_DIR\n";
     return 2;
   }
-  DrawingOnly backend;
+  HeadlessBackend backend;  // drawing needs no clock and no keyboard
   Display display(backend);
   DrawIcon(display);
   for (const int scale : kScales) {

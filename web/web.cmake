@@ -14,10 +14,14 @@ target_compile_options(ballistics_warnings INTERFACE
 set(web_dir ${CMAKE_CURRENT_SOURCE_DIR}/web)
 set(web_page_files ${web_dir}/shell.html ${web_dir}/web_library.js ${web_dir}/page.js)
 
-function(ballistics_web_page name)
-  add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/src/display/web_backend.cpp
-                         ${CMAKE_CURRENT_SOURCE_DIR}/src/display/web_main.cpp)
-  target_link_libraries(${name} PRIVATE ballistics_shell ballistics_warnings)
+# The browser backend; the test page builds it again with its hooks.
+ballistics_layer(ballistics_web src/display/web ballistics_display)
+ballistics_layer(ballistics_web_test src/display/web ballistics_display)
+target_compile_definitions(ballistics_web_test PRIVATE BALLISTICS_WEB_TEST)
+
+function(ballistics_web_page name backend)
+  add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/src/web_main.cpp)
+  target_link_libraries(${name} PRIVATE ballistics_shell ${backend} ballistics_warnings)
   set_target_properties(${name} PROPERTIES SUFFIX ".html" LINK_DEPENDS "${web_page_files}")
   target_link_options(${name} PRIVATE
       -fexceptions
@@ -33,7 +37,8 @@ function(ballistics_web_page name)
       --pre-js ${web_dir}/page.js)
 endfunction()
 
-ballistics_web_page(ballistics)
-ballistics_web_page(ballistics-test)
+ballistics_web_page(ballistics ballistics_web)
+ballistics_web_page(ballistics-test ballistics_web_test)
 target_compile_definitions(ballistics-test PRIVATE BALLISTICS_WEB_TEST)
+set_target_properties(ballistics_web_test PROPERTIES EXCLUDE_FROM_ALL ON)
 set_target_properties(ballistics-test PROPERTIES EXCLUDE_FROM_ALL ON)

@@ -1,6 +1,6 @@
 // The narrow platform interface under the display services: time, key events and
-// presentation. The desktop backend uses SDL2; the headless one a virtual clock and
-// scripted keys.
+// presentation. The desktop backend uses SDL2, the browser one the page's canvas and timers,
+// the headless one a virtual clock and scripted keys.
 #pragma once
 
 #include <limits>
@@ -14,9 +14,19 @@ inline constexpr double kNoDeadline = std::numeric_limits<double>::infinity();
 
 enum class WaitKind {
   Poll,      // a keyboard poll: take what has arrived, do not block
-  IdlePoll,  // a poll of an empty queue after one, nothing drawn, no pause between: yield ~1 ms
+  IdlePoll,  // a poll in a loop that only polls: rest until the deadline or the next key event
   Pause,     // block until the deadline (Delay, Pace); presses that arrive are queued
   KeyPress,  // block until a new press arrives or the deadline passes (WaitKey)
+};
+
+// One wait of the program, as the display services decide it.
+struct WaitRequest {
+  WaitKind Kind = WaitKind::Poll;
+  // When the wait ends at the latest (Poll: now; IdlePoll: the end of the rest).
+  double Deadline = kNoDeadline;
+  // The program waits for the user: a wait for a key, or a loop that has only polled for a
+  // while. Drivers and tests take this as "the program is asking".
+  bool ForUser = false;
 };
 
 class Backend {
@@ -27,10 +37,12 @@ class Backend {
   // Seconds since midnight, with hundredths or finer.
   virtual double TimeOfDay() = 0;
   // Delivers the presses that arrived into `keys` (KeyboardQueue::Press), shows `picture` if
-  // it changed since it was last shown, and waits as `kind` says. May throw ProgramEnd when
-  // the user closes the window.
-  virtual void Wait(WaitKind kind, double deadline, const Picture& picture,
-                    KeyboardQueue& keys) = 0;
+  // it changed since it was last shown, and sleeps as the request says: not at all for a
+  // Poll; until the deadline for a Pause; until the deadline or a key event for an IdlePoll
+  // and a KeyPress. Only a KeyPress wait goes on sleeping after an event that brought no
+  // press; the display services repeat it. May throw ProgramEnd when the user closes the
+  // window.
+  virtual void Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) = 0;
 };
 
 }  // namespace ballistics

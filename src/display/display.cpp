@@ -46,25 +46,40 @@ void Display::RequireGraphics() const {
 
 Key Display::PollKey() {
   // Only a loop that does nothing but poll waits for input this way; a frame that pauses
-  // has its own pacing even when it draws nothing, and must not be slowed by a yield.
+  // has its own pacing even when it draws nothing, and must not be slowed by a rest.
   const bool busySincePoll = picture_.Version != versionAtLastPoll_ || pausedSincePoll_;
   versionAtLastPoll_ = picture_.Version;
   pausedSincePoll_ = false;
-  const WaitKind kind = keys_.Empty() && !busySincePoll ? WaitKind::IdlePoll : WaitKind::Poll;
-  backend_.Wait(kind, backend_.Now(), picture_, keys_);
-  // A loop of idle polls waits for the user: like WaitKey, it is no part of an animation's
-  // time budget, so the first frame after it does not race to catch up. (A single idle poll
-  // is the second key poll of one animation frame and keeps the budget.)
-  idlePollsInRow_ = kind == WaitKind::IdlePoll ? idlePollsInRow_ + 1 : 0;
-  if (idlePollsInRow_ >= 2) delayDeadline_ = backend_.Now();
+  const double now = backend_.Now();
+  if (keys_.Empty() && !busySincePoll) {
+    // A loop of idle polls rests in the backend's event wait, which a key ends at once. Each
+    // rest costs the window system some tens of microseconds, so a loop that has only polled
+    // for a while rests longer; only a loop that watched the clock would see the longer step.
+    if (idlePollsInRow_ == 0 || keys_.Presses() != pressesAtIdlePoll_) idleSince_ = now;
+    const double idleFor = now - idleSince_;
+    const double step = idleFor < kShortIdleSeconds ? kIdleStep : kLongIdleStep;
+    Wait({WaitKind::IdlePoll, now + step, idleFor >= kIdleSettleSeconds});
+    pressesAtIdlePoll_ = keys_.Presses();
+    // A loop of idle polls waits for the user: like WaitKey, it is no part of an animation's
+    // time budget, so the first frame after it does not race to catch up. (A single idle
+    // poll is the second key poll of one animation frame and keeps the budget.)
+    if (++idlePollsInRow_ >= 2) delayDeadline_ = backend_.Now();
+  } else {
+    Wait({WaitKind::Poll, now, false});
+  }
   return keys_.Take();
+}
+
+void Display::Wait(const WaitRequest& request) {
+  if (request.Kind != WaitKind::IdlePoll) idlePollsInRow_ = 0;
+  backend_.Wait(request, picture_, keys_);
 }
 
 void Display::WaitKey(int seconds) {
   const std::uint64_t pressesAtStart = keys_.Presses();
   const double deadline = seconds > 0 ? backend_.Now() + seconds : kNoDeadline;
   while (keys_.Presses() == pressesAtStart && backend_.Now() < deadline) {
-    backend_.Wait(WaitKind::KeyPress, deadline, picture_, keys_);
+    Wait({WaitKind::KeyPress, deadline, true});
   }
   // A wait for the user is no part of an animation's time budget.
   delayDeadline_ = backend_.Now();
@@ -77,9 +92,7 @@ void Display::WaitUntil(double seconds) {
   const double now = backend_.Now();
   if (delayDeadline_ < now - 0.1) delayDeadline_ = now;
   delayDeadline_ += seconds;
-  while (backend_.Now() < delayDeadline_) {
-    backend_.Wait(WaitKind::Pause, delayDeadline_, picture_, keys_);
-  }
+  while (backend_.Now() < delayDeadline_) Wait({WaitKind::Pause, delayDeadline_, false});
 }
 
 void Display::Delay(double n) {

@@ -58,6 +58,14 @@ struct PenState {
 // Rounds to the nearest integer, a tie going to the even integer (100.5 -> 100, 101.5 -> 102).
 int RoundHalfEven(double value);
 
+// How a loop that only polls rests: kIdleStep a poll, and kLongIdleStep once it has only
+// polled for kShortIdleSeconds; after kIdleSettleSeconds it counts as waiting for the user
+// (a screen that drops a few typed-ahead keys with quick polls is not yet asking).
+inline constexpr double kIdleStep = 0.001;
+inline constexpr double kShortIdleSeconds = 0.25;
+inline constexpr double kLongIdleStep = 0.02;
+inline constexpr double kIdleSettleSeconds = 0.005;
+
 class Display {
  public:
   explicit Display(Backend& backend);
@@ -135,6 +143,7 @@ class Display {
   int LastRow() const;
   void Changed() { ++picture_.Version; }
   void WaitUntil(double seconds);  // a pause of `seconds` against the deadline
+  void Wait(const WaitRequest& request);
 
   Backend& backend_;
   Picture picture_;
@@ -150,7 +159,9 @@ class Display {
   double delayDeadline_ = 0;
   std::uint64_t versionAtLastPoll_ = 0;
   int idlePollsInRow_ = 0;
-  bool pausedSincePoll_ = false;  // a Delay or Pace came after the last poll
+  double idleSince_ = 0;                 // start of the current run of idle polls
+  std::uint64_t pressesAtIdlePoll_ = 0;  // presses seen at the last idle poll
+  bool pausedSincePoll_ = false;         // a Delay or Pace came after the last poll
   // The flood fill's first-in first-out queue: a ring kept between calls so that a fill
   // allocates nothing once the ring has grown to its working size.
   std::vector<FillEntry> fillRing_;

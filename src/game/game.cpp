@@ -195,8 +195,8 @@ void ShowScore(Display& display, GameState& game) {
   game.ShotCount = 0;
 }
 
-Screen PlayGame(Display& display) {
-  if (!Introduction(display)) return Screen::MainMenu;
+void PlayGame(Display& display) {
+  if (!Introduction(display)) return;
 
   // The picture mode and the bomb image, once per visit.
   GameState game;
@@ -207,12 +207,11 @@ Screen PlayGame(Display& display) {
 
   for (;;) {
     SetUpShot(display, game);
-    if (!WaitToStart(display, game)) return Screen::MainMenu;
-    if (!LevelFlight(display, game)) return Screen::MainMenu;
-    if (DiveAndDrop(display, game) == PhaseResult::Left) return Screen::MainMenu;
-    // Esc here hands control back to whoever opened the game, the main menu or the game
-    // offer after the practice run; both go on with the main menu.
-    if (!EndOfShotPrompt(display, game)) return Screen::MainMenu;
+    if (!WaitToStart(display, game)) return;
+    if (!LevelFlight(display, game)) return;
+    if (DiveAndDrop(display, game) == PhaseResult::Left) return;
+    // Esc here hands control back to whoever opened the game.
+    if (!EndOfShotPrompt(display, game)) return;
   }
 }
 

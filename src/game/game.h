@@ -6,7 +6,6 @@
 #include "display/display.h"
 #include "scene/flight_model.h"
 #include "scene/scene.h"
-#include "shell/screen.h"
 
 namespace ballistics {
 
@@ -24,8 +23,8 @@ struct GameState {
   BlockBuffer BombSprite{kBombSpriteElements};  // made once per visit
 };
 
-// Introduction, then shot after shot until the player leaves; always ends in the main menu.
-Screen PlayGame(Display& display);
+// Introduction, then shot after shot until the player leaves.
+void PlayGame(Display& display);
 
 // The part of a shot after space ended the level flight at P = game.FlightPosition, over the
 // scene on the screen: the dive, the release at P + 31, the fall, the verdict with its counter

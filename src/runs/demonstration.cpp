@@ -10,7 +10,7 @@
 
 namespace ballistics {
 
-Screen RunDemonstration(Display& display) {
+DemonstrationEnd RunDemonstration(Display& display) {
   display.Randomize(display.ClockSeconds());
   display.ClearScreen();
   display.SetMode(GraphicsMode);
@@ -52,8 +52,8 @@ Screen RunDemonstration(Display& display) {
   for (;;) {
     display.WaitKey(0);
     const Key key = display.PollKey();
-    if (key == KeyEsc) return Screen::MainMenu;
-    if (key == KeySpace) return Screen::PracticeRun;
+    if (key == KeyEsc) return DemonstrationEnd::MainMenu;
+    if (key == KeySpace) return DemonstrationEnd::PracticeRun;
   }
 }
 

@@ -2,10 +2,12 @@
 #pragma once
 
 #include "display/display.h"
-#include "shell/screen.h"
 
 namespace ballistics {
 
-Screen RunDemonstration(Display& display);
+// How the demonstration ended: space asked for the practice run, Esc for the main menu.
+enum class DemonstrationEnd { PracticeRun, MainMenu };
+
+DemonstrationEnd RunDemonstration(Display& display);
 
 }  // namespace ballistics

@@ -65,7 +65,7 @@ std::optional<float> DistanceEntry(Display& display) {
 
 }  // namespace
 
-Screen RunPracticeRun(Display& display) {
+void RunPracticeRun(Display& display) {
   display.Randomize(display.ClockSeconds());
   display.ClearScreen();
   display.SetMode(GraphicsMode);
@@ -89,7 +89,7 @@ Screen RunPracticeRun(Display& display) {
     display.Locate(1, 1);
     display.PrintLine(std::string(80, ' '));
     const std::optional<float> s = DistanceEntry(display);
-    if (!s) return Screen::GameOfferDialog;
+    if (!s) return;
 
     state.ReleaseX = ReleaseXForDistance(*s);  // 400 - s * 2792.77 / 10000
     state.DiveCount = 0;
@@ -127,7 +127,7 @@ Screen RunPracticeRun(Display& display) {
       display.WaitKey(0);
       const Key key = display.PollKey();
       if (key == KeyEnter) break;
-      if (key == KeyEsc) return Screen::GameOfferDialog;
+      if (key == KeyEsc) return;
     }
   }
 }

@@ -2,10 +2,11 @@
 #pragma once
 
 #include "display/display.h"
-#include "shell/screen.h"
 
 namespace ballistics {
 
-Screen RunPracticeRun(Display& display);
+// Pass after pass until the pupil leaves with Esc (at the distance entry or after a pass);
+// the game offer comes next.
+void RunPracticeRun(Display& display);
 
 }  // namespace ballistics

@@ -1,6 +1,6 @@
 #include "shell/choice_dialog.h"
 
-#include "shell/main_menu.h"
+#include "shell/selector_frame.h"
 
 namespace ballistics {
 

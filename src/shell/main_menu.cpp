@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "shell/selector_frame.h"
+
 namespace ballistics {
 
 namespace {
@@ -84,13 +86,6 @@ void ScreenSaver(Display& display) {
 }
 
 }  // namespace
-
-void DrawSelectorFrame(Display& display, int row, int column) {
-  WriteAt(display, row, column, "║");
-  WriteAt(display, row - 1, column, "╔════════════════╗");
-  WriteAt(display, row + 1, column, "╚════════════════╝");
-  WriteAt(display, row, column + 17, "║");
-}
 
 Screen MainMenu(Display& display) {
   for (;;) {

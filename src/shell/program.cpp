@@ -23,19 +23,25 @@ Screen Show(Screen screen, Display& display) {
     case Screen::StatementPage:
       return StatementPage(display);
     case Screen::SolutionSheet:
-      return ShowSolutionSheet(display);
+      ShowSolutionSheet(display);
+      return Screen::MainMenu;
     case Screen::HelpPage1:
       return HelpPage1(display);
     case Screen::HelpPage2:
       return HelpPage2(display);
     case Screen::Demonstration:
-      return RunDemonstration(display);
+      return RunDemonstration(display) == DemonstrationEnd::PracticeRun ? Screen::PracticeRun
+                                                                        : Screen::MainMenu;
     case Screen::PracticeRun:
-      return RunPracticeRun(display);
+      RunPracticeRun(display);
+      return Screen::GameOfferDialog;
     case Screen::GameOfferDialog:
       return GameOfferDialog(display);
     case Screen::Game:
-      return PlayGame(display);
+      // Whoever opened the game, the main menu or the offer after the practice run, goes on
+      // with the main menu.
+      PlayGame(display);
+      return Screen::MainMenu;
     case Screen::ExitDialog:
       return ExitDialog(display);
   }

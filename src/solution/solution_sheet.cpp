@@ -44,7 +44,7 @@ std::vector<SketchDot> PathSketch() {
   return dots;
 }
 
-Screen ShowSolutionSheet(Display& display) {
+void ShowSolutionSheet(Display& display) {
   display.SetMode(GraphicsMode);
   display.ClearScreen();
 
@@ -140,7 +140,7 @@ Screen ShowSolutionSheet(Display& display) {
 
   for (;;) {
     display.WaitKey(0);
-    if (display.PollKey() == KeyEsc) return Screen::MainMenu;
+    if (display.PollKey() == KeyEsc) return;
   }
 }
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "display/display.h"
-#include "shell/screen.h"
 
 namespace ballistics {
 
@@ -29,7 +28,7 @@ float ReleaseDistance();
 // The dots of the bomb's path from the release point (100, 300), one per 0.05 s of fall.
 std::vector<SketchDot> PathSketch();
 
-// Draws the sheet and waits for Esc, which returns to the main menu.
-Screen ShowSolutionSheet(Display& display);
+// Draws the sheet and waits for Esc.
+void ShowSolutionSheet(Display& display);
 
 }  // namespace ballistics

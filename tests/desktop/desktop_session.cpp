@@ -20,7 +20,8 @@
 #include <thread>
 
 #include "display/picture.h"
-#include "display/sdl_layout.h"
+#include "display/sdl/sdl_layout.h"
+#include "png/png_writer.h"
 
 #if defined(BALLISTICS_HAVE_X11)
 #include <X11/Xlib.h>
@@ -207,13 +208,7 @@ bool Screenshot::SavePng(const std::filesystem::path& path) const {
     rgb.push_back(static_cast<std::uint8_t>(pixel >> 8));
     rgb.push_back(static_cast<std::uint8_t>(pixel));
   }
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(Width);
-  image.height = static_cast<png_uint_32>(Height);
-  image.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+  return png::WriteFile(path, {Width, Height, false, std::move(rgb)});
 }
 
 Screenshot Screenshot::LoadPng(const std::filesystem::path& path) {

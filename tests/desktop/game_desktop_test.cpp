@@ -11,7 +11,7 @@
 
 #include "desktop/desktop_session.h"
 #include "display/display.h"
-#include "display/sdl_layout.h"
+#include "display/sdl/sdl_layout.h"
 
 namespace ballistics::desktop {
 namespace {

@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "display/display.h"
-#include "display/sdl_backend.h"
+#include "display/sdl/sdl_backend.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "desktop/desktop_session.h"
-#include "display/sdl_layout.h"
+#include "display/sdl/sdl_layout.h"
 
 namespace ballistics::desktop {
 namespace {

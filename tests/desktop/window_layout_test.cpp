@@ -1,7 +1,7 @@
 // Where the window shows the picture, for the window and screen sizes that matter.
 #include <gtest/gtest.h>
 
-#include "display/sdl_layout.h"
+#include "display/sdl/sdl_layout.h"
 
 namespace ballistics {
 namespace {

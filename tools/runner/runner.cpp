@@ -5,7 +5,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "display/headless_backend.h"
+#include "display/headless/headless_backend.h"
 #include "runner/script.h"
 #include "shell/program.h"
 
@@ -20,9 +20,6 @@ namespace {
 
 // How long `idle` and `expect-exit` let the program run before they fail.
 constexpr double kStepLimitSeconds = 10 * 60.0;
-// A loop that polls without drawing counts as waiting for input once it has polled so for
-// this long: a screen that drops a few typed-ahead keys with quick polls is not yet asking.
-constexpr double kIdlePollSettleSeconds = 0.005;
 
 // Thrown out of a wait of the program when the script is done or a step failed; it unwinds
 // the screens and the program loop back to RunScript.
@@ -45,9 +42,6 @@ class ScriptDriver : public HeadlessDriver {
     if (options_.OnWait) options_.OnWait(display_);
     if (failed_) throw StopRun{};
     const double now = backend.Now();
-    const bool idlePoll = backend.Idle() && backend.CurrentWait() == WaitKind::IdlePoll;
-    if (!idlePoll) idlePollSince_ = -1;
-    if (idlePoll && idlePollSince_ < 0) idlePollSince_ = now;
     while (current_ < steps_.size()) {
       const Step& step = steps_[current_];
       if (Instant(step.Kind)) {
@@ -76,10 +70,7 @@ class ScriptDriver : public HeadlessDriver {
           }
           return stepStart_ + kStepLimitSeconds;
         case StepKind::Idle:
-          if (backend.Idle() && (backend.CurrentWait() == WaitKind::KeyPress ||
-                                 now - idlePollSince_ >= kIdlePollSettleSeconds)) {
-            break;
-          }
+          if (backend.WaitsForUser()) break;
           if (now >= stepStart_ + kStepLimitSeconds) {
             Fail(step, "the program did not wait for input within 10 minutes of virtual time");
             throw StopRun{};
@@ -213,8 +204,7 @@ class ScriptDriver : public HeadlessDriver {
   std::size_t current_ = 0;
   bool started_ = false;  // the step in progress has begun at stepStart_
   double stepStart_ = 0;
-  std::size_t typed_ = 0;      // characters of the `type` in progress pressed so far
-  double idlePollSince_ = -1;  // since when the program polls without drawing; -1: it does not
+  std::size_t typed_ = 0;  // characters of the `type` in progress pressed so far
   bool failed_ = false;
 };
 

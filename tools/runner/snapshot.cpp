@@ -2,11 +2,8 @@
 // values are the colour numbers, the text grid as UTF-8 lines.
 #include <png.h>
 
-#include <csetjmp>
-#include <cstdio>
-#include <memory>
-
 #include "display/cp866.h"
+#include "png/png_writer.h"
 #include "runner/runner.h"
 
 namespace ballistics::runner {
@@ -49,38 +46,6 @@ std::string SnapshotText(const Snapshot& snapshot) {
   return text;
 }
 
-namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// libpng reports errors by a long jump back into the function that set it up. Everything
-// between the jump's setup and the jump is plain C, so no C++ object is skipped.
-bool WritePngFile(std::FILE* file, const Snapshot& snapshot, png_bytep* rows,
-                  const png_color* palette) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(snapshot.Width),
-               static_cast<png_uint_32>(snapshot.Height), 8, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, palette, static_cast<int>(kPalette.size()));
-  png_write_info(png, info);
-  png_write_image(png, rows);
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
-}  // namespace
-
 void WritePng(const Snapshot& snapshot, const std::filesystem::path& path) {
   if (snapshot.Width <= 0 || snapshot.Height <= 0 ||
       snapshot.Pixels.size() != static_cast<std::size_t>(snapshot.Width) * snapshot.Height) {
@@ -89,19 +54,7 @@ void WritePng(const Snapshot& snapshot, const std::filesystem::path& path) {
   for (const std::uint8_t index : snapshot.Pixels) {
     if (index >= kPalette.size()) throw std::runtime_error("a pixel lies outside the palette");
   }
-  std::vector<png_color> palette;
-  for (const std::uint32_t rgb : kPalette) {
-    palette.push_back({static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8),
-                       static_cast<png_byte>(rgb)});
-  }
-  std::vector<std::uint8_t> pixels = snapshot.Pixels;
-  std::vector<png_bytep> rows;
-  for (int y = 0; y < snapshot.Height; ++y) {
-    rows.push_back(pixels.data() + static_cast<std::size_t>(y) * snapshot.Width);
-  }
-  const File file(std::fopen(path.string().c_str(), "wb"));
-  if (!file || !WritePngFile(file.get(), snapshot, rows.data(), palette.data()) ||
-      std::fflush(file.get()) != 0) {
+  if (!png::WriteFile(path, {snapshot.Width, snapshot.Height, true, snapshot.Pixels})) {
     throw std::runtime_error("cannot write " + path.string());
   }
 }

@@ -1,12 +1,10 @@
 // The program in a web page: runs the screens on the browser backend; when the program ends,
 // the page says so, and a programming error is shown there with its message.
-#include <emscripten.h>
-
 #include <exception>
 #include <new>
 
 #include "display/display.h"
-#include "display/web_backend.h"
+#include "display/web/web_backend.h"
 #include "shell/program.h"
 
 #if defined(BALLISTICS_WEB_TEST)

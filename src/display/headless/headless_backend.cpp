@@ -1,4 +1,4 @@
-#include "display/headless_backend.h"
+#include "display/headless/headless_backend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,9 +17,11 @@ HeadlessBackend::HeadlessBackend(double startTimeOfDay)
 double HeadlessBackend::TimeOfDay() { return std::fmod(startTimeOfDay_ + now_, kSecondsPerDay); }
 
 bool HeadlessBackend::Idle() const {
-  return inWait_ && (kind_ == WaitKind::KeyPress || kind_ == WaitKind::IdlePoll) &&
+  return inWait_ && (request_.Kind == WaitKind::KeyPress || request_.Kind == WaitKind::IdlePoll) &&
          arriving_.empty();
 }
+
+bool HeadlessBackend::WaitsForUser() const { return Idle() && request_.ForUser; }
 
 void HeadlessBackend::Deliver(KeyboardQueue& keys) {
   while (!arriving_.empty()) {
@@ -28,23 +30,24 @@ void HeadlessBackend::Deliver(KeyboardQueue& keys) {
   }
 }
 
-void HeadlessBackend::Wait(WaitKind kind, double deadline, const Picture& picture,
+void HeadlessBackend::Wait(const WaitRequest& request, const Picture& picture,
                            KeyboardQueue& keys) {
   ++waits_;
   struct WaitScope {
     HeadlessBackend& backend;
-    WaitScope(HeadlessBackend& b, WaitKind kind, double deadline, const KeyboardQueue& keys)
+    WaitScope(HeadlessBackend& b, const WaitRequest& request, const KeyboardQueue& keys)
         : backend(b) {
       backend.inWait_ = true;
       backend.queue_ = &keys;
-      backend.kind_ = kind;
-      backend.deadline_ = deadline;
+      backend.request_ = request;
     }
     ~WaitScope() {
       backend.inWait_ = false;
       backend.queue_ = nullptr;
     }
-  } scope(*this, kind, deadline, keys);
+  } scope(*this, request, keys);
+  const WaitKind kind = request.Kind;
+  const double deadline = request.Deadline;
 
   const std::uint64_t pressesAtStart = keys.Presses();
   for (;;) {
@@ -55,7 +58,8 @@ void HeadlessBackend::Wait(WaitKind kind, double deadline, const Picture& pictur
         now_ += kPollSeconds;
         return;
       case WaitKind::IdlePoll:
-        now_ += kIdlePollSeconds;
+        // The rest of a poll that finds nothing, taken whole: nothing is drawn meanwhile.
+        now_ = std::max(now_, deadline);
         return;
       case WaitKind::Pause:
         if (now_ >= deadline) return;

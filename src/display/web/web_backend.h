@@ -14,7 +14,7 @@ class WebBackend : public Backend {
  public:
   double Now() override;
   double TimeOfDay() override;
-  void Wait(WaitKind kind, double deadline, const Picture& picture, KeyboardQueue& keys) override;
+  void Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) override;
 
   // Clears the canvas and shows `message` below it; no picture is shown after it.
   static void ShowEnd(const char* message, bool isError);
@@ -23,7 +23,7 @@ class WebBackend : public Backend {
   void Drain(KeyboardQueue& keys);
   void ShowIfDue(const Picture& picture);
   void Sleep(double seconds, bool onKey);
-  void Publish(WaitKind kind, const Picture& picture, const KeyboardQueue& keys);
+  void Publish(const WaitRequest& request, const Picture& picture, const KeyboardQueue& keys);
 
   std::vector<std::uint8_t> indices_;
   std::vector<std::uint32_t> rgba_;
@@ -32,7 +32,6 @@ class WebBackend : public Backend {
   DisplayMode shownMode_ = TextMode;
   bool framePending_ = false;
   double lastYield_ = 0;
-  double idleSince_ = -1;  // start of the current run of idle polls
   std::uint64_t waits_ = 0;
 };
 

@@ -1,5 +1,5 @@
 // The desktop backend: one SDL2 window that shows the picture, the keyboard as the program
-// expects it, and real time. The SDL objects stay inside sdl_backend.cpp.
+// expects it, and real time. No SDL type appears in this header.
 #pragma once
 
 #include <memory>
@@ -27,7 +27,7 @@ class SdlBackend : public Backend {
   double TimeOfDay() override;
   // Throws ProgramEnd{0} when the window is closed or the process is asked to stop
   // (Ctrl+C in the terminal, SIGTERM).
-  void Wait(WaitKind kind, double deadline, const Picture& picture, KeyboardQueue& keys) override;
+  void Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) override;
 
  protected:
   // Every press handed to the keyboard queue, in order ("" for a press without a key).

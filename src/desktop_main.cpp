@@ -5,7 +5,7 @@
 #include <new>
 
 #include "display/display.h"
-#include "display/sdl_backend.h"
+#include "display/sdl/sdl_backend.h"
 #include "shell/program.h"
 
 int main() {

@@ -28,9 +28,8 @@ class HeadlessBackend : public Backend {
  public:
   static constexpr double kDefaultStartTimeOfDay = 12 * 3600.0;  // 12:00:00.00
   // A keyboard poll takes this long in virtual time, so loops that only draw and poll move
-  // the clock too; a poll of an idle loop yields for a millisecond, as the desktop does.
+  // the clock too; a poll of an idle loop rests as long as the display services ask.
   static constexpr double kPollSeconds = 10e-6;
-  static constexpr double kIdlePollSeconds = 1e-3;
   // How far an endless wait with nobody to wake it jumps before the driver is asked again.
   static constexpr double kEndlessWaitStep = 3600.0;
 
@@ -40,7 +39,7 @@ class HeadlessBackend : public Backend {
 
   double Now() override { return now_; }
   double TimeOfDay() override;
-  void Wait(WaitKind kind, double deadline, const Picture& picture, KeyboardQueue& keys) override;
+  void Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) override;
 
   // A key press at the current virtual time; it reaches the keyboard queue before the
   // current (or next) wait returns. An empty key is a press that yields no key (Shift).
@@ -49,11 +48,14 @@ class HeadlessBackend : public Backend {
 
   // While the driver is consulted: the kind of wait the program is in and its deadline.
   bool InWait() const { return inWait_; }
-  WaitKind CurrentWait() const { return kind_; }
-  double CurrentDeadline() const { return deadline_; }
+  WaitKind CurrentWait() const { return request_.Kind; }
+  double CurrentDeadline() const { return request_.Deadline; }
   // The program waits for input: blocked in a wait for a key, or polling in a loop that draws
   // nothing, with no press on its way.
   bool Idle() const;
+  // As Idle, and the display services count the wait as one for the user: a wait for a key,
+  // or a loop that has only polled for a while.
+  bool WaitsForUser() const;
   // Keys in the program's keyboard queue that it has not read yet (0 outside a wait).
   std::size_t QueuedKeys() const { return queue_ != nullptr ? queue_->Size() : 0; }
 
@@ -68,8 +70,7 @@ class HeadlessBackend : public Backend {
   std::deque<Key> arriving_;
   bool inWait_ = false;
   const KeyboardQueue* queue_ = nullptr;
-  WaitKind kind_ = WaitKind::Poll;
-  double deadline_ = 0;
+  WaitRequest request_;
   std::uint64_t waits_ = 0;
 };
 

@@ -1,7 +1,7 @@
 // The browser backend. The index buffer is turned into colours only here, and shown at most
 // once per animation frame; the pauses are kept against their deadlines with the page's timers
 // (which are clamped to about 4 ms) for the bulk and short yields for the rest.
-#include "display/web_backend.h"
+#include "display/web/web_backend.h"
 
 #include <emscripten.h>
 
@@ -34,11 +34,6 @@ namespace {
 constexpr double kTimerClamp = 0.004;
 // The program never keeps the page from drawing or taking keys for longer than about a frame.
 constexpr double kLongestBusyStretch = 1.0 / 60;
-constexpr double kIdlePollSeconds = 0.001;
-#if defined(BALLISTICS_WEB_TEST)
-// A poll loop counts as waiting for the user once it has drawn nothing for this long.
-constexpr double kIdleAfter = 0.005;
-#endif
 
 // The kinds of press the page hands over (the third, 0, is a press that yields no key).
 constexpr int kPressCharacter = 1;
@@ -109,19 +104,21 @@ void WebBackend::Sleep(double seconds, bool onKey) {
   lastYield_ = Now();
 }
 
-void WebBackend::Wait(WaitKind kind, double deadline, const Picture& picture, KeyboardQueue& keys) {
+void WebBackend::Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) {
   ++waits_;
   const std::uint64_t pressesAtStart = keys.Presses();
+  const double deadline = request.Deadline;
   Drain(keys);
   ShowIfDue(picture);
-  Publish(kind, picture, keys);
+  Publish(request, picture, keys);
   const double now = Now();
-  switch (kind) {
+  switch (request.Kind) {
     case WaitKind::Poll:
       if (now - lastYield_ > kLongestBusyStretch) Sleep(0, false);
       break;
     case WaitKind::IdlePoll:
-      Sleep(kIdlePollSeconds, true);
+      // At least a millisecond: a shorter rest would be a bare yield, and the loop would spin.
+      Sleep(std::max(0.001, deadline - now), true);
       break;
     case WaitKind::Pause: {
       const double remaining = deadline - now;
@@ -141,20 +138,14 @@ void WebBackend::Wait(WaitKind kind, double deadline, const Picture& picture, Ke
   ShowIfDue(picture);
 }
 
-void WebBackend::Publish(WaitKind kind, const Picture& picture, const KeyboardQueue& keys) {
-  const double now = Now();
-  if (kind == WaitKind::IdlePoll) {
-    if (idleSince_ < 0) idleSince_ = now;
-  } else {
-    idleSince_ = -1;
-  }
+void WebBackend::Publish(const WaitRequest& request, const Picture& picture,
+                         const KeyboardQueue& keys) {
 #if defined(BALLISTICS_WEB_TEST)
-  const bool idle =
-      kind == WaitKind::KeyPress || (kind == WaitKind::IdlePoll && now - idleSince_ >= kIdleAfter);
-  web_test_state(idle ? 1 : 0, static_cast<double>(picture.Version),
+  web_test_state(request.ForUser ? 1 : 0, static_cast<double>(picture.Version),
                  static_cast<double>(shownVersion_), static_cast<double>(keys.Presses()),
                  static_cast<double>(waits_));
 #else
+  (void)request;
   (void)picture;
   (void)keys;
 #endif

@@ -1,0 +1,19 @@
+// What the desktop program needs of the operating system besides SDL: a stop asked for from
+// outside the window (Ctrl+C in the terminal, SIGTERM, a hang-up) and the local time of day.
+// One implementation a system, chosen by the build.
+#pragma once
+
+namespace ballistics::sdl {
+
+// Starts watching for stop requests (once; later calls do nothing). A request sets
+// StopRequested and, while the event queue is open, posts a quit event that wakes the
+// program's event wait at once.
+void WatchStopSignals();
+bool StopRequested();
+// Whether SDL's event queue may take the quit event (between SDL_Init and SDL_Quit).
+void SetStopEventsOpen(bool open);
+
+// Seconds since local midnight, with the fraction of the current second.
+double LocalTimeOfDay();
+
+}  // namespace ballistics::sdl

@@ -1,0 +1,72 @@
+// Stop requests and the time of day on POSIX systems. A thread of its own takes the signals
+// and posts a quit event, so a program waiting for a key sleeps without a timer.
+#include <SDL.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+#include "display/sdl/platform.h"
+
+namespace ballistics::sdl {
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+std::mutex eventsMutex;  // guards posting events against SDL going away
+bool eventsOpen = false;
+
+}  // namespace
+
+void WatchStopSignals() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      // A signal the launching shell ignores (a job in the background) stays ignored.
+      struct sigaction current {};
+      if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+        sigaddset(&stops, signal);
+      }
+    }
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    std::thread([stops] {
+      for (;;) {
+        int signal = 0;
+        if (sigwait(&stops, &signal) != 0) continue;
+        stopRequested = true;
+        const std::lock_guard<std::mutex> lock(eventsMutex);
+        if (eventsOpen) {
+          SDL_Event quit{};
+          quit.type = SDL_QUIT;
+          SDL_PushEvent(&quit);
+        }
+      }
+    }).detach();
+  });
+}
+
+bool StopRequested() { return stopRequested; }
+
+void SetStopEventsOpen(bool open) {
+  const std::lock_guard<std::mutex> lock(eventsMutex);
+  eventsOpen = open;
+}
+
+double LocalTimeOfDay() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const double fraction =
+      std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds)).count();
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::max(0.0, fraction);
+}
+
+}  // namespace ballistics::sdl

@@ -1,0 +1,204 @@
+// The desktop backend: SDL's events turned into the program's key presses, the program's
+// waits kept against real time without spinning, and the window shown through the presenter.
+#include "display/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "display/display.h"
+#include "display/sdl/platform.h"
+#include "display/sdl/sdl_keys.h"
+#include "display/sdl/sdl_presenter.h"
+#include "display/sdl/sdl_video.h"
+
+namespace ballistics {
+
+namespace {
+
+// The last stretch of an exact pause: short sleeps, then yields, no long busy wait.
+constexpr double kCoarseSleepMargin = 0.002;
+constexpr double kFineSleepMargin = 0.0002;
+
+// SDL from its first initialisation to SDL_Quit, with the stop signals able to wake it.
+struct SdlSession {
+  SdlSession() {
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    SDL_SetHint(SDL_HINT_APP_NAME, "Баллистика");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl::WatchStopSignals();
+    sdl::OpenVideo();
+  }
+  ~SdlSession() {
+    sdl::SetStopEventsOpen(false);
+    SDL_Quit();
+  }
+  SdlSession(const SdlSession&) = delete;
+  SdlSession& operator=(const SdlSession&) = delete;
+};
+
+}  // namespace
+
+struct SdlBackend::Window {
+  explicit Window(SdlBackend& owner) : owner_(owner) {
+    SDL_StartTextInput();
+    sdl::SetStopEventsOpen(true);
+  }
+
+  double Now() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+  void Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys);
+
+  // Events. Drain gathers what has arrived and handles it; TakeQueued handles what an event
+  // wait has just gathered; Settle then acts on a stop signal and on a key-down whose text
+  // did not come.
+  void Drain();
+  void TakeQueued();
+  void Settle();
+  void Handle(const SDL_Event& event);
+  void Deliver();
+  // Sleeps in the event wait until `until` or an event, whichever comes first; an exact
+  // sleep ends at `until` within a few microseconds, a coarse one within a millisecond.
+  void Sleep(double until, bool exact);
+  // The earliest of the deadline, the moment a held-back frame may be shown and the moment a
+  // key-down without its text counts as a press.
+  double WakeTime(double deadline) const {
+    return std::min({deadline, presenter_.PendingFrameTime(), translator_.SettleTime()});
+  }
+
+  SdlBackend& owner_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  SdlSession session_;
+  sdl::Presenter presenter_;
+  sdl::KeyTranslator translator_;
+  std::vector<Key> presses_;
+  KeyboardQueue* keys_ = nullptr;
+};
+
+void SdlBackend::Window::Wait(const WaitRequest& request, const Picture& picture,
+                              KeyboardQueue& keys) {
+  keys_ = &keys;
+  const double deadline = request.Deadline;
+  switch (request.Kind) {
+    case WaitKind::IdlePoll:
+      // One pass through the event wait, which also gathers what has arrived.
+      presenter_.ShowIfDue(picture, Now());
+      Sleep(WakeTime(deadline), false);
+      break;
+    case WaitKind::Poll:
+      Drain();
+      presenter_.ShowIfDue(picture, Now());
+      break;
+    case WaitKind::Pause:
+      Drain();
+      while (Now() < deadline) {
+        presenter_.ShowIfDue(picture, Now());
+        Sleep(WakeTime(deadline), true);
+      }
+      break;
+    case WaitKind::KeyPress: {
+      // What the screen drew is shown before the program waits for the user.
+      Drain();
+      const std::uint64_t presses = keys.Presses();
+      for (;;) {
+        presenter_.ShowIfDue(picture, Now());
+        if (keys.Presses() != presses || Now() >= deadline) break;
+        Sleep(WakeTime(deadline), false);
+      }
+      break;
+    }
+  }
+}
+
+void SdlBackend::Window::Sleep(double until, bool exact) {
+  SDL_Event event;
+  const double remaining = until - Now();
+  if (remaining <= 0) {
+    Drain();
+    return;
+  }
+  if (std::isinf(until)) {
+    if (SDL_WaitEvent(&event) != 0) Handle(event);
+  } else if (!exact) {
+    const int ms = std::max(1, static_cast<int>(std::ceil(remaining * 1000 - 1e-6)));
+    if (SDL_WaitEventTimeout(&event, ms) != 0) Handle(event);
+  } else if (remaining > kCoarseSleepMargin) {
+    // The bulk of a pause in the event wait, waking a millisecond or so early.
+    const int ms = static_cast<int>((remaining - kCoarseSleepMargin / 2) * 1000);
+    if (SDL_WaitEventTimeout(&event, ms) != 0) Handle(event);
+  } else {
+    // The last fraction of a pause: the system's sleeps overshoot by tens of microseconds, so
+    // sleep short of the deadline and yield for the rest.
+    for (double left = remaining; left > 0; left = until - Now()) {
+      if (left > 1.5 * kFineSleepMargin) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(left - kFineSleepMargin));
+      } else {
+        std::this_thread::yield();
+      }
+    }
+    Drain();
+    return;
+  }
+  TakeQueued();  // the event wait has just gathered them
+}
+
+void SdlBackend::Window::Drain() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) Handle(event);
+  Settle();
+}
+
+void SdlBackend::Window::TakeQueued() {
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    Handle(event);
+  }
+  Settle();
+}
+
+void SdlBackend::Window::Settle() {
+  if (sdl::StopRequested()) throw ProgramEnd{0};
+  translator_.Settle(Now(), presses_);
+  Deliver();
+}
+
+void SdlBackend::Window::Handle(const SDL_Event& event) {
+  if (event.type == SDL_QUIT ||
+      (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+    throw ProgramEnd{0};
+  }
+  presenter_.Handle(event);
+  if (translator_.Handle(event, Now(), presses_) == sdl::KeyTranslator::Action::ToggleFullscreen) {
+    presenter_.ToggleFullscreen();
+  }
+  Deliver();
+}
+
+void SdlBackend::Window::Deliver() {
+  for (const Key& key : presses_) {
+    keys_->Press(key);
+    owner_.OnPress(key);
+  }
+  presses_.clear();
+}
+
+SdlBackend::SdlBackend() : window_(std::make_unique<Window>(*this)) {}
+
+SdlBackend::~SdlBackend() = default;
+
+double SdlBackend::Now() { return window_->Now(); }
+
+double SdlBackend::TimeOfDay() { return sdl::LocalTimeOfDay(); }
+
+void SdlBackend::Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) {
+  window_->Wait(request, picture, keys);
+}
+
+}  // namespace ballistics

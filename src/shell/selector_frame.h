@@ -1,0 +1,13 @@
+// The selector frame: the double-line frame around the selected entry of the main menu and
+// of the yes/no dialogs.
+#pragma once
+
+#include "display/display.h"
+
+namespace ballistics {
+
+// The frame around the entry on text row `row`, its side bars in columns `column` and
+// `column` + 17.
+void DrawSelectorFrame(Display& display, int row, int column);
+
+}  // namespace ballistics

@@ -1,0 +1,26 @@
+// The one PNG writer of the tools and tests: indexed pictures in the sixteen colours (pixel
+// values are the colour numbers) and plain RGB images, through libpng.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+namespace ballistics::png {
+
+struct Image {
+  int Width = 0;
+  int Height = 0;
+  // Indexed: one byte a pixel, a colour number 0..15 of the palette; else R, G, B bytes.
+  bool Indexed = true;
+  std::vector<std::uint8_t> Bytes;
+};
+
+// Writes `image` to an open file; false when libpng fails or the image is malformed (a size
+// that does not match its bytes, an index outside the palette).
+bool Write(std::FILE* file, const Image& image);
+// Writes `image` to `path`, replacing what is there.
+bool WriteFile(const std::filesystem::path& path, const Image& image);
+
+}  // namespace ballistics::png
