@@ -232,7 +232,7 @@ void BM_PlaneFrame(benchmark::State& state) {
                               DrawLevelPlane(display, x, 14);
                               break;
                             case Plane::LevelDoubleTrail:
-                              DrawLevelPlaneDoubleTrail(display, x, 29.5f);
+                              DrawLevelPlane(display, x, 29.5f, 2);
                               break;
                             case Plane::Diving:
                               DrawDivingPlane(display, x, 4 + 0.5f * static_cast<float>(i % 31));

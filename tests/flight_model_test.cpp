@@ -338,29 +338,32 @@ TEST_F(FlightModel, FlyOutLengthAndRings) {
   }
 }
 
-TEST_F(FlightModel, GameFlyOutPollsTwiceAndTheSecondPollHearsOnlyEsc) {
+TEST_F(FlightModel, FlyOutPollsBeforeTheRingTooWhenTheRunAsks) {
   FlightState state;
   state.DiveCount = 31;
   state.ReleaseX = 44.48f;
   state.T = 32.31f;
   state.BombPixelX = 300;
   state.BombPixelY = 400;
-  // Frame 1: the first poll takes "x", the second "+" (lost); frame 2: "-" then Esc.
+  // Frame 1: the poll before the ring takes "x", the one after it "+"; frame 2: "-" then Esc.
   for (const Key& key : {Key{"x"}, Key{"+"}, Key{"-"}, KeyEsc}) backend_.Press(key);
-  std::vector<float> steps;
-  const KeyHandler keys = [&](const Key& key, FlightState& flight) {
+  std::vector<Key> before;
+  std::vector<Key> after;
+  const KeyHandler keysBefore = [&](const Key& key, FlightState& flight) {
     ApplySpeedKey(key, flight, 4);
-    steps.push_back(flight.DelayStep);
+    if (!key.empty()) before.push_back(key);
     return KeyOutcome::Continue;
   };
-  const FlyOutRules rules{.ExtraLength = 40,
-                          .RingLimit = 8,
-                          .RingColour = YellowOrRedRingColour,
-                          .PollAroundRing = true};
-  FlyOut(display_, state, rules, keys);
-  ASSERT_GE(steps.size(), 2u);
-  EXPECT_EQ(steps[0], 1.5f);
-  EXPECT_FLOAT_EQ(steps[1], 1.3f);
+  const KeyHandler keysAfter = [&](const Key& key, FlightState& flight) {
+    if (key == KeyEsc) flight.SkipFactor = 0;
+    if (!key.empty()) after.push_back(key);
+    return KeyOutcome::Continue;
+  };
+  const FlyOutRules rules{.ExtraLength = 40, .RingLimit = 8, .RingColour = YellowOrRedRingColour};
+  FlyOut(display_, state, rules, keysAfter, keysBefore);
+  EXPECT_EQ(before, (std::vector<Key>{"x", "-"}));
+  EXPECT_EQ(after, (std::vector<Key>{"+", KeyEsc}));
+  EXPECT_FLOAT_EQ(state.DelayStep, 1.3f);  // "+" went to the handler that ignores it
   EXPECT_EQ(state.SkipFactor, 0);
   // The rings are yellow or red only.
   for (int m = 0; m <= 8; ++m) {

@@ -109,11 +109,11 @@ TEST_F(SceneTest, LevelPlaneAfterTheDiveStaysAnOutline) {
 TEST_F(SceneTest, DoubleTrailPlaneLeavesNothingOutsideAfterStepsOfOneAndTwo) {
   for (int step : {1, 2}) {
     Sky();
-    DrawLevelPlaneDoubleTrail(display_, 100 + step, 29.5f);
+    DrawLevelPlane(display_, 100 + step, 29.5f, 2);
     const auto fresh = Pixels();
     Sky();
-    DrawLevelPlaneDoubleTrail(display_, 100, 29.5f);
-    DrawLevelPlaneDoubleTrail(display_, 100 + step, 29.5f);
+    DrawLevelPlane(display_, 100, 29.5f, 2);
+    DrawLevelPlane(display_, 100 + step, 29.5f, 2);
     const auto moved = Pixels();
     int outside = 0, inside = 0;
     for (int y = 0; y < 480; ++y) {
@@ -129,7 +129,7 @@ TEST_F(SceneTest, DoubleTrailPlaneLeavesNothingOutsideAfterStepsOfOneAndTwo) {
   // The second set falls on the plane just drawn: the wing's left tip turns grey and the
   // fin edge (x - 1, y) .. (x + 9, y + 10) is sky.
   Sky();
-  DrawLevelPlaneDoubleTrail(display_, 100, 29.5f);  // rows 30 .. 40
+  DrawLevelPlane(display_, 100, 29.5f, 2);  // rows 30 .. 40
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{109, 36}, {110, 35}, {110, 37}})
     EXPECT_EQ(Pixel(x, y), 7) << x << "," << y;
   EXPECT_EQ(Pixel(111, 36), 4);
@@ -142,12 +142,12 @@ TEST_F(SceneTest, DoubleTrailPlaneIsLevelAfterTheDive) {
   DrawDivingPlane(display_, 100, 100);
   EXPECT_EQ(display_.TurnAngle() % 360, 330);
   Sky();
-  DrawLevelPlaneDoubleTrail(display_, 100, 200);
+  DrawLevelPlane(display_, 100, 200, 2);
   EXPECT_EQ(display_.TurnAngle(), 0);
   const auto afterDive = Pixels();
   display_.ClearScreen();  // turn angle 0 again
   Sky();
-  DrawLevelPlaneDoubleTrail(display_, 100, 200);
+  DrawLevelPlane(display_, 100, 200, 2);
   EXPECT_EQ(Pixels(), afterDive);
 }
 

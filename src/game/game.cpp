@@ -29,6 +29,13 @@ KeyOutcome FlyOutKeys(const Key& key, FlightState& flight) {
   return KeyOutcome::Continue;
 }
 
+// The fly-out polls a second time after the ring, where only Esc counts and any other key
+// is lost.
+KeyOutcome FlyOutEscOnly(const Key& key, FlightState& flight) {
+  if (key == KeyEsc) flight.SkipFactor = 0;
+  return KeyOutcome::Continue;
+}
+
 // The box telling what the game is about; space goes on, Esc goes back to the menu.
 bool Introduction(Display& display) {
   display.ClearScreen();
@@ -91,7 +98,7 @@ bool WaitToStart(Display& display, GameState& game) {
 
 // The plane crosses the sky at y = 14 one pixel per frame, starting again at the left after
 // the right edge, until space (true) starts the dive or Esc (false) leaves the game.
-bool LevelFlight(Display& display, GameState& game) {
+bool CrossTheSky(Display& display, GameState& game) {
   FlightState& flight = game.Flight;
   for (;;) {
     game.FlightPosition = game.FlightPosition + 1;
@@ -166,11 +173,8 @@ PhaseResult DiveAndDrop(Display& display, GameState& game) {
   // 40 frames past the screen's edge, so that the plane leaves it wholly; rings of radius
   // 0 to 8, yellow or red at even odds, whether the bomb hit or not.
   FlyOut(display, flight,
-         FlyOutRules{.ExtraLength = 40,
-                     .RingLimit = 8,
-                     .RingColour = YellowOrRedRingColour,
-                     .PollAroundRing = true},
-         FlyOutKeys);
+         FlyOutRules{.ExtraLength = 40, .RingLimit = 8, .RingColour = YellowOrRedRingColour},
+         FlyOutEscOnly, FlyOutKeys);
   return PhaseResult::Done;
 }
 
@@ -208,7 +212,7 @@ void PlayGame(Display& display) {
   for (;;) {
     SetUpShot(display, game);
     if (!WaitToStart(display, game)) return;
-    if (!LevelFlight(display, game)) return;
+    if (!CrossTheSky(display, game)) return;
     if (DiveAndDrop(display, game) == PhaseResult::Left) return;
     // Esc here hands control back to whoever opened the game.
     if (!EndOfShotPrompt(display, game)) return;

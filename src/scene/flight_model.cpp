@@ -85,7 +85,7 @@ PhaseResult BombFall(Display& display, FlightState& state, const FallRules& rule
   while (state.T <= kFallEnd) {
     const float t = state.T;
     state.PlaneX = std::floor(kPlaneSpeed * kPlaneSpeedFactor * t + state.ReleaseX) - 10;
-    DrawLevelPlaneDoubleTrail(display, state.PlaneX, LevelPlaneY(state));
+    DrawLevelPlane(display, state.PlaneX, LevelPlaneY(state), 2);
     if (keys(display.PollKey(), state) == KeyOutcome::Leave) return PhaseResult::Left;
 
     // The bomb leaves along the dive at the plane's speed and then falls freely; the picture
@@ -116,25 +116,20 @@ int AnyRingColour(Display& display) { return static_cast<int>(std::floor(15 * di
 int YellowOrRedRingColour(Display& display) { return display.Random() + 1 >= 1.5f ? 14 : 4; }
 
 PhaseResult FlyOut(Display& display, FlightState& state, const FlyOutRules& rules,
-                   const KeyHandler& keys) {
+                   const KeyHandler& keys, const KeyHandler& keysBeforeRing) {
   const float xe = kPlaneSpeed * kPlaneSpeedFactor * state.T + state.ReleaseX;
   const float length = 640 - xe + rules.ExtraLength;
   for (float m = 0; m <= length; ++m) {
     state.PlaneX = xe - 10 + m;
     DrawLevelPlane(display, state.PlaneX, LevelPlaneY(state));
-    if (rules.PollAroundRing && keys(display.PollKey(), state) == KeyOutcome::Leave) {
+    if (keysBeforeRing && keysBeforeRing(display.PollKey(), state) == KeyOutcome::Leave) {
       return PhaseResult::Left;
     }
     if (m <= rules.RingLimit) {
       const int colour = rules.RingColour(display);
       display.DrawCircle(state.BombPixelX, state.BombPixelY, m, colour);
     }
-    if (rules.PollAroundRing) {
-      // The second poll of the game's frame: only Esc counts, any other key is lost.
-      if (display.PollKey() == KeyEsc) state.SkipFactor = 0;
-    } else if (keys(display.PollKey(), state) == KeyOutcome::Leave) {
-      return PhaseResult::Left;
-    }
+    if (keys(display.PollKey(), state) == KeyOutcome::Leave) return PhaseResult::Left;
     FrameDelay(display, state, kFlyOutPause);
   }
   return PhaseResult::Done;

@@ -107,14 +107,12 @@ struct FlyOutRules {
   float ExtraLength;  // frames M = 0 .. 640 - xe + ExtraLength
   float RingLimit;    // a ring of radius M while M <= RingLimit
   int (*RingColour)(Display&);
-  // The game polls before the ring and again after it (where only Esc counts); the other
-  // runs draw the ring before their single poll.
-  bool PollAroundRing = false;
 };
 // The plane leaves to the right from xe = 12.8 * T + ReleaseX, rings growing around the bomb's
-// last position.
+// last position. Each frame polls after the ring for `keys`; a run that also polls before
+// the ring (the game) passes `keysBeforeRing`.
 PhaseResult FlyOut(Display& display, FlightState& state, const FlyOutRules& rules,
-                   const KeyHandler& keys);
+                   const KeyHandler& keys, const KeyHandler& keysBeforeRing = {});
 
 // Yes if GetPixel(px + 1, py + 2) is yellow (14) or brown (6).
 bool HitTest(const Display& display, float px, float py);

@@ -67,46 +67,31 @@ void PutBomb(Display& display, const BlockBuffer& bombSprite, float px, float py
   display.PutBlockXor(px - 2, py - 2, bombSprite);
 }
 
-void DrawLevelPlane(Display& display, float x, float y) {
+void DrawLevelPlane(Display& display, float x, float y, int trailSteps) {
   display.SetPixel(x, y, 7);
-  display.DrawShape("r5f4r6e2r1e1r2f1r1f2r3f2d2g2l19h10r6f4r18");
+  // The fall's frames follow the dive, which left the turn angle at -30: they turn it back.
+  display.DrawShape(trailSteps > 1 ? "tar5f4r6e2r1e1r2f1r1f2r3f2d2g2l19h10r6f4r18"
+                                   : "r5f4r6e2r1e1r2f1r1f2r3f2d2g2l19h10r6f4r18");
   // Paints only on clean sky: one pixel on from the previous frame the seed is already grey.
   display.FloodFill(x + 1, y + 1, 7, 7);
   display.SetPixel(x + 9, y + 7, 4);
   display.DrawShape("e1r10f1nl12g1l10");  // the wing
-  display.SetPixel(x + 8, y + 7, 7);
-  display.DrawShape("ne1nf1");  // covers the previous frame's wing tip
-  // The previous frame's fin edge, canopy front and canopy back.
-  display.DrawLine(x - 2, y, x + 8, y + 10, kSkyColour);
-  display.SetPixel(x + 15, y + 3, kSkyColour);
-  display.DrawShape("e2r1");
-  display.SetPixel(x + 21, y + 2, kSkyColour);
-  display.DrawShape("f1r1");
-}
-
-void DrawLevelPlaneDoubleTrail(Display& display, float x, float y) {
-  // "ta" first: the dive left the turn angle at -30.
-  display.SetPixel(x, y, 7);
-  display.DrawShape("tar5f4r6e2r1e1r2f1r1f2r3f2d2g2l19h10r6f4r18");
-  display.FloodFill(x + 1, y + 1, 7, 7);
-  display.SetPixel(x + 9, y + 7, 4);
-  display.DrawShape("e1r10f1nl12g1l10");
-  // Each trail stroke twice, for a step of one and of two pixels; the second set falls on
-  // the plane just drawn (wing tip grey, fin edge and canopy pixels in sky colour).
-  display.SetPixel(x + 8, y + 7, 7);
-  display.DrawShape("ne1nf1");
-  display.SetPixel(x + 9, y + 7, 7);
-  display.DrawShape("ne1nf1");
-  display.DrawLine(x - 2, y, x + 8, y + 10, kSkyColour);
-  display.DrawLine(x - 1, y, x + 9, y + 10, kSkyColour);
-  display.SetPixel(x + 15, y + 3, kSkyColour);
-  display.DrawShape("e2r1");
-  display.SetPixel(x + 16, y + 3, kSkyColour);
-  display.DrawShape("e2r1");
-  display.SetPixel(x + 21, y + 2, kSkyColour);
-  display.DrawShape("f1r1");
-  display.SetPixel(x + 22, y + 2, kSkyColour);
-  display.DrawShape("f1r1");
+  // Each trail stroke once per pixel of the step; with a step of two the second set falls on
+  // the plane just drawn. The previous frame's wing tip becomes grey again; its fin edge,
+  // canopy front and canopy back become sky.
+  for (int k = 0; k < trailSteps; ++k) {
+    display.SetPixel(x + 8 + k, y + 7, 7);
+    display.DrawShape("ne1nf1");
+  }
+  for (int k = 0; k < trailSteps; ++k) display.DrawLine(x - 2 + k, y, x + 8 + k, y + 10, kSkyColour);
+  for (int k = 0; k < trailSteps; ++k) {
+    display.SetPixel(x + 15 + k, y + 3, kSkyColour);
+    display.DrawShape("e2r1");
+  }
+  for (int k = 0; k < trailSteps; ++k) {
+    display.SetPixel(x + 21 + k, y + 2, kSkyColour);
+    display.DrawShape("f1r1");
+  }
 }
 
 void DrawDivingPlane(Display& display, float x, float y) {

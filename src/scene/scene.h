@@ -34,10 +34,9 @@ void DrawHouse(Display& display, float houseX);
 void PutBomb(Display& display, const BlockBuffer& bombSprite, float px, float py);
 
 // The plane, placed by its reference point (x, y): one pixel right of the tail fin's tip.
-// Level, with the trail strokes of a step one pixel to the right.
-void DrawLevelPlane(Display& display, float x, float y);
-// Level, with a second set of trail strokes one pixel further right; resets the turn angle.
-void DrawLevelPlaneDoubleTrail(Display& display, float x, float y);
+// Level, wiping the trail of a step of `trailSteps` pixels (1 or 2) to the right; with a
+// step of 2 (the fall's frames) it resets the turn angle first.
+void DrawLevelPlane(Display& display, float x, float y, int trailSteps = 1);
 // Turned 30 degrees nose-down, an outline; leaves the turn angle at -30.
 void DrawDivingPlane(Display& display, float x, float y);
 
