@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -38,6 +39,8 @@ struct Dialog {
   std::optional<Screen> AfterFirst;  // what the dialog returns; nullopt: the program ends
   std::optional<Screen> AfterSecond;
 };
+// Shown in test names and failure messages instead of the value's bytes.
+void PrintTo(const Dialog& value, std::ostream* out) { *out << value.Name << " dialog"; }
 
 const Dialog kExit{"Exit",      ExitDialog, "Вы действительно хотите выйти?",
                    25,          30,         "     Нет",
@@ -89,6 +92,8 @@ struct KeysCase {
   const char* Keys;
   int SelectedRow;
 };
+// Shown in test names and failure messages instead of the value's bytes.
+void PrintTo(const KeysCase& value, std::ostream* out) { *out << "keys \"" << value.Keys << "\""; }
 
 class DialogKeys : public ::testing::TestWithParam<std::tuple<Dialog, KeysCase>> {};
 
@@ -122,14 +127,19 @@ INSTANTIATE_TEST_SUITE_P(
       return name + "_" + std::to_string(info.index);
     });
 
-TEST(ChoiceDialog, TypedAheadKeysAreNoAnswer) {
-  // Three keys waiting when the dialog opens are dropped; Enter, had it stayed, would answer.
+TEST(ChoiceDialog, DropsExactlyThreeTypedAheadKeys) {
+  // Four keys wait when the dialog opens: the three Enters are dropped and the Down stays.
+  // The next press ends the wait and the dialog reads the Down. Had it dropped two, the third
+  // Enter would answer at once; had it dropped four, the frame would not move.
   std::optional<Screen> returned;
   RunOptions options = OpenDialog(kGameOffer, returned);
-  const Result result = RunScript("press Down Enter Enter\nidle\nscreen dialog\n", options);
+  const Result result = RunScript(
+      "press Enter Enter Enter Down\nidle\npress Shift\nidle\nscreen dialog\n"
+      "press Enter\nexpect-exit\n",
+      options);
   ASSERT_EQ(result.Failed, 0) << LogOf(result);
-  EXPECT_EQ(result.Screens.at("dialog").Rows, DialogGrid(kGameOffer, 10).Rows());
-  EXPECT_FALSE(returned.has_value());
+  EXPECT_EQ(result.Screens.at("dialog").Rows, DialogGrid(kGameOffer, 12).Rows());
+  EXPECT_EQ(returned, kGameOffer.AfterSecond);
 }
 
 // In the whole program: "Нет" brings back a fresh menu that goes on working.
@@ -207,6 +217,10 @@ struct EndCase {
   const char* Script;
   double EndsAt;  // virtual seconds from the start of the farewell
 };
+// Shown in test names and failure messages instead of the value's bytes.
+void PrintTo(const EndCase& value, std::ostream* out) {
+  *out << "script \"" << value.Script << "\"";
+}
 
 class FarewellEnd : public ::testing::TestWithParam<EndCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 #include "display/display.h"
@@ -142,6 +143,8 @@ struct DelayCase {
   double n;
   int counts;
 };
+// Shown in test names and failure messages instead of the value's bytes.
+void PrintTo(const DelayCase& value, std::ostream* out) { *out << "Delay(" << value.n << ")"; }
 
 class DelayCounts : public ::testing::TestWithParam<DelayCase> {};
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <ostream>
 #include <vector>
 
 #include "display/display.h"
@@ -174,6 +175,10 @@ struct EdgeCase {
   int shift;  // how far left of the surface's right edge the pocket stands
   bool pocketPainted;
 };
+// Shown in test names and failure messages instead of the value's bytes.
+void PrintTo(const EdgeCase& value, std::ostream* out) {
+  *out << "pocket " << value.shift << " from the right edge";
+}
 
 class FloodFillEdgeTest : public FloodFillTest, public ::testing::WithParamInterface<EdgeCase> {};
 

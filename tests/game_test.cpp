@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -466,6 +467,8 @@ struct KeyCase {
   const char* key;
   bool leaves;  // at once, for the main menu; otherwise the shot plays on to its prompt
 };
+// Shown in test names and failure messages instead of the value's bytes.
+void PrintTo(const KeyCase& value, std::ostream* out) { *out << value.name; }
 
 class GameKeys : public ::testing::TestWithParam<KeyCase> {};
 

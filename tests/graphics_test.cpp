@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <utility>
 #include <vector>
@@ -53,6 +54,10 @@ struct LineCase {
   int x1, y1, x2, y2;
   PointSet pixels;
 };
+// Shown in test names and failure messages instead of the value's bytes.
+void PrintTo(const LineCase& value, std::ostream* out) {
+  *out << "(" << value.x1 << ", " << value.y1 << ") to (" << value.x2 << ", " << value.y2 << ")";
+}
 
 class LineTest : public GraphicsTest, public ::testing::WithParamInterface<LineCase> {};
 
@@ -253,6 +258,8 @@ struct CircleCase {
   float radius;
   std::vector<Point> octant;
 };
+// Shown in test names and failure messages instead of the value's bytes.
+void PrintTo(const CircleCase& value, std::ostream* out) { *out << "radius " << value.radius; }
 
 class CircleTest : public GraphicsTest, public ::testing::WithParamInterface<CircleCase> {};
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -164,6 +165,8 @@ struct HandOverCase {
   const char* Leave;
   Screen Next;
 };
+// Shown in test names and failure messages instead of the value's bytes.
+void PrintTo(const HandOverCase& value, std::ostream* out) { *out << value.Name; }
 
 class PageHandsOver : public ::testing::TestWithParam<HandOverCase> {};
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -50,6 +51,10 @@ struct SelectionCase {
   const char* Keys;
   int Item;  // selected afterwards
 };
+// Shown in test names and failure messages instead of the value's bytes.
+void PrintTo(const SelectionCase& value, std::ostream* out) {
+  *out << "keys \"" << value.Keys << "\"";
+}
 
 class MenuSelection : public ::testing::TestWithParam<SelectionCase> {};
 
@@ -152,6 +157,8 @@ struct OpenCase {
   const char* Keys;
   Screen Opens;
 };
+// Shown in test names and failure messages instead of the value's bytes.
+void PrintTo(const OpenCase& value, std::ostream* out) { *out << "keys \"" << value.Keys << "\""; }
 
 class MenuItemOpens : public ::testing::TestWithParam<OpenCase> {};
 

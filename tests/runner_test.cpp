@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 
 #include "display/cp866.h"
@@ -179,6 +180,8 @@ struct FailureCase {
   int passed;
   double seconds;  // the virtual time the run took, when it matters
 };
+// Shown in test names and failure messages instead of the value's bytes.
+void PrintTo(const FailureCase& value, std::ostream* out) { *out << value.name; }
 
 class Failures : public ::testing::TestWithParam<FailureCase> {};
 
@@ -250,6 +253,10 @@ struct MalformedCase {
   int line;
   const char* reason;
 };
+// Shown in test names and failure messages instead of the value's bytes.
+void PrintTo(const MalformedCase& value, std::ostream* out) {
+  *out << "script \"" << value.script << "\"";
+}
 
 class Malformed : public ::testing::TestWithParam<MalformedCase> {};
 

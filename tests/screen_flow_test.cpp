@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ struct ItemCase {
   const char* Text;
   const char* Leave;  // keys that end the screen
 };
+// Shown in test names and failure messages instead of the value's bytes.
+void PrintTo(const ItemCase& value, std::ostream* out) { *out << value.Name; }
 
 class MenuItemFlow : public ::testing::TestWithParam<ItemCase> {};
 

@@ -2,6 +2,7 @@
 // rotated moves, the prefixes, the colour and angle commands and the rejected strings.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,10 @@ struct WalkCase {
   std::vector<Point> remainders;   // checked where given, after the move of the same index
   Point finalRemainders;
 };
+// Shown in test names and failure messages instead of the value's bytes.
+void PrintTo(const WalkCase& value, std::ostream* out) {
+  *out << "\"" << value.angle << "\" then " << value.moves.size() << " moves";
+}
 
 class ShapeWalkTest : public ShapeTest, public ::testing::WithParamInterface<WalkCase> {};
 
@@ -134,6 +139,10 @@ struct SameCase {
   const char* text;
   const char* plain;
 };
+// Shown in test names and failure messages instead of the value's bytes.
+void PrintTo(const SameCase& value, std::ostream* out) {
+  *out << "\"" << value.text << "\" as \"" << value.plain << "\"";
+}
 
 class ShapeSpellingTest : public ShapeTest, public ::testing::WithParamInterface<SameCase> {};
 

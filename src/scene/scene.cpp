@@ -83,7 +83,8 @@ void DrawLevelPlane(Display& display, float x, float y, int trailSteps) {
     display.SetPixel(x + 8 + k, y + 7, 7);
     display.DrawShape("ne1nf1");
   }
-  for (int k = 0; k < trailSteps; ++k) display.DrawLine(x - 2 + k, y, x + 8 + k, y + 10, kSkyColour);
+  for (int k = 0; k < trailSteps; ++k)
+    display.DrawLine(x - 2 + k, y, x + 8 + k, y + 10, kSkyColour);
   for (int k = 0; k < trailSteps; ++k) {
     display.SetPixel(x + 15 + k, y + 3, kSkyColour);
     display.DrawShape("e2r1");
