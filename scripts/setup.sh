@@ -1,10 +1,17 @@
-# Sourced by scripts/run and scripts/test: installs the missing Debian/Ubuntu packages the
-# build needs, then configures and builds with the given CMake preset.
+# Sourced by scripts/setup, scripts/run and scripts/test: installs the missing Debian/Ubuntu
+# packages the build needs, then configures and builds with the given CMake preset.
+# JOBS=N sets the number of build jobs (default: the number of processors).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 build_packages=(cmake g++ make pkg-config libsdl2-dev unifont libpng-dev)
+# The build jobs: JOBS=N, else one per processor.
+jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
+if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
+  echo "JOBS must be a whole number of at least 1, not '$jobs'." >&2
+  exit 2
+fi
 test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-xserver-utils imagemagick openbox)
 # The browser version and its tests in Chromium (tests/browser, through npm's playwright-core).
 browser_packages=(emscripten chromium)
@@ -34,12 +41,16 @@ install_missing() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# configure_and_build PRESET: configure (once) and build everything of that preset.
+# configure_and_build PRESET [TARGET...]: configure (once) and build the targets of that
+# preset (everything when none is named).
 configure_and_build() {
   local preset="$1"
+  shift
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
   cd "$root"
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" --parallel "$(nproc 2>/dev/null || echo 2)"
+  cmake --build --preset "$preset" --parallel "$jobs" "${targets[@]}"
 }
 
 # install_node: node and npm for the browser tests, unless the machine already has them.
