@@ -33,9 +33,9 @@ TEST(InstallDesktop, PutsProgramMenuEntryAndIconsInPlace) {
   EXPECT_EQ(access((prefix / "bin/ballistics").c_str(), X_OK), 0);
 
   const std::string entry = ReadFile(prefix / "share/applications/ballistics.desktop");
-  for (const char* line :
-       {"[Desktop Entry]\n", "\nType=Application\n", "\nName=Баллистика\n", "\nExec=ballistics\n",
-        "\nIcon=ballistics\n", "\nTerminal=false\n", "\nCategories=Education;Science;Physics;\n"}) {
+  for (const char* line : {"[Desktop Entry]\n", "\nType=Application\n", "\nName=Ballistics\n",
+                           "\nName[ru]=Баллистика\n", "\nExec=ballistics\n", "\nIcon=ballistics\n",
+                           "\nTerminal=false\n", "\nCategories=Education;Science;Physics;\n"}) {
     EXPECT_NE(entry.find(line), std::string::npos) << line << " missing from:\n" << entry;
   }
 

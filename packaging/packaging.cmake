@@ -1,0 +1,133 @@
+# SPDX-FileCopyrightText: 2026 Ballistics maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
+# Installing and packaging the desktop program: the program on the PATH, its menu entry, its
+# icon in the hicolor sizes, the manual page, the AppStream metainfo, the copyright file and
+# the changelog; `cpack` turns that into ballistics_VERSION_amd64.deb and
+# ballistics-VERSION.x86_64.rpm. The version everywhere is the project's version.
+# Included from the top CMakeLists.txt once the `ballistics` target and `icon_dir` exist.
+
+if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  return()  # the Windows build makes its zip with scripts/windows instead
+endif()
+include(GNUInstallDirs)
+
+# The day this version was released; it goes into the changelog and the metainfo.
+set(BALLISTICS_RELEASE_DATE "2026-12-25")
+# One line of at most 74 characters.
+set(BALLISTICS_RELEASE_NOTE "First release of the lesson program, its web page and its packages")
+# The AppStream id, in reverse-DNS form; the desktop entry keeps its short name.
+set(BALLISTICS_APP_ID "invalid.ballistics.Ballistics")
+set(BALLISTICS_CONTACT "Ballistics maintainers <maintainers@ballistics.invalid>")
+
+set(packaging_dir ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
+set(packaging_out ${CMAKE_CURRENT_BINARY_DIR}/packaging)
+
+# The release date in the changelog's form, "Fri, 25 Dec 2026 00:00:00 +0000" (the weekday by
+# Zeller's congruence, so no clock or date tool is involved).
+string(REGEX MATCH "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$" date_ok
+       "${BALLISTICS_RELEASE_DATE}")
+if(NOT date_ok)
+  message(FATAL_ERROR "BALLISTICS_RELEASE_DATE must be YYYY-MM-DD, not ${BALLISTICS_RELEASE_DATE}")
+endif()
+set(year ${CMAKE_MATCH_1})
+math(EXPR month "1${CMAKE_MATCH_2} - 100")
+math(EXPR day "1${CMAKE_MATCH_3} - 100")
+set(z_month ${month})
+set(z_year ${year})
+if(month LESS 3)
+  math(EXPR z_month "${month} + 12")
+  math(EXPR z_year "${year} - 1")
+endif()
+math(EXPR weekday "(${day} + (13 * (${z_month} + 1)) / 5 + ${z_year} + ${z_year} / 4 - ${z_year} / 100 + ${z_year} / 400) % 7")
+set(weekday_names Sat Sun Mon Tue Wed Thu Fri)
+list(GET weekday_names ${weekday} weekday_name)
+math(EXPR month_index "${month} - 1")
+set(month_names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(GET month_names ${month_index} month_name)
+set(BALLISTICS_RELEASE_DATE_RFC2822
+    "${weekday_name}, ${CMAKE_MATCH_3} ${month_name} ${year} 00:00:00 +0000")
+
+configure_file(${packaging_dir}/ballistics.6.in ${packaging_out}/ballistics.6 @ONLY)
+configure_file(${packaging_dir}/changelog.in ${packaging_out}/changelog @ONLY)
+configure_file(${packaging_dir}/ballistics.metainfo.xml.in
+               ${packaging_out}/${BALLISTICS_APP_ID}.metainfo.xml @ONLY)
+
+# The manual page and the changelog are installed compressed, as Debian's tools expect
+# (gzip -n: no name or time stamp inside, so the packages come out the same every time).
+find_program(GZIP_PROGRAM gzip REQUIRED)
+foreach(file ballistics.6 changelog)
+  add_custom_command(OUTPUT ${packaging_out}/${file}.gz
+                     COMMAND ${GZIP_PROGRAM} -9nf -k ${packaging_out}/${file}
+                     DEPENDS ${packaging_out}/${file}
+                     COMMENT "Compressing ${file}")
+endforeach()
+add_custom_target(ballistics_docs ALL DEPENDS ${packaging_out}/ballistics.6.gz
+                                              ${packaging_out}/changelog.gz)
+
+# Directories are created rwxr-xr-x whatever the umask, as packages want them.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/ballistics)
+# Read-only relocations, resolved at start (what Debian's hardened builds do).
+target_link_options(ballistics PRIVATE -Wl,-z,relro,-z,now)
+install(TARGETS ballistics RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${packaging_dir}/ballistics.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(DIRECTORY ${icon_dir}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+install(FILES ${packaging_out}/ballistics.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${packaging_out}/${BALLISTICS_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${packaging_dir}/copyright ${packaging_out}/changelog.gz DESTINATION ${doc_dir})
+
+# The packages: cpack -G DEB, cpack -G RPM.
+set(CPACK_PACKAGE_NAME ballistics)
+set(CPACK_PACKAGE_VENDOR "Ballistics maintainers")
+set(CPACK_PACKAGE_CONTACT "${BALLISTICS_CONTACT}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "school physics lesson on dive-bombing ballistics")
+# One line per row of the package's description (Debian's tools want rows of at most 80).
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "A lesson program for a school physics class, built around one textbook\n"
+    "problem: a plane diving at 30 degrees must release its bomb at the right\n"
+    "distance to hit a house. It states the problem, shows the worked\n"
+    "solution, animates the dive at the correct distance, lets the pupil try\n"
+    "a distance of their own and offers a game with a score.\n"
+    "All texts are in Russian.")
+set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # ballistics_VERSION_amd64.deb
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the libraries' packages, as this system names them
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.0.12), libstdc++6, libc6")
+endif()
+
+set(CPACK_RPM_FILE_NAME "ballistics-${PROJECT_VERSION}.x86_64.rpm")
+set(CPACK_RPM_PACKAGE_LICENSE "GPL-3.0-or-later AND GPL-2.0-or-later")
+set(CPACK_RPM_PACKAGE_GROUP "Amusements/Teaching")
+# No links from /usr/lib/.build-id: the package holds the program and its data only.
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none")
+set(CPACK_RPM_PACKAGE_AUTOREQ ON)
+# The .rpm owns its own files only, not the directories the system already has.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+    /usr/share/applications /usr/share/icons /usr/share/icons/hicolor
+    /usr/share/icons/hicolor/64x64 /usr/share/icons/hicolor/64x64/apps
+    /usr/share/icons/hicolor/128x128 /usr/share/icons/hicolor/128x128/apps
+    /usr/share/icons/hicolor/256x256 /usr/share/icons/hicolor/256x256/apps
+    /usr/share/man /usr/share/man/man6 /usr/share/metainfo /usr/share/doc /usr/share/licenses)
+# The .rpm also carries the licence's full text where RPM-based systems look for it.
+set(CPACK_PROJECT_CONFIG_FILE ${packaging_out}/cpack_per_generator.cmake)
+file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
+     "if(CPACK_GENERATOR STREQUAL \"RPM\")\n"
+     "  set(CPACK_INSTALL_SCRIPTS \"${packaging_out}/rpm_licence.cmake\")\n"
+     "endif()\n")
+file(WRITE ${packaging_out}/rpm_licence.cmake
+     "file(INSTALL \"${CMAKE_CURRENT_SOURCE_DIR}/LICENSE\"\n"
+     "     DESTINATION \"${CPACK_PACKAGING_INSTALL_PREFIX}/share/licenses/ballistics\")\n")
+include(CPack)

@@ -1,0 +1,309 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The packages a school installs: the .deb and the .rpm that cpack made from this build
+// (tests/package/make_packages.cmake), read back with Debian's and RPM's own tools.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ballistics {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kVersion = BALLISTICS_VERSION;
+const fs::path kPackageDir = PACKAGE_DIR;
+const fs::path kSourceDir = BALLISTICS_SOURCE_DIR;
+
+// Every file the packages install, the directories apart.
+const std::vector<std::string> kPackageFiles = {
+    "/usr/bin/ballistics",
+    "/usr/share/applications/ballistics.desktop",
+    "/usr/share/doc/ballistics/changelog.gz",
+    "/usr/share/doc/ballistics/copyright",
+    "/usr/share/icons/hicolor/128x128/apps/ballistics.png",
+    "/usr/share/icons/hicolor/256x256/apps/ballistics.png",
+    "/usr/share/icons/hicolor/64x64/apps/ballistics.png",
+    "/usr/share/man/man6/ballistics.6.gz",
+    "/usr/share/metainfo/" BALLISTICS_APP_ID ".metainfo.xml",
+};
+
+struct Result {
+  int Status = -1;
+  std::string Output;  // standard output and standard error together
+};
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+Result RunShell(const std::string& command) {
+  Result result;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[4096];
+  std::size_t count;
+  while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.Output.append(buffer, count);
+  const int status = pclose(pipe);
+  result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+bool Have(const std::string& tool) {
+  return RunShell("command -v " + Quote(tool) + " >/dev/null").Status == 0;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) {
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+const fs::path kDeb = kPackageDir / ("ballistics_" + kVersion + "_amd64.deb");
+const fs::path kRpm = kPackageDir / ("ballistics-" + kVersion + ".x86_64.rpm");
+
+#define SKIP_WITHOUT(tool) \
+  if (!Have(tool)) GTEST_SKIP() << tool << " is not installed"
+#define SKIP_WITHOUT_PACKAGE(path) \
+  if (!fs::exists(path)) GTEST_SKIP() << "no " << (path).filename().string() << " was built"
+
+// The shared libraries the program asks the dynamic linker for.
+std::vector<std::string> NeededLibraries(const fs::path& binary) {
+  const Result dump = RunShell("objdump -p " + Quote(binary.string()));
+  std::vector<std::string> needed;
+  const std::regex line(R"(^\s*NEEDED\s+(\S+)$)");
+  for (const std::string& text : Lines(dump.Output)) {
+    std::smatch match;
+    if (std::regex_match(text, match, line)) needed.push_back(match[1]);
+  }
+  return needed;
+}
+
+// The .deb unpacked into a folder of its own.
+class DebPackage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SKIP_WITHOUT("dpkg-deb");
+    SKIP_WITHOUT_PACKAGE(kDeb);
+    root_ = fs::temp_directory_path() /
+            ("ballistics-deb-" + std::to_string(getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    ASSERT_EQ(RunShell("dpkg-deb -x " + Quote(kDeb.string()) + " " + Quote(root_.string())).Status,
+              0);
+  }
+  void TearDown() override {
+    if (!root_.empty()) fs::remove_all(root_);
+  }
+  std::string Field(const std::string& name) const {
+    std::string value = RunShell("dpkg-deb -f " + Quote(kDeb.string()) + " " + name).Output;
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+  }
+  fs::path root_;
+};
+
+TEST_F(DebPackage, CarriesTheProjectVersionAndExactlyTheProgramsFiles) {
+  EXPECT_EQ(Field("Package"), "ballistics");
+  EXPECT_EQ(Field("Version"), kVersion);
+  EXPECT_EQ(Field("Architecture"), "amd64");
+  EXPECT_EQ(Field("Section"), "education");
+
+  std::vector<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+    if (!entry.is_directory()) files.push_back("/" + fs::relative(entry.path(), root_).string());
+  }
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, kPackageFiles);
+
+  const std::string changelog =
+      RunShell("gzip -dc " + Quote((root_ / "usr/share/doc/ballistics/changelog.gz").string()))
+          .Output;
+  EXPECT_EQ(changelog.rfind("ballistics (" + kVersion + ") ", 0), 0u) << changelog;
+  const std::string manual =
+      RunShell("gzip -dc " + Quote((root_ / "usr/share/man/man6/ballistics.6.gz").string())).Output;
+  EXPECT_NE(manual.find(".TH BALLISTICS 6 "), std::string::npos) << manual;
+  EXPECT_NE(manual.find("\"ballistics " + kVersion + "\""), std::string::npos) << manual;
+}
+
+// Each package named in Depends ships one of the libraries the program links, and each of
+// those libraries comes from a package named in Depends.
+TEST_F(DebPackage, DependsOnThePackagesOfTheLibrariesItLinks) {
+  SKIP_WITHOUT("objdump");
+  SKIP_WITHOUT("dpkg-architecture");
+  const std::vector<std::string> needed = NeededLibraries(root_ / "usr/bin/ballistics");
+  ASSERT_FALSE(needed.empty());
+  std::string multiarch = RunShell("dpkg-architecture -qDEB_HOST_MULTIARCH").Output;
+  multiarch.erase(multiarch.find_last_not_of('\n') + 1);
+
+  std::set<std::string> owners;
+  for (const std::string& library : needed) {
+    const Result search = RunShell("dpkg -S " + Quote("*/" + multiarch + "/" + library));
+    ASSERT_EQ(search.Status, 0) << library << " belongs to no installed package";
+    std::set<std::string> found;
+    for (const std::string& line : Lines(search.Output)) {
+      const std::string package = line.substr(0, line.find_first_of(":,"));
+      if (package.find("-dev") == std::string::npos) found.insert(package);
+    }
+    ASSERT_EQ(found.size(), 1u) << library << ":\n" << search.Output;
+    owners.insert(*found.begin());
+  }
+
+  std::set<std::string> depends;
+  std::istringstream list(Field("Depends"));
+  for (std::string item; std::getline(list, item, ',');) {
+    const std::size_t start = item.find_first_not_of(' ');
+    depends.insert(item.substr(start, item.find_first_of(" (", start) - start));
+  }
+  EXPECT_EQ(depends, owners) << "Depends: " << Field("Depends");
+}
+
+TEST_F(DebPackage, LintianFindsNoErrorAndOnlyExplainedTags) {
+  SKIP_WITHOUT("lintian");
+  const Result lintian =
+      RunShell("lintian --display-info --tag-display-limit 0 " + Quote(kDeb.string()));
+  const std::string explained = ReadFile(kSourceDir / "packaging/lintian.md");
+  const std::regex tagLine(R"(^([EWIPXO]): ballistics[^:]*: (\S+).*$)");
+  for (const std::string& line : Lines(lintian.Output)) {
+    std::smatch match;
+    if (!std::regex_match(line, match, tagLine)) continue;
+    EXPECT_NE(match[1], "E") << line;
+    EXPECT_NE(explained.find("`" + match[2].str() + "`"), std::string::npos)
+        << "not explained in packaging/lintian.md: " << line;
+  }
+  EXPECT_EQ(lintian.Output.find("no-copyright-file"), std::string::npos) << lintian.Output;
+  EXPECT_EQ(lintian.Output.find("no-changelog"), std::string::npos) << lintian.Output;
+  EXPECT_EQ(lintian.Output.find("changelog-file-missing"), std::string::npos) << lintian.Output;
+}
+
+TEST_F(DebPackage, DesktopEntryAndMetainfoValidate) {
+  SKIP_WITHOUT("desktop-file-validate");
+  SKIP_WITHOUT("appstreamcli");
+  const fs::path entry = root_ / "usr/share/applications/ballistics.desktop";
+  const Result desktop = RunShell("desktop-file-validate " + Quote(entry.string()));
+  EXPECT_EQ(desktop.Status, 0) << desktop.Output;
+  EXPECT_EQ(desktop.Output.find("error:"), std::string::npos) << desktop.Output;
+  const std::string text = ReadFile(entry);
+  for (const char* line :
+       {"\nName=Ballistics\n", "\nName[ru]=Баллистика\n", "\nComment=", "\nComment[ru]=",
+        "\nKeywords=", "\nKeywords[ru]=", "\nCategories=Education;Science;Physics;\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << " missing from:\n" << text;
+  }
+
+  const fs::path metainfo = root_ / ("usr/share/metainfo/" BALLISTICS_APP_ID ".metainfo.xml");
+  const Result validation = RunShell("appstreamcli validate --no-net " + Quote(metainfo.string()));
+  EXPECT_EQ(validation.Status, 0) << validation.Output;
+  const std::string xml = ReadFile(metainfo);
+  EXPECT_NE(xml.find("<release version=\"" + kVersion + "\""), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<project_license>GPL-3.0-or-later</project_license>"), std::string::npos);
+  // Each screenshot is a picture that a docs/pictures script has the scripted runner write.
+  const std::regex image(R"(<image>[^<]*/docs/pictures/([a-z_]+)\.png</image>)");
+  int images = 0;
+  for (std::sregex_iterator it(xml.begin(), xml.end(), image), end; it != end; ++it) {
+    ++images;
+    const std::string name = (*it)[1];
+    EXPECT_TRUE(fs::exists(kSourceDir / "docs/pictures" / (name + ".png"))) << name;
+    const std::string script = ReadFile(kSourceDir / "docs/pictures" / (name + ".script"));
+    EXPECT_NE(script.find("screen " + name), std::string::npos) << name;
+  }
+  EXPECT_GE(images, 1);
+}
+
+TEST_F(DebPackage, InstallsRunsAndRemovesWithDpkg) {
+  if (geteuid() != 0) GTEST_SKIP() << "installing with dpkg needs root";
+  if (RunShell("dpkg-query -W -f='${Status}' ballistics").Output.find("installed") !=
+      std::string::npos) {
+    GTEST_SKIP() << "ballistics is installed on this machine already; not touching it";
+  }
+  const Result install = RunShell("dpkg -i " + Quote(kDeb.string()));
+  ASSERT_EQ(install.Status, 0) << install.Output;
+
+  std::vector<std::string> listed;
+  for (const std::string& path : Lines(RunShell("dpkg -L ballistics").Output)) {
+    if (!fs::is_directory(path)) listed.push_back(path);
+  }
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, kPackageFiles);
+
+  // The installed program finds its libraries and starts; with no display it says so.
+  const Result start =
+      RunShell("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 /usr/bin/ballistics");
+  EXPECT_EQ(start.Status, 1) << start.Output;
+  EXPECT_NE(start.Output.find("cannot open a window: "), std::string::npos) << start.Output;
+
+  const Result remove = RunShell("dpkg --purge ballistics");
+  EXPECT_EQ(remove.Status, 0) << remove.Output;
+  for (const std::string& path : kPackageFiles) EXPECT_FALSE(fs::exists(path)) << path;
+  EXPECT_FALSE(fs::exists("/usr/share/doc/ballistics"));
+}
+
+class RpmPackage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SKIP_WITHOUT("rpm");
+    SKIP_WITHOUT_PACKAGE(kRpm);
+  }
+  static Result Query(const std::string& options) {
+    return RunShell("rpm -qp " + options + " " + Quote(kRpm.string()));
+  }
+};
+
+TEST_F(RpmPackage, CarriesTheVersionTheLicenceAndTheProgramsFiles) {
+  EXPECT_EQ(Query("--qf '%{NAME} %{VERSION} %{ARCH}'").Output,
+            "ballistics " + kVersion + " x86_64");
+  EXPECT_EQ(Query("--qf '%{LICENSE}'").Output, "GPL-3.0-or-later AND GPL-2.0-or-later");
+
+  std::vector<std::string> expected = kPackageFiles;
+  for (const char* path : {"/usr/share/doc/ballistics", "/usr/share/licenses/ballistics",
+                           "/usr/share/licenses/ballistics/LICENSE"}) {
+    expected.push_back(path);
+  }
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> listed = Lines(Query("-l").Output);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, expected);
+}
+
+TEST_F(RpmPackage, RequiresTheLibrariesItLinksAndNothingElse) {
+  SKIP_WITHOUT("objdump");
+  const std::vector<std::string> needed = NeededLibraries(BALLISTICS_PROGRAM);
+  ASSERT_FALSE(needed.empty());
+  const std::vector<std::string> requirements = Lines(Query("-R").Output);
+  for (const std::string& library : needed) {
+    EXPECT_NE(std::find(requirements.begin(), requirements.end(), library + "()(64bit)"),
+              requirements.end())
+        << library;
+  }
+  for (const std::string& requirement : requirements) {
+    if (requirement.rfind("rpmlib(", 0) == 0 || requirement.rfind("rtld(", 0) == 0) continue;
+    const std::string library = requirement.substr(0, requirement.find('('));
+    EXPECT_NE(std::find(needed.begin(), needed.end(), library), needed.end()) << requirement;
+  }
+}
+
+}  // namespace
+}  // namespace ballistics
