@@ -165,9 +165,15 @@ TEST_F(DebPackage, DependsOnThePackagesOfTheLibrariesItLinks) {
     const Result search = RunShell("dpkg -S " + Quote("*/" + multiarch + "/" + library));
     ASSERT_EQ(search.Status, 0) << library << " belongs to no installed package";
     std::set<std::string> found;
+    // Lines "package:arch: path" (or "package: path"); dpkg's warnings are left aside.
+    const std::regex owner(
+        R"(^([a-z0-9][a-z0-9+.-]*)(:[a-z0-9]+)?(, [^ :,]+(:[a-z0-9]+)?)*: /.*$)");
     for (const std::string& line : Lines(search.Output)) {
-      const std::string package = line.substr(0, line.find_first_of(":,"));
-      if (package.find("-dev") == std::string::npos) found.insert(package);
+      std::smatch match;
+      if (std::regex_match(line, match, owner) &&
+          match[1].str().find("-dev") == std::string::npos) {
+        found.insert(match[1]);
+      }
     }
     ASSERT_EQ(found.size(), 1u) << library << ":\n" << search.Output;
     owners.insert(*found.begin());
