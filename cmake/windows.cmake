@@ -14,9 +14,8 @@ set_target_properties(ballistics PROPERTIES WIN32_EXECUTABLE ON)
 
 # The key probe of the desktop tests, for the same tests under wine; a console program, so
 # that it can print the presses it sees.
-add_executable(desktop_key_probe tests/desktop/key_probe.cpp ${sdl_sources})
-target_link_libraries(desktop_key_probe PRIVATE ballistics_display SDL2::SDL2 Threads::Threads
-                                                ballistics_warnings)
+add_executable(desktop_key_probe tests/desktop/key_probe.cpp)
+target_link_libraries(desktop_key_probe PRIVATE ballistics_sdl ballistics_warnings)
 target_link_options(desktop_key_probe PRIVATE -static)
 
 # The icon: drawn by the icon tool built for this machine (scripts/windows builds it into

@@ -8,7 +8,8 @@
 #include "display/sdl/sdl_backend.h"
 #include "shell/program.h"
 
-int main() {
+// The form SDL expects of a main function, whichever way its build hands it over.
+int main(int, char**) {
   using namespace ballistics;
   std::unique_ptr<SdlBackend> backend;
   try {

@@ -1,0 +1,62 @@
+// Stop requests and the time of day on Windows. Ctrl+C, Ctrl+Break and closing the console
+// reach a program that has a console through its control handler, which posts a quit event
+// as the window's close button does; a program without a console (the GUI program started
+// from Explorer) is stopped through its window alone. The time of day is the system's
+// local time.
+#include <SDL.h>
+#include <windows.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "display/sdl/platform.h"
+
+namespace ballistics::sdl {
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+std::mutex eventsMutex;  // guards posting events against SDL going away
+bool eventsOpen = false;
+
+// How long the handler of a closing console holds the process back (Windows ends it when
+// the handler returns), so that the program closes its window and ends with status 0.
+constexpr DWORD kCloseGraceMilliseconds = 3000;
+
+BOOL WINAPI OnConsoleControl(DWORD event) {
+  stopRequested = true;
+  {
+    const std::lock_guard<std::mutex> lock(eventsMutex);
+    if (eventsOpen) {
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }
+  }
+  if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
+    Sleep(kCloseGraceMilliseconds);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+void WatchStopSignals() {
+  static std::once_flag once;
+  std::call_once(once, [] { SetConsoleCtrlHandler(OnConsoleControl, TRUE); });
+}
+
+bool StopRequested() { return stopRequested; }
+
+void SetStopEventsOpen(bool open) {
+  const std::lock_guard<std::mutex> lock(eventsMutex);
+  eventsOpen = open;
+}
+
+double LocalTimeOfDay() {
+  SYSTEMTIME local{};
+  GetLocalTime(&local);
+  return local.wHour * 3600.0 + local.wMinute * 60.0 + local.wSecond + local.wMilliseconds / 1000.0;
+}
+
+}  // namespace ballistics::sdl
