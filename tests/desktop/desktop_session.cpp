@@ -318,13 +318,20 @@ void DesktopSession::StopProgram() {
 }
 
 void DesktopSession::Start(const std::string& program, double timeoutSeconds, int attempt) {
+  StartCommand({program}, timeoutSeconds, attempt);
+}
+
+void DesktopSession::StartCommand(const std::vector<std::string>& command, double timeoutSeconds,
+                                  int attempt) {
+  std::string program;
+  for (const std::string& word : command) program += (program.empty() ? "" : " ") + word;
   StopProgram();
   int out[2];
   int err[2];
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
-  pid_ = Spawn({program}, display_, out[1], err[1]);
+  pid_ = Spawn(command, display_, out[1], err[1]);
   close(out[1]);
   close(err[1]);
   out_ = out[0];
@@ -343,7 +350,7 @@ void DesktopSession::Start(const std::string& program, double timeoutSeconds, in
       // turns the program's first connection away; the second try gets through.
       if (*exitStatus_ == 1 && error.starts_with("cannot open a window") && attempt < 3) {
         Pause(0.2);
-        Start(program, timeoutSeconds, attempt + 1);
+        StartCommand(command, timeoutSeconds, attempt + 1);
         return;
       }
       throw std::runtime_error(program + " ended with status " + std::to_string(*exitStatus_) +

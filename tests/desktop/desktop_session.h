@@ -65,6 +65,9 @@ class DesktopSession {
   // Starts `program` (no arguments) on the virtual screen and waits until its window is
   // mapped. Throws std::runtime_error when no window appears within `timeoutSeconds`.
   void Start(const std::string& program, double timeoutSeconds = 30, int attempt = 1);
+  // The same for a command with arguments (a program under wine: {"wine", "program.exe"}).
+  void StartCommand(const std::vector<std::string>& command, double timeoutSeconds = 30,
+                    int attempt = 1);
   pid_t Pid() const { return pid_; }
   const std::string& Window() const { return window_; }
 

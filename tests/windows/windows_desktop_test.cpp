@@ -1,0 +1,178 @@
+// The Windows programs in a real window under wine, on a virtual X screen of their own:
+// ballistics.exe shows what the headless runner shows for the same keys and ends with
+// status 0 through the exit dialog and through its window's close button; the key probe
+// built for Windows sees the keys typed into it as the Linux one does, Cyrillic letters
+// included, and Ctrl+C ends it with status 0.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "desktop/desktop_session.h"
+#include "windows/wine.h"
+
+namespace ballistics::windows {
+namespace {
+
+using desktop::DesktopSession;
+using runner::Result;
+using runner::RunScript;
+
+// Wine starts a program in a few seconds; on a loaded machine it has taken much longer.
+constexpr double kStartSeconds = 120;
+
+const Result& Headless() {
+  static const Result result = RunScript(R"(idle
+screen title
+press Space
+idle
+screen menu
+press Up
+idle
+screen exit-item
+press Enter
+idle
+screen exit-dialog
+press Down
+idle
+screen yes
+press Enter
+wait 3
+screen farewell
+press Space
+expect-exit
+)");
+  return result;
+}
+
+class WineDesktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SKIP_WITHOUT_DESKTOP_TOOLS();
+    SKIP_WITHOUT_WINE({"ballistics.exe", "desktop_key_probe.exe"});
+    ASSERT_EQ(Headless().Failed, 0);
+    PrepareWine();
+    session_.emplace();
+  }
+
+  void TearDown() override {
+    session_.reset();
+    StopWine();
+  }
+
+  // "" when the window shows the headless runner's picture `name`; otherwise the
+  // difference, and the screenshot is kept for a look.
+  std::string Shows(const std::string& name, double timeoutSeconds = 30) {
+    std::string difference = session_->WaitForPicture(Headless().Screens.at(name), timeoutSeconds);
+    if (!difference.empty()) {
+      const std::string path =
+          std::string(BALLISTICS_BINARY_DIR) + "/desktop-failures/wine-" + name + ".png";
+      session_->LastScreenshot().SavePng(path);
+      difference = name + ": " + difference + "  (screenshot: " + path + ")";
+    }
+    return difference;
+  }
+
+  // The key probe's next line; Windows ends it in CR LF.
+  std::optional<std::string> ProbeLine(double timeoutSeconds) {
+    std::optional<std::string> line = session_->ReadLine(timeoutSeconds);
+    if (line && line->ends_with('\r')) line->pop_back();
+    return line;
+  }
+
+  std::optional<DesktopSession> session_;
+};
+
+TEST_F(WineDesktop, TitleAtWholeScaleThenMenuAndTheExitDialogEndWithStatusZero) {
+  session_->StartCommand(UnderWine("ballistics.exe"), kStartSeconds);
+  // The animation takes about six seconds; the prompt then stays for five.
+  ASSERT_EQ(Shows("title", 60), "");
+  // A 1280x1024 screen takes the picture at twice its size: every pixel compared exactly.
+  EXPECT_EQ(session_->LastScreenshot().Width, 1280);
+  EXPECT_EQ(session_->LastScreenshot().Height, 960);
+  session_->SendKeys({"space"});
+  ASSERT_EQ(Shows("menu"), "");
+  session_->SendKeys({"Up"});
+  ASSERT_EQ(Shows("exit-item"), "");
+  session_->SendKeys({"Return"});
+  ASSERT_EQ(Shows("exit-dialog"), "");
+  session_->SendKeys({"Down"});
+  ASSERT_EQ(Shows("yes"), "");
+  session_->SendKeys({"Return"});
+  ASSERT_EQ(Shows("farewell"), "");
+  session_->SendKeys({"space"});
+  EXPECT_EQ(session_->WaitForExit(30), 0) << session_->ErrorOutput();
+}
+
+TEST_F(WineDesktop, ClosingTheWindowEndsWithStatusZero) {
+  session_->StartCommand(UnderWine("ballistics.exe"), kStartSeconds);
+  ASSERT_EQ(Shows("title", 60), "");
+  session_->CloseWindow();
+  EXPECT_EQ(session_->WaitForExit(30), 0) << session_->ErrorOutput();
+}
+
+struct KeyCase {
+  std::string Sent;                  // xdotool key name
+  std::vector<std::string> Presses;  // probe lines, in order
+};
+
+// As on Linux: xdotool holds Shift itself for a character on the shifted level, which is a
+// press of its own.
+const KeyCase kKeyCases[] = {
+    {"Up", {"press 00 48"}},
+    {"Down", {"press 00 50"}},
+    {"Left", {"press 00 4b"}},
+    {"Right", {"press 00 4d"}},
+    {"F1", {"press 00 3b"}},
+    {"F10", {"press 00 44"}},
+    {"Return", {"press 0d"}},
+    {"BackSpace", {"press 08"}},
+    {"Escape", {"press 1b"}},
+    {"space", {"press 20"}},
+    {"s", {"press 73"}},
+    {"7", {"press 37"}},
+    {"minus", {"press 2d"}},
+    {"plus", {"press", "press 2b"}},
+    {"shift+s", {"press", "press 53"}},
+    {"alt+q", {"press", "press 00 10"}},
+    {"Cyrillic_ef", {"press e4"}},
+    {"shift+Cyrillic_ZHE", {"press", "press 86"}},
+    {"Cyrillic_io", {"press f1"}},
+    {"F11", {}},
+    {"F11", {}},
+    {"alt+Return", {}},
+    {"alt+Return", {}},
+};
+
+TEST_F(WineDesktop, KeysReachTheQueueAsOnLinuxCyrillicIncluded) {
+  session_->StartCommand(UnderWine("desktop_key_probe.exe"), kStartSeconds);
+  ASSERT_EQ(ProbeLine(60), "ready") << session_->ErrorOutput();
+  for (const KeyCase& key : kKeyCases) {
+    // The key's presses: the probe's lines up to the marker press (F9) sent after it.
+    session_->SendKeys({key.Sent, "F9"});
+    std::vector<std::string> lines;
+    bool marked = false;
+    while (const std::optional<std::string> line = ProbeLine(20)) {
+      if (*line == "press 00 43") {
+        marked = true;
+        break;
+      }
+      lines.push_back(*line);
+    }
+    ASSERT_TRUE(marked) << "the marker key never arrived after " << key.Sent;
+    EXPECT_EQ(lines, key.Presses) << key.Sent;
+  }
+}
+
+TEST_F(WineDesktop, CtrlCEndsTheProgramWithStatusZero) {
+  session_->StartCommand(UnderWine("desktop_key_probe.exe"), kStartSeconds);
+  ASSERT_EQ(ProbeLine(60), "ready") << session_->ErrorOutput();
+  // Wine hands SIGINT to a program with a console as Windows hands it Ctrl+C.
+  session_->Signal(SIGINT);
+  EXPECT_EQ(session_->WaitForExit(30), 0) << session_->ErrorOutput();
+}
+
+}  // namespace
+}  // namespace ballistics::windows

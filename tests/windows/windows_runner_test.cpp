@@ -1,0 +1,147 @@
+// The scripted runner built for Windows, under wine, plays a session through every screen
+// and writes the same files as the runner built for this machine: every picture and every
+// text grid byte for byte, and the same step log.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "desktop/desktop_session.h"
+#include "windows/wine.h"
+
+namespace ballistics::windows {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Title, menu, solution sheet, demonstration, practice run at 1273 m, the game offer, the
+// game and one shot of it.
+constexpr const char* kEveryScreen = R"(clock 08:15:00.00
+random 4242
+idle
+screen title
+press Space
+idle
+screen menu
+press Down
+idle
+press Enter
+idle
+screen solution
+press Esc
+idle
+press Down
+idle
+press Down
+idle
+press Down
+idle
+press Enter
+idle
+screen demonstration
+press Space
+idle
+type "1273"
+idle
+screen distance
+press Enter
+idle
+screen practice
+press Esc
+idle
+screen offer
+press Enter
+idle
+screen game
+press Space
+idle
+screen game-waiting
+press Space
+wait 1
+screen game-flying
+press Space
+wait 10
+screen shot
+)";
+
+// What each screen of the session shows, so that a change of the program that sends the
+// script elsewhere shows here rather than as two equal wrong runs.
+struct ScreenMark {
+  const char* Name;
+  const char* Text;
+};
+constexpr ScreenMark kMarks[] = {
+    {"title", "Нажмите <пробел> для продолжения"},
+    {"menu", "ГЛАВНОЕ МЕНЮ"},
+    {"solution", "Дано:"},
+    {"demonstration", "S = 1273 ."},
+    {"distance", "Введите значение расстояния s =1273"},
+    {"practice", "Вы попали!!!"},
+    {"offer", "Вы хотите поиграть в игру?"},
+    {"game", "Сейчас вы попадёте в игру"},
+    {"game-waiting", "Нажмите <пробел>, чтобы начать..."},
+    {"game-flying", "Нажмите пробел, чтобы начать пикировать"},
+    {"shot", "<s> - счёт, <пробел> - продолжить, <esc> - выйти"},
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> FileNames(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string WithoutCarriageReturns(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
+TEST(WindowsRunner, EveryScreenEqualsTheLinuxRunnersByteForByte) {
+  SKIP_WITHOUT_WINE({"ballistics-run.exe"});
+  PrepareWine();
+  const fs::path dir = fs::path(BALLISTICS_BINARY_DIR) / "windows-runner";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path script = dir / "every-screen.script";
+  std::ofstream(script, std::ios::binary) << kEveryScreen;
+
+  const std::optional<std::string> linuxLog =
+      desktop::RunTool({LINUX_RUNNER, script.string(), "--out", (dir / "linux").string()}, "", 120);
+  ASSERT_TRUE(linuxLog) << "the Linux runner failed";
+  const std::optional<std::string> windowsLog = desktop::RunTool(
+      UnderWine("ballistics-run.exe", {WinePath(script), "--out", WinePath(dir / "windows")}), "",
+      300);
+  StopWine();
+  ASSERT_TRUE(windowsLog) << "the Windows runner failed under wine";
+  // Windows' standard output ends its lines in CR LF.
+  EXPECT_EQ(WithoutCarriageReturns(*windowsLog), *linuxLog);
+  EXPECT_NE(linuxLog->find("0 failed"), std::string::npos) << *linuxLog;
+
+  const std::vector<std::string> names = FileNames(dir / "linux");
+  ASSERT_EQ(FileNames(dir / "windows"), names);
+  EXPECT_EQ(names.size(), 2 * std::size(kMarks));
+  for (const std::string& name : names) {
+    const std::string expected = ReadFile(dir / "linux" / name);
+    EXPECT_FALSE(expected.empty()) << name;
+    EXPECT_TRUE(ReadFile(dir / "windows" / name) == expected) << name << " differs";
+  }
+  for (const ScreenMark& mark : kMarks) {
+    EXPECT_NE(ReadFile(dir / "linux" / (std::string(mark.Name) + ".txt")).find(mark.Text),
+              std::string::npos)
+        << mark.Name << " does not show " << mark.Text;
+  }
+}
+
+}  // namespace
+}  // namespace ballistics::windows
