@@ -149,6 +149,14 @@ const KeyCase kKeyCases[] = {
 TEST_F(WineDesktop, KeysReachTheQueueAsOnLinuxCyrillicIncluded) {
   session_->StartCommand(UnderWine("desktop_key_probe.exe"), kStartSeconds);
   ASSERT_EQ(ProbeLine(60), "ready") << session_->ErrorOutput();
+  // The first marker press is awaited on its own: once it is through, the window has the
+  // keyboard under wine, and each key of the table is typed into a window that takes it.
+  for (int tries = 0; tries < 10; ++tries) {
+    session_->SendKeys({"F9"});
+    if (ProbeLine(5) == "press 00 43") break;
+  }
+  while (ProbeLine(1)) {
+  }
   for (const KeyCase& key : kKeyCases) {
     // The key's presses: the probe's lines up to the marker press (F9) sent after it.
     session_->SendKeys({key.Sent, "F9"});
