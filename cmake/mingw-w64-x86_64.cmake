@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Ballistics maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # Cross-building for 64-bit Windows with Debian's mingw-w64 compilers. The posix thread
 # model gives std::thread and std::mutex. The libraries built for Windows (SDL2, zlib,
 # libpng: scripts/windows) are looked for in BALLISTICS_WINDOWS_DEPS, by default the cache

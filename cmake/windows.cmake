@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Ballistics maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # The Windows build (preset `windows`, cross-compiled with cmake/mingw-w64-x86_64.cmake):
 # ballistics.exe as a GUI program with its icon, version information and manifest, both
 # programs linked statically so that they need only Windows' own DLLs, and the zip for
@@ -60,9 +63,9 @@ add_custom_command(
   DEPENDS packaging/windows/readme-ru.txt cmake/windows_text.cmake
   COMMENT "Writing the read-me for Windows"
   VERBATIM)
-# Further files for the zip (licences, notices): append them to this list; each goes into
-# the zip's top folder under its own name.
-list(APPEND BALLISTICS_WINDOWS_ZIP_EXTRA_FILES)
+# Further files for the zip: the licence and the third-party notices, and whatever else is
+# appended to this list; each goes into the zip's top folder under its own name.
+include(packaging/windows-notices.cmake)
 set(windows_zip_files $<TARGET_FILE:ballistics> ${windows_readme})
 set(windows_zip_names $<TARGET_FILE_NAME:ballistics> ПРОЧТИТЕ.txt)
 foreach(file ${BALLISTICS_WINDOWS_ZIP_EXTRA_FILES})

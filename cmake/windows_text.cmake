@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Ballistics maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
+#
 # cmake -DIN=text.txt -DOUT=text-for-windows.txt -P windows_text.cmake: writes a UTF-8 text
 # file as Windows' Notepad reads it best, with a byte order mark and CR LF line ends.
 file(READ "${IN}" text)

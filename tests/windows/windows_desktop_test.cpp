@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The Windows programs in a real window under wine, on a virtual X screen of their own:
 // ballistics.exe shows what the headless runner shows for the same keys and ends with
 // status 0 through the exit dialog and through its window's close button; the key probe

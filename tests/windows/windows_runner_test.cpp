@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The scripted runner built for Windows, under wine, plays a session through every screen
 // and writes the same files as the runner built for this machine: every picture and every
 // text grid byte for byte, and the same step log.

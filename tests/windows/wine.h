@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The Windows programs (cross-built by scripts/windows into build/windows) run under wine:
 // where they are, whether wine and they are there, and one wine prefix for all the tests,
 // made once in the build folder.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Stop requests and the time of day on Windows. Ctrl+C, Ctrl+Break and closing the console
 // reach a program that has a console through its control handler, which posts a quit event
 // as the window's close button does; a program without a console (the GUI program started
