@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The Windows programs in a real window under wine, on a virtual X screen of their own:
-// ballistics.exe shows what the headless runner shows for the same keys and ends with
-// status 0 through the exit dialog and through its window's close button; the key probe
+// ballistics.exe shows what the headless runner shows for the same keys (the digits of a
+// distance typed into the practice run included) and ends with status 0 through the exit
+// dialog and through its window's close button; the key probe
 // built for Windows sees the keys typed into it as the Linux one does, Cyrillic letters
 // included, and Ctrl+C ends it with status 0.
 #include <gtest/gtest.h>
@@ -114,6 +115,34 @@ TEST_F(WineDesktop, ClosingTheWindowEndsWithStatusZero) {
   ASSERT_EQ(Shows("title", 60), "");
   session_->CloseWindow();
   EXPECT_EQ(session_->WaitForExit(30), 0) << session_->ErrorOutput();
+}
+
+// The demonstration, the practice run and the verdict on a distance typed into the window.
+// The scenes are drawn at random, so beyond the menu only the top text row is compared.
+TEST_F(WineDesktop, TypedDistanceOfThePracticeRunHitsTheHouse) {
+  static const Result practice = RunScript(
+      "press Space\nidle\nscreen menu\n"
+      "press Down\nidle\nscreen down1\npress Down\nidle\nscreen down2\n"
+      "press Down\nidle\nscreen down3\npress Enter\nidle\nscreen demonstration\n"
+      "press Space\nidle\nscreen entry\n"
+      "type \"1273\"\nidle\nscreen typed\npress Enter\nwait 60\nidle\nscreen verdict\n");
+  ASSERT_EQ(practice.Failed, 0);
+  ASSERT_NE(practice.Screens.at("verdict").Row(1).find("Вы попали!!!"), std::string::npos);
+  session_->StartCommand(UnderWine("ballistics.exe"), kStartSeconds);
+  session_->SendKeys({"space"});
+  ASSERT_EQ(session_->WaitForPicture(practice.Screens.at("menu"), 60), "");
+  for (const char* step : {"down1", "down2", "down3"}) {
+    session_->SendKeys({"Down"});
+    ASSERT_EQ(session_->WaitForPicture(practice.Screens.at(step), 30), "") << step;
+  }
+  session_->SendKeys({"Return"});
+  ASSERT_EQ(session_->WaitForTopRow(practice.Screens.at("demonstration"), 120), "");
+  session_->SendKeys({"space"});
+  ASSERT_EQ(session_->WaitForTopRow(practice.Screens.at("entry"), 30), "");
+  session_->SendKeys({"1", "2", "7", "3"});
+  ASSERT_EQ(session_->WaitForTopRow(practice.Screens.at("typed"), 30), "");
+  session_->SendKeys({"Return"});
+  EXPECT_EQ(session_->WaitForTopRow(practice.Screens.at("verdict"), 120), "");
 }
 
 struct KeyCase {
