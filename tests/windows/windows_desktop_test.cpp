@@ -4,9 +4,9 @@
 // The Windows programs in a real window under wine, on a virtual X screen of their own:
 // ballistics.exe shows what the headless runner shows for the same keys (the digits of a
 // distance typed into the practice run included) and ends with status 0 through the exit
-// dialog and through its window's close button; the key probe
-// built for Windows sees the keys typed into it as the Linux one does, Cyrillic letters
-// included, and Ctrl+C ends it with status 0.
+// dialog and through its window's close button; the key probe built for Windows sees the
+// keys typed into it as the Linux one does, Cyrillic letters included, and Ctrl+C ends it
+// with status 0.
 #include <gtest/gtest.h>
 #include <signal.h>
 
