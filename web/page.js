@@ -1,6 +1,7 @@
-// The page around the program: the canvas and its crisp scaling, the keyboard, the sleeps the
-// program's waits are made of, and the notice shown when the program has ended. The program
-// reaches it only through the functions of web/web_library.js.
+// The page around the program: the canvas and its crisp scaling, the keyboard and the key strip
+// of touch screens, the sleeps the program's waits are made of, the notice shown when the
+// program has ended and the licence line. The program reaches it only through the functions of
+// web/web_library.js.
 var BallisticsPage = (function () {
   "use strict";
 
@@ -185,6 +186,7 @@ var BallisticsPage = (function () {
       button.textContent = entry[2];
       button.setAttribute("aria-label", entry[1]);
       button.style.gridArea = entry[0];
+      if (entry[2].length > 2) button.className = "word";
       button.stripKey = entry;
       button.addEventListener("pointerdown", onKeyPointerDown);
       button.addEventListener("pointerup", onKeyPointerUp);
