@@ -446,8 +446,26 @@ async function openTouchPage(file, options = kTablet, fragment = `#random=${kRan
   tab.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
   const cdp = await context.newCDPSession(tab);
   await tab.goto(pathToFileURL(file).href + fragment);
+  await repeatOnTestClock(tab);
   return { context, tab, cdp, errors };
 }
+
+// A held button's repeats run on a clock of the test's, so that a tap never repeats however
+// slowly the touch events come: every delay the page asks for is recorded, and passes only
+// when the test lets it (passRepeat).
+const repeatOnTestClock = (tab) => tab.evaluate(() => {
+  const fake = { pending: new Map(), next: 1, asked: [] };
+  BallisticsPage.repeatTimer = {
+    set(run, ms) { fake.asked.push(ms); fake.pending.set(fake.next, run); return fake.next++; },
+    clear(id) { fake.pending.delete(id); },
+  };
+  window.fakeRepeat = fake;
+});
+const passRepeat = (tab) => tab.evaluate(() => {
+  const [[id, run]] = [...window.fakeRepeat.pending];
+  window.fakeRepeat.pending.delete(id);
+  run();
+});
 
 const stripButton = (tab, name) => tab.getByRole("button", { name, exact: true });
 
@@ -599,22 +617,11 @@ test("a held button repeats at the keyboard's pace; the toggle hides and shows t
   await settle(tab);
   await tap(tab, cdp, "Space");
   await settle(tab, 1);  // the menu
-  // The repeats run on a clock of the test's: every delay the page asks for is recorded, and
-  // the test lets each one pass.
   await tab.evaluate(() => {
-    const fake = { pending: new Map(), next: 1, asked: [] };
-    BallisticsPage.repeatTimer = {
-      set(run, ms) { fake.asked.push(ms); fake.pending.set(fake.next, run); return fake.next++; },
-      clear(id) { fake.pending.delete(id); },
-    };
-    window.fakeRepeat = fake;
+    window.fakeRepeat.asked.length = 0;
     window.ballisticsTest.keys.length = 0;
   });
-  const pass = () => tab.evaluate(() => {
-    const [[id, run]] = [...window.fakeRepeat.pending];
-    window.fakeRepeat.pending.delete(id);
-    run();
-  });
+  const pass = () => passRepeat(tab);
   const state = () => tab.evaluate(() => ({
     keys: window.ballisticsTest.keys, asked: window.fakeRepeat.asked, pending: window.fakeRepeat.pending.size,
   }));
@@ -692,12 +699,30 @@ test("on a touch screen the page neither zooms, selects nor scrolls, and goes fu
   await tap(tab, cdp, "Обычный экран");
   await fullscreenSettled(false);
   assert.deepEqual(await full(), [false, "Во весь экран"]);
+
+  // The end, from the menu by the exit dialog's "Да": the notice stands below the black
+  // canvas, beside the strip, whose taps no longer reach anything.
+  let presses = (await settle(tab)).presses;
+  for (const name of ["Space", "Up", "Enter", "Down", "Enter", "Space"]) {
+    await settle(tab, presses++);
+    await tap(tab, cdp, name);
+  }
+  await tab.waitForFunction(() => !document.getElementById("notice").hidden, null, { timeout: 30000 });
+  await tap(tab, cdp, "Enter");
+  const end = await tab.evaluate(() => {
+    const box = (id) => document.getElementById(id).getBoundingClientRect();
+    return { text: document.getElementById("notice").textContent, below: box("notice").top >= box("screen").bottom,
+             inView: box("notice").bottom <= window.innerHeight, beside: box("keys").left >= box("screen").right };
+  });
+  assert.deepEqual(end, { text: kEndNotice, below: true, inView: true, beside: true });
+  assert.ok((await readPicture(tab)).pixels.every((p) => p === 0), "the canvas is cleared when the program ends");
   assert.deepEqual(errors, []);
   await context.close();
 });
 
 test("with a mouse and keyboard the page shows no strip until the first touch", async () => {
   const { context, tab, cdp, errors } = await openPage(testPage, { viewport: { width: 1024, height: 768 } });
+  await repeatOnTestClock(tab);
   await settle(tab);
   const plain = await pageLayout(tab);
   assert.deepEqual(plain, { canvas: "1280x960 shown 1024px x 768px auto", at: [0, 0, 1024, 768], strip: false,
