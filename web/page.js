@@ -268,14 +268,20 @@ var BallisticsPage = (function () {
     for (var i = 0; i < grids.length; ++i) {
       setArrangement(root, name, grids[i]);
       panel.style.setProperty("--key", key + "px");
-      size = { width: panel.offsetWidth, height: panel.offsetHeight };
+      size = stripSize(panel);
       if (size.width <= across && size.height <= down) return size;
     }
     // Too large even so: smaller buttons, by the share the strip overflows.
     var share = Math.min(across / size.width, down / size.height);
     key = Math.max(16, Math.floor((key + kGap) * share) - kGap);
     panel.style.setProperty("--key", key + "px");
-    return { width: panel.offsetWidth, height: panel.offsetHeight };
+    return stripSize(panel);
+  }
+
+  // The strip's size with what overflows it (a grid wider than the window).
+  function stripSize(panel) {
+    return { width: Math.max(panel.offsetWidth, panel.scrollWidth),
+             height: Math.max(panel.offsetHeight, panel.scrollHeight) };
   }
 
   function setArrangement(root, name, grid) {

@@ -577,6 +577,47 @@ test("on a tablet the key strip plays the demonstration, the practice run and th
   await context.close();
 });
 
+test("the strip stands beside the picture in landscape and below it in portrait", async () => {
+  const { context, tab, cdp, errors } = await openTouchPage(testPage);
+  await settle(tab);
+  await tap(tab, cdp, "Space");
+  await settle(tab, 1);
+  await tap(tab, cdp, "Enter");  // the problem statement, which waits for Esc however long
+  await settle(tab, 2);
+  const cases = [
+    // viewport, where the strip stands, the canvas (the statement's 640x480) where the strip's
+    // size does not decide it
+    [{ width: 1024, height: 768 }, "beside", "640x480 shown 640px x 480px pixelated"],
+    [{ width: 768, height: 1024 }, "below", "1280x960 shown 768px x 576px auto"],
+    [{ width: 1280, height: 800 }, "beside", null],
+    [{ width: 800, height: 1280 }, "below", "1280x960 shown 800px x 600px auto"],
+    [{ width: 800, height: 360 }, "beside", null],
+    [{ width: 360, height: 740 }, "below", null],
+  ];
+  for (const [viewport, where, canvas] of cases) {
+    await tab.setViewportSize(viewport);
+    await tab.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const seen = await tab.evaluate(() => {
+      const box = (e) => e.getBoundingClientRect();
+      const c = box(document.getElementById("screen"));
+      const keys = [...document.querySelectorAll("#keys button")].map(box);
+      const all = [c, ...keys, box(document.getElementById("controls"))];
+      const inView = all.every((b) => b.left >= 0 && b.top >= 0 && b.right <= innerWidth + 0.5 && b.bottom <= innerHeight + 0.5);
+      const beside = keys.every((b) => b.left >= c.right);
+      const below = keys.every((b) => b.top >= c.bottom);
+      const canvas = document.getElementById("screen");
+      return { where: beside ? "beside" : below ? "below" : "over", inView,
+               canvas: `${canvas.width}x${canvas.height} shown ${canvas.style.width} x ${canvas.style.height} ` +
+                       canvas.style.imageRendering };
+    });
+    const label = `${viewport.width}x${viewport.height}`;
+    assert.deepEqual({ ...seen, canvas: canvas === null ? null : seen.canvas },
+                     { where, inView: true, canvas }, label);
+  }
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test("every button of the strip is its keyboard key", async () => {
   const { context, tab, cdp, errors } = await openTouchPage(testPage);
   await settle(tab);
