@@ -1,6 +1,7 @@
-// The page around the program: the canvas and its crisp scaling, the keyboard, the sleeps the
-// program's waits are made of, and the notice shown when the program has ended. The program
-// reaches it only through the functions of web/web_library.js.
+// The page around the program: the canvas and its crisp scaling, the keyboard and the key strip
+// of touch screens, the sleeps the program's waits are made of, the notice shown when the
+// program has ended and the licence line. The program reaches it only through the functions of
+// web/web_library.js.
 var BallisticsPage = (function () {
   "use strict";
 
@@ -79,8 +80,9 @@ var BallisticsPage = (function () {
     var ratio = window.devicePixelRatio || 1;
     var notice = document.getElementById("notice");
     var reserved = ended && notice !== null ? notice.offsetHeight : 0;
-    var rect = fitPicture(Math.floor(window.innerWidth * ratio),
-                          Math.floor((window.innerHeight - reserved) * ratio));
+    var room = { width: window.innerWidth, height: window.innerHeight - reserved };
+    if (touch) room = arrangeTouch(room, ratio);
+    var rect = fitPicture(Math.floor(room.width * ratio), Math.floor(room.height * ratio));
     var whole = rect.width % kWidth === 0 && rect.height % pictureHeight === 0;
     var across = whole ? 1 : Math.ceil(rect.width / kWidth);
     var down = whole ? 1 : Math.ceil(rect.height / pictureHeight);
@@ -98,6 +100,276 @@ var BallisticsPage = (function () {
     canvas.style.height = rect.height / ratio + "px";
     canvas.style.imageRendering = whole ? "pixelated" : "auto";
     if (!ended) copySource();
+    placeLicence();
+  }
+
+  // --- Touch screens ---------------------------------------------------------------------
+
+  // The key strip: [its grid area, the button's accessible name, its label, and the
+  // KeyboardEvent code and key of the keyboard key it stands for], in reading order.
+  var kStripKeys = [
+    ["esc", "Esc", "Esc", "Escape", "Escape"],
+    ["d1", "1", "1", "Digit1", "1"], ["d2", "2", "2", "Digit2", "2"], ["d3", "3", "3", "Digit3", "3"],
+    ["d4", "4", "4", "Digit4", "4"], ["d5", "5", "5", "Digit5", "5"], ["d6", "6", "6", "Digit6", "6"],
+    ["d7", "7", "7", "Digit7", "7"], ["d8", "8", "8", "Digit8", "8"], ["d9", "9", "9", "Digit9", "9"],
+    ["d0", "0", "0", "Digit0", "0"],
+    ["minus", "-", "\u2212", "Minus", "-"], ["plus", "+", "+", "Equal", "+"],
+    ["bksp", "Backspace", "\u232B", "Backspace", "Backspace"],
+    ["s", "S", "S", "KeyS", "s"],
+    ["space", "Space", "Пробел", "Space", " "],
+    ["enter", "Enter", "Enter", "Enter", "Enter"],
+    ["left", "Left", "\u2190", "ArrowLeft", "ArrowLeft"], ["up", "Up", "\u2191", "ArrowUp", "ArrowUp"],
+    ["down", "Down", "\u2193", "ArrowDown", "ArrowDown"],
+    ["right", "Right", "\u2192", "ArrowRight", "ArrowRight"]
+  ];
+  // A held button repeats as a held key does at the desktops' usual pace: after half a
+  // second, then about thirty times a second.
+  var kRepeatDelay = 500;
+  var kRepeatInterval = 33;
+  var kGap = 6;  // between the buttons and around the strip, as in the page's style
+
+  var touch = false;       // the strip's controls are on the page
+  var keysShown = true;    // the toggle's state
+  var held = null;         // the button held down: { button, pointerId, timer }
+  var arrangement = "";
+
+  // A tap is the keyboard key's press, taken exactly as onKeyDown takes it.
+  function tapKey(entry) {
+    if (ended) return;
+    var p = pressOfKey(entry[3], entry[4], false, false);
+    press(p.kind, p.value);
+  }
+
+  function release() {
+    if (held === null) return;
+    page.repeatTimer.clear(held.timer);
+    held.button.classList.remove("held");
+    held = null;
+  }
+
+  function repeatAfter(h, ms) {
+    h.timer = page.repeatTimer.set(function () {
+      if (held !== h) return;
+      tapKey(h.button.stripKey);
+      repeatAfter(h, kRepeatInterval);
+    }, ms);
+  }
+
+  // The last button pressed repeats, as the last key pressed does on a keyboard.
+  function onKeyPointerDown(event) {
+    if (event.button > 0) return;
+    event.preventDefault();  // no focus, no mouse events made up from the touch
+    release();
+    var button = event.currentTarget;
+    held = { button: button, pointerId: event.pointerId, timer: null };
+    button.classList.add("held");
+    tapKey(button.stripKey);
+    repeatAfter(held, kRepeatDelay);
+  }
+
+  function onKeyPointerUp(event) {
+    if (held !== null && held.pointerId === event.pointerId) release();
+  }
+
+  // A screen reader activates a button with a click of its own (no pointer): one press.
+  function onKeyClick(event) {
+    if (event.detail === 0) tapKey(event.currentTarget.stripKey);
+  }
+
+  function buildStrip() {
+    var keys = document.getElementById("keys");
+    for (var i = 0; i < kStripKeys.length; ++i) {
+      var entry = kStripKeys[i];
+      var button = document.createElement("button");
+      button.type = "button";
+      button.tabIndex = -1;
+      button.textContent = entry[2];
+      button.setAttribute("aria-label", entry[1]);
+      button.style.gridArea = entry[0];
+      if (entry[2].length > 2) button.className = "word";
+      button.stripKey = entry;
+      button.addEventListener("pointerdown", onKeyPointerDown);
+      button.addEventListener("pointerup", onKeyPointerUp);
+      button.addEventListener("pointercancel", onKeyPointerUp);
+      button.addEventListener("pointerleave", onKeyPointerUp);
+      button.addEventListener("lostpointercapture", onKeyPointerUp);
+      button.addEventListener("click", onKeyClick);
+      keys.appendChild(button);
+    }
+    var panel = document.getElementById("touch");
+    panel.addEventListener("contextmenu", function (event) { event.preventDefault(); });
+    var bar = document.getElementById("bar");
+    bar.addEventListener("pointerdown", function (event) { event.preventDefault(); });
+    var toggle = document.getElementById("keys-toggle");
+    toggle.addEventListener("click", function () {
+      keysShown = !keysShown;
+      release();
+      keys.hidden = !keysShown;
+      toggle.setAttribute("aria-pressed", keysShown ? "true" : "false");
+      layout();
+    });
+    var full = document.getElementById("fullscreen");
+    var root = document.documentElement;
+    full.hidden = !root.requestFullscreen && !root.webkitRequestFullscreen;
+    full.addEventListener("click", toggleFullscreen);
+    var showFullscreen = function () {
+      var on = document.fullscreenElement || document.webkitFullscreenElement;
+      full.textContent = on ? "Обычный экран" : "Во весь экран";
+    };
+    document.addEventListener("fullscreenchange", showFullscreen);
+    document.addEventListener("webkitfullscreenchange", showFullscreen);
+  }
+
+  // The strip's controls come on the page for good, on a device whose main pointer is coarse
+  // or at the first touch.
+  function enableTouch() {
+    if (touch || canvas === null) return;
+    touch = true;
+    buildStrip();
+    var licence = document.getElementById("licence");
+    licence.removeAttribute("style");
+    document.getElementById("controls").appendChild(licence);
+    document.documentElement.classList.add("touch");
+    layout();
+  }
+
+  function onFirstTouch(event) {
+    if (event.type === "touchstart" || event.pointerType === "touch") enableTouch();
+  }
+
+  // Arranges the strip for the room the window gives and returns the room left to the
+  // picture: in landscape beside or below it, whichever leaves the larger picture; in
+  // portrait below. The buttons shrink when the strip would not fit the window.
+  function arrangeTouch(room, ratio) {
+    var panel = document.getElementById("touch");
+    var across = window.innerWidth;
+    var down = window.innerHeight;
+    var candidates = across > down ? ["beside", "below"] : ["below"];
+    var best = null;
+    for (var i = 0; i < candidates.length; ++i) {
+      var size = fitStrip(panel, candidates[i], across, down);
+      var left = candidates[i] === "beside"
+          ? { width: room.width - size.width, height: room.height }
+          : { width: room.width, height: room.height - size.height };
+      var fit = fitPicture(Math.floor(left.width * ratio), Math.floor(left.height * ratio));
+      var area = fit.width * fit.height;
+      if (best === null || area > best.area) best = { name: candidates[i], room: left, area: area };
+    }
+    if (best.name !== arrangement) fitStrip(panel, best.name, across, down);
+    return best.room;
+  }
+
+  // Sets the strip's arrangement and the size of its buttons; returns its size.
+  function fitStrip(panel, name, across, down) {
+    var root = document.documentElement;
+    var key = Math.max(40, Math.min(72, Math.floor(Math.min(across, down) / 12)));
+    var grids = name === "beside" ? ["tall"] : ["wide", "narrow"];
+    var size = null;
+    for (var i = 0; i < grids.length; ++i) {
+      setArrangement(root, name, grids[i]);
+      panel.style.setProperty("--key", key + "px");
+      size = stripSize(panel);
+      if (size.width <= across && size.height <= down) return size;
+    }
+    // Too large even so: smaller buttons, by the share the strip overflows.
+    var share = Math.min(across / size.width, down / size.height);
+    key = Math.max(16, Math.floor((key + kGap) * share) - kGap);
+    panel.style.setProperty("--key", key + "px");
+    return stripSize(panel);
+  }
+
+  // The strip's size with what overflows it (a grid wider than the window).
+  function stripSize(panel) {
+    return { width: Math.max(panel.offsetWidth, panel.scrollWidth),
+             height: Math.max(panel.offsetHeight, panel.scrollHeight) };
+  }
+
+  function setArrangement(root, name, grid) {
+    root.classList.remove("beside", "below", "wide", "narrow", "tall");
+    root.classList.add(name, grid);
+    arrangement = name;
+  }
+
+  // --- The licence line ------------------------------------------------------------------
+
+  // Without the strip the line takes no room from the picture: it sits below it, or beside it
+  // at the bottom where the window leaves room at the side, and is not shown when neither has
+  // room. With the strip it stands among the strip's controls.
+  function placeLicence() {
+    var licence = document.getElementById("licence");
+    if (touch || licence === null) return;
+    var style = licence.style;
+    var box = canvas.getBoundingClientRect();
+    var bottom = box.bottom;
+    var notice = document.getElementById("notice");
+    if (ended && notice !== null) bottom = Math.max(bottom, notice.getBoundingClientRect().bottom);
+    style.width = window.innerWidth + "px";
+    style.textAlign = "center";
+    var height = licence.offsetHeight;
+    var free = window.innerHeight - bottom;
+    if (free >= height + 4) {
+      style.left = "0px";
+      style.top = Math.floor(bottom + (free - height) / 2) + "px";
+      style.visibility = "visible";
+      return;
+    }
+    var side = window.innerWidth - box.right;
+    if (side >= 110) {
+      style.width = (side - 16) + "px";
+      style.textAlign = "left";
+      height = licence.offsetHeight;
+      if (height + 8 <= window.innerHeight) {
+        style.left = Math.ceil(box.right + 8) + "px";
+        style.top = (window.innerHeight - height - 8) + "px";
+        style.visibility = "visible";
+        return;
+      }
+    }
+    style.visibility = "hidden";
+  }
+
+  // The check for the source tarball beside the page, made in a worker: asked by the page
+  // itself, a missing file would be reported in the page's console. A server's page in place
+  // of a missing file (HTML) does not count.
+  var kSourceCheck =
+      "onmessage = function (e) {" +
+      "  fetch(e.data, { method: 'HEAD', cache: 'no-store' }).then(function (r) {" +
+      "    postMessage(r.ok && !/text\\/html/.test(r.headers.get('Content-Type') || ''));" +
+      "  }, function () { postMessage(false); });" +
+      "};";
+
+  // Links the source tarball when the page is served over http(s) and the file is beside it.
+  function offerSource() {
+    var licence = document.getElementById("licence");
+    if (licence === null) return;
+    if (!/^https?:$/.test(window.location.protocol) || typeof Worker === "undefined") {
+      page.sourceOffer = "not served";
+      return;
+    }
+    page.sourceOffer = "asking";
+    var url = new URL(licence.getAttribute("data-source"), window.location.href).href;
+    var script = URL.createObjectURL(new Blob([kSourceCheck], { type: "text/javascript" }));
+    var answered = function (beside) {
+      page.sourceOffer = beside ? "beside" : "absent";
+      document.getElementById("source").hidden = !beside;
+      URL.revokeObjectURL(script);
+      layout();
+    };
+    try {
+      var worker = new Worker(script);
+      worker.onmessage = function (event) {
+        worker.terminate();
+        answered(event.data === true);
+      };
+      worker.onerror = function (event) {
+        event.preventDefault();
+        worker.terminate();
+        answered(false);
+      };
+      worker.postMessage(url);
+    } catch (e) {
+      answered(false);  // workers refused (a strict content policy): no link
+    }
   }
 
   // The picture is kept at 1x on a canvas of its own, so that a new size of the window is
@@ -175,26 +447,16 @@ var BallisticsPage = (function () {
   }
 
   // The keyboard as the program knows it: characters from `key`, the keys without one from
-  // `code`. What the page takes for itself never also reaches the browser, so arrows, space
-  // and Backspace neither scroll nor navigate; Ctrl combinations and F5, F11, F12 stay the
-  // browser's.
-  function onKeyDown(event) {
-    if (ended || event.isComposing) return;
-    var code = event.code || "";
-    var key = event.key || "";
-    var alt = event.altKey && !event.ctrlKey && !event.metaKey;
-    if (alt && (code === "Enter" || code === "NumpadEnter")) {
-      event.preventDefault();
-      if (!event.repeat) toggleFullscreen();
-      return;
-    }
-    if (code === "F11" || code === "F12" || key === "F11" || key === "F12") return;
+  // `code`. Gives the press [kind, value] and whether the page takes the key for itself (then
+  // it never also reaches the browser), or null for a key that is the browser's alone.
+  function pressOfKey(code, key, alt, ctrl) {
+    if (code === "F11" || code === "F12" || key === "F11" || key === "F12") return null;
     var kind = 0;
     var value = 0;
     var handled = true;
     if (kModifiers[code] || kModifiers[key]) {
       handled = false;
-    } else if (event.ctrlKey || event.metaKey) {
+    } else if (ctrl) {
       handled = false;  // ends a wait for a key, as any press does; the browser keeps it
     } else if (kControlCharacters[code] !== undefined) {
       kind = 1;
@@ -218,16 +480,40 @@ var BallisticsPage = (function () {
     }
     // Anything else (a dead key, a key without a character the program knows) is a press
     // that yields no key.
-    if (handled) event.preventDefault();
-    press(kind, value);
+    return { kind: kind, value: value, handled: handled };
+  }
+
+  // So arrows, space and Backspace neither scroll nor navigate; Ctrl combinations and F5,
+  // F11, F12 stay the browser's.
+  function onKeyDown(event) {
+    if (ended || event.isComposing) return;
+    var code = event.code || "";
+    var key = event.key || "";
+    var alt = event.altKey && !event.ctrlKey && !event.metaKey;
+    if (alt && (code === "Enter" || code === "NumpadEnter")) {
+      event.preventDefault();
+      if (!event.repeat) toggleFullscreen();
+      return;
+    }
+    var p = pressOfKey(code, key, alt, event.ctrlKey || event.metaKey);
+    if (p === null) return;
+    if (p.handled) event.preventDefault();
+    press(p.kind, p.value);
   }
 
   function toggleFullscreen() {
     var root = document.documentElement;
+    var quiet = function (result) {
+      if (result && result.catch) result.catch(function () {});
+    };
     if (document.fullscreenElement) {
-      if (document.exitFullscreen) document.exitFullscreen();
+      if (document.exitFullscreen) quiet(document.exitFullscreen());
+    } else if (document.webkitFullscreenElement) {
+      if (document.webkitExitFullscreen) document.webkitExitFullscreen();
     } else if (root.requestFullscreen) {
-      root.requestFullscreen().catch(function () {});
+      quiet(root.requestFullscreen());
+    } else if (root.webkitRequestFullscreen) {
+      root.webkitRequestFullscreen();
     }
   }
 
@@ -242,7 +528,11 @@ var BallisticsPage = (function () {
     channel.port1.onmessage = function () { wake("time"); };
     window.addEventListener("keydown", onKeyDown, true);
     window.addEventListener("resize", layout);
+    window.addEventListener("pointerdown", onFirstTouch, true);
+    window.addEventListener("touchstart", onFirstTouch, { capture: true, passive: true });
+    if (window.matchMedia && window.matchMedia("(pointer: coarse)").matches) enableTouch();
     layout();
+    offerSource();
     context.fillStyle = "#000";
     context.fillRect(0, 0, canvas.width, canvas.height);
   }
@@ -252,6 +542,7 @@ var BallisticsPage = (function () {
     ended = true;
     presses = [];
     window.removeEventListener("keydown", onKeyDown, true);
+    release();
     var notice = document.getElementById("notice");
     if (notice !== null) {
       notice.textContent = message;
@@ -277,6 +568,13 @@ var BallisticsPage = (function () {
       if (frameAsked) return;
       frameAsked = true;
       requestAnimationFrame(onAnimationFrame);
+    },
+    // The source tarball's link: "not served" (from a file), "asking", "beside" or "absent".
+    sourceOffer: "",
+    // The timers of a held button's repeats; the tests hold one on a clock of their own.
+    repeatTimer: {
+      set: function (run, ms) { return setTimeout(run, ms); },
+      clear: function (id) { clearTimeout(id); }
     },
     // What the tests read back: how the canvas enlarges the picture.
     backing: function () { return { across: backingAcross, down: backingDown, height: pictureHeight }; }

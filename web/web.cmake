@@ -12,7 +12,10 @@ target_compile_options(ballistics_warnings INTERFACE
     "SHELL:-include ${CMAKE_CURRENT_SOURCE_DIR}/web/libcxx_compat.h")
 
 set(web_dir ${CMAKE_CURRENT_SOURCE_DIR}/web)
-set(web_page_files ${web_dir}/shell.html ${web_dir}/web_library.js ${web_dir}/page.js)
+# The page names the program's version (its licence comment, the source tarball it links).
+set(web_shell ${CMAKE_CURRENT_BINARY_DIR}/web/shell.html)
+configure_file(${web_dir}/shell.html ${web_shell} @ONLY)
+set(web_page_files ${web_shell} ${web_dir}/web_library.js ${web_dir}/page.js)
 
 # The browser backend; the test page builds it again with its hooks.
 ballistics_layer(ballistics_web src/display/web ballistics_display)
@@ -32,7 +35,7 @@ function(ballistics_web_page name backend)
       -sMINIFY_HTML=0
       -sALLOW_MEMORY_GROWTH
       -sINCOMING_MODULE_JS_API=[]
-      --shell-file ${web_dir}/shell.html
+      --shell-file ${web_shell}
       --js-library ${web_dir}/web_library.js
       --pre-js ${web_dir}/page.js)
 endfunction()

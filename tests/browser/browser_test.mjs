@@ -1,12 +1,13 @@
 // The web page in Chromium: played with the same keys as a scripted runner session and
 // compared with the runner's pictures pixel by pixel; the keyboard, the scaling of the canvas
-// and the end of the program checked on their own. Run by run_browser_tests, which builds the
-// pages and sets the environment below.
+// and the end of the program checked on their own; the key strip on touch screens, and the
+// licence line with its link to the source. Run by run_browser_tests, which builds the pages and
+// sets the environment below.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { createServer } from "node:http";
-import { mkdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
@@ -428,4 +429,451 @@ test("the page itself: one file, runs from file:// and shows its first picture",
   }, null, { timeout: 30000 });
   assert.deepEqual(errors, []);
   await context.close();
+});
+
+// --- Touch screens ---------------------------------------------------------------------------
+
+const kVersion = env("BALLISTICS_VERSION");
+const kTablet = { viewport: { width: 1024, height: 768 }, hasTouch: true, isMobile: true };
+const kStripNames = ["Up", "Down", "Left", "Right", "Enter", "Space", "Esc", "Backspace",
+                     "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "+", "-", "S"];
+
+async function openTouchPage(file, options = kTablet, fragment = `#random=${kRandomState}`) {
+  const context = await browser.newContext(options);
+  const tab = await context.newPage();
+  const errors = [];
+  tab.on("pageerror", (e) => errors.push(e.message));
+  tab.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+  const cdp = await context.newCDPSession(tab);
+  await tab.goto(pathToFileURL(file).href + fragment);
+  await repeatOnTestClock(tab);
+  return { context, tab, cdp, errors };
+}
+
+// A held button's repeats run on a clock of the test's, so that a tap never repeats however
+// slowly the touch events come: every delay the page asks for is recorded, and passes only
+// when the test lets it (passRepeat).
+const repeatOnTestClock = (tab) => tab.evaluate(() => {
+  const fake = { pending: new Map(), next: 1, asked: [] };
+  BallisticsPage.repeatTimer = {
+    set(run, ms) { fake.asked.push(ms); fake.pending.set(fake.next, run); return fake.next++; },
+    clear(id) { fake.pending.delete(id); },
+  };
+  window.fakeRepeat = fake;
+});
+const passRepeat = (tab) => tab.evaluate(() => {
+  const [[id, run]] = [...window.fakeRepeat.pending];
+  window.fakeRepeat.pending.delete(id);
+  run();
+});
+
+const stripButton = (tab, name) => tab.getByRole("button", { name, exact: true });
+
+// A finger on a button's centre, and lifted: the touch events of a real screen.
+async function touchDown(tab, cdp, name) {
+  const box = await stripButton(tab, name).boundingBox();
+  assert.ok(box, `the button "${name}" is shown`);
+  await cdp.send("Input.dispatchTouchEvent",
+                 { type: "touchStart", touchPoints: [{ x: box.x + box.width / 2, y: box.y + box.height / 2 }] });
+}
+const touchUp = (cdp) => cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+async function tap(tab, cdp, name) {
+  await touchDown(tab, cdp, name);
+  await touchUp(cdp);
+}
+
+// What of the page around the canvas is shown, for comparing layouts.
+const pageLayout = (tab) => tab.evaluate(() => {
+  const shown = (e) => e !== null && e.getClientRects().length > 0 && getComputedStyle(e).visibility !== "hidden";
+  const c = document.getElementById("screen");
+  const r = c.getBoundingClientRect();
+  return {
+    canvas: `${c.width}x${c.height} shown ${c.style.width} x ${c.style.height} ${c.style.imageRendering}`,
+    at: [r.left, r.top, r.right, r.bottom],
+    strip: shown(document.getElementById("keys")),
+    controls: shown(document.getElementById("controls")),
+    buttons: document.querySelectorAll("#keys button").length,
+    classes: document.documentElement.className,
+  };
+});
+
+// The runner's pictures of the steps a tablet's pupil plays, the keys as the strip's buttons.
+const kTouchSession = [
+  "idle", "press Space", "idle", "press Down", "idle", "press Down", "idle", "press Down", "idle",
+  "press Enter", "idle", "screen touch-demonstration",
+  "press Space", "idle", "press '1'", "idle", "press '2'", "idle", "press '7'", "idle", "press '3'", "idle",
+  "press Enter", "idle", "screen touch-hit",
+  "press Esc", "idle", "screen touch-offer",
+  "press Enter", "idle", "screen touch-game",
+  "press Space", "idle", "press Space", "press Space", "idle", "screen touch-shot",
+];
+
+function touchReferencePictures() {
+  const dir = join(out, "runner-touch");
+  mkdirSync(dir, { recursive: true });
+  const script = join(out, "touch.script");
+  writeFileSync(script, runnerScript(kTouchSession));
+  execFileSync(runner, [script, "--out", dir], { encoding: "utf8" });
+  const pictures = {};
+  for (const step of kTouchSession) {
+    if (step.startsWith("screen ")) pictures[step.slice(7)] = readIndexedPng(join(dir, `${step.slice(7)}.png`));
+  }
+  return pictures;
+}
+
+// The top text row (16 pixel rows) of a 640-wide picture, its first `columns` text columns.
+function topRow(picture, columns = 80) {
+  const pixels = [];
+  for (let y = 0; y < 16; ++y) pixels.push(...picture.pixels.slice(y * 640, y * 640 + columns * 8));
+  return { width: columns * 8, height: 16, pixels };
+}
+
+test("on a tablet the key strip plays the demonstration, the practice run and the game", async () => {
+  const expected = touchReferencePictures();
+  const { context, tab, cdp, errors } = await openTouchPage(testPage);
+  await settle(tab);
+  const layout = await pageLayout(tab);
+  assert.equal(layout.strip, true, "the strip is shown on a coarse pointer");
+  assert.equal(layout.buttons, kStripNames.length);
+  for (const name of kStripNames) assert.equal(await stripButton(tab, name).count(), 1, `one button "${name}"`);
+  // The strip stands beside the picture, which keeps a whole scale and its place.
+  const canvasBox = layout.at;
+  const stripBox = await tab.locator("#keys").boundingBox();
+  assert.ok(stripBox.x >= canvasBox[2], `the strip ${JSON.stringify(stripBox)} is beside the canvas ${canvasBox}`);
+  assert.equal(layout.canvas, "640x480 shown 640px x 480px pixelated");
+  assert.equal(await tab.locator("#licence").isVisible(), true, "the licence line is among the controls");
+
+  let presses = 0;
+  const tapWhenIdle = async (name) => {
+    await settle(tab, presses);
+    await tap(tab, cdp, name);
+    ++presses;
+  };
+  for (const name of ["Space", "Down", "Down", "Down", "Enter"]) await tapWhenIdle(name);
+  await settle(tab, presses);
+  comparePictures("touch-demonstration", await readPicture(tab), expected["touch-demonstration"]);
+  for (const name of ["Space", "1", "2", "7", "3", "Enter"]) await tapWhenIdle(name);
+  await settle(tab, presses);
+  const hit = await readPicture(tab);
+  comparePictures("touch-hit-row-1", topRow(hit), topRow(expected["touch-hit"]));
+  comparePictures("touch-hit", hit, expected["touch-hit"]);
+  await tapWhenIdle("Esc");
+  await settle(tab, presses);
+  comparePictures("touch-offer", await readPicture(tab), expected["touch-offer"]);
+  await tapWhenIdle("Enter");  // "Да", the answer selected
+  await settle(tab, presses);
+  comparePictures("touch-game", await readPicture(tab), expected["touch-game"]);
+  await tapWhenIdle("Space");
+  await settle(tab, presses);
+  // The plane flies level until the tapped dive, so the shot's place follows the tap; its
+  // prompt and shot number are the runner's (the verdict, from column 63, depends on the place).
+  await tapWhenIdle("Space");
+  await tab.waitForFunction((n) => window.ballisticsTest.presses >= n, presses, { timeout: 30000, polling: 5 });
+  await tap(tab, cdp, "Space");
+  presses += 1;
+  await settle(tab, presses);
+  comparePictures("touch-shot-row-1", topRow(await readPicture(tab), 62), topRow(expected["touch-shot"], 62));
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("the strip stands beside the picture in landscape and below it in portrait", async () => {
+  const { context, tab, cdp, errors } = await openTouchPage(testPage);
+  await settle(tab);
+  await tap(tab, cdp, "Space");
+  await settle(tab, 1);
+  await tap(tab, cdp, "Enter");  // the problem statement, which waits for Esc however long
+  await settle(tab, 2);
+  const cases = [
+    // viewport, where the strip stands, the canvas (the statement's 640x480) where the strip's
+    // size does not decide it
+    [{ width: 1024, height: 768 }, "beside", "640x480 shown 640px x 480px pixelated"],
+    [{ width: 768, height: 1024 }, "below", "1280x960 shown 768px x 576px auto"],
+    [{ width: 1280, height: 800 }, "beside", null],
+    [{ width: 800, height: 1280 }, "below", "1280x960 shown 800px x 600px auto"],
+    [{ width: 800, height: 360 }, "beside", null],
+    [{ width: 360, height: 740 }, "below", null],
+  ];
+  for (const [viewport, where, canvas] of cases) {
+    await tab.setViewportSize(viewport);
+    await tab.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const seen = await tab.evaluate(() => {
+      const box = (e) => e.getBoundingClientRect();
+      const c = box(document.getElementById("screen"));
+      const keys = [...document.querySelectorAll("#keys button")].map(box);
+      const all = [c, ...keys, box(document.getElementById("controls"))];
+      const inView = all.every((b) => b.left >= 0 && b.top >= 0 && b.right <= innerWidth + 0.5 && b.bottom <= innerHeight + 0.5);
+      const beside = keys.every((b) => b.left >= c.right);
+      const below = keys.every((b) => b.top >= c.bottom);
+      const canvas = document.getElementById("screen");
+      return { where: beside ? "beside" : below ? "below" : "over", inView,
+               canvas: `${canvas.width}x${canvas.height} shown ${canvas.style.width} x ${canvas.style.height} ` +
+                       canvas.style.imageRendering };
+    });
+    const label = `${viewport.width}x${viewport.height}`;
+    assert.deepEqual({ ...seen, canvas: canvas === null ? null : seen.canvas },
+                     { where, inView: true, canvas }, label);
+  }
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("every button of the strip is its keyboard key", async () => {
+  const { context, tab, cdp, errors } = await openTouchPage(testPage);
+  await settle(tab);
+  await tap(tab, cdp, "Space");
+  await settle(tab, 1);
+  await tap(tab, cdp, "Enter");  // the problem statement, which only Esc leaves
+  await settle(tab, 2);
+  await tab.evaluate(() => { window.ballisticsTest.keys.length = 0; });
+  const cases = [
+    // [the button, the keyboard key, the Key the program gets (bytes)]
+    ["Up", kKeys.Up, [0, 72]], ["Down", kKeys.Down, [0, 80]], ["Left", kKeys.Left, [0, 75]],
+    ["Right", kKeys.Right, [0, 77]], ["Enter", kKeys.Enter, [13]], ["Space", kKeys.Space, [32]],
+    ["Backspace", kKeys.Backspace, [8]],
+    ...[..."0123456789"].map((d) => [d, characterKey(d), [d.charCodeAt(0)]]),
+    ["+", named("+", "Equal", 187, { text: "+", modifiers: 8 }), [43]],
+    ["-", named("-", "Minus", 189, { text: "-" }), [45]],
+    ["S", named("s", "KeyS", 83, { text: "s" }), [0x73]],
+    // Esc last: it leaves the statement for the menu, where the button's Esc follows.
+    ["Esc", kKeys.Esc, [27]],
+  ];
+  let presses = 2;
+  for (const [name, key] of cases) {
+    await dispatchKey(cdp, key);
+    await settle(tab, ++presses);
+    await tap(tab, cdp, name);
+    await settle(tab, ++presses);
+  }
+  const keys = await tab.evaluate(() => window.ballisticsTest.keys);
+  const table = (got) => cases.map(([name], i) => `${name}: keyboard [${got[2 * i]}], button [${got[2 * i + 1]}]`);
+  assert.deepEqual(table(keys), table(cases.flatMap((c) => [c[2], c[2]])));
+  assert.deepEqual(cases.map((c) => c[0]).sort(), [...kStripNames].sort(), "every button is in the table");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("a held button repeats at the keyboard's pace; the toggle hides and shows the strip", async () => {
+  const { context, tab, cdp, errors } = await openTouchPage(testPage);
+  await settle(tab);
+  await tap(tab, cdp, "Space");
+  await settle(tab, 1);  // the menu
+  await tab.evaluate(() => {
+    window.fakeRepeat.asked.length = 0;
+    window.ballisticsTest.keys.length = 0;
+  });
+  const pass = () => passRepeat(tab);
+  const state = () => tab.evaluate(() => ({
+    keys: window.ballisticsTest.keys, asked: window.fakeRepeat.asked, pending: window.fakeRepeat.pending.size,
+  }));
+  await touchDown(tab, cdp, "7");
+  await settle(tab, 2);
+  assert.deepEqual(await state(), { keys: [[0x37]], asked: [500], pending: 1 }, "one press at the touch");
+  for (let i = 0; i < 3; ++i) await pass();
+  await settle(tab, 5);
+  await touchUp(cdp);
+  assert.deepEqual(await state(), { keys: [[0x37], [0x37], [0x37], [0x37]], asked: [500, 33, 33, 33], pending: 0 },
+                   "three repeats, then none after the finger is lifted");
+  // Held Down moves the menu's selection as a held arrow key does: three steps to the
+  // demonstration, which Enter opens.
+  await touchDown(tab, cdp, "Down");
+  await settle(tab, 6);
+  await pass();
+  await settle(tab, 7);
+  await pass();
+  await settle(tab, 8);
+  await touchUp(cdp);
+  const keys = (await state()).keys.slice(4);
+  assert.deepEqual(keys, [[0, 80], [0, 80], [0, 80]]);
+  await tap(tab, cdp, "Enter");
+  await tab.waitForFunction(() => BallisticsPage.backing().height === 480, null, { timeout: 30000 });
+
+  // The toggle hides the strip, and the picture takes the room; again, and all is as before.
+  const shown = await pageLayout(tab);
+  await tap(tab, cdp, "Клавиши");
+  const hidden = await pageLayout(tab);
+  assert.equal(hidden.strip, false);
+  assert.equal(await stripButton(tab, "Enter").count(), 0, "the hidden strip's buttons are not offered");
+  assert.equal(await tab.locator("#keys-toggle").getAttribute("aria-pressed"), "false");
+  assert.ok(hidden.at[2] - hidden.at[0] > shown.at[2] - shown.at[0], `larger: ${hidden.canvas} from ${shown.canvas}`);
+  await tap(tab, cdp, "Клавиши");
+  assert.deepEqual(await pageLayout(tab), shown);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("on a touch screen the page neither zooms, selects nor scrolls, and goes full screen by a tap", async () => {
+  const { context, tab, cdp, errors } = await openTouchPage(testPage);
+  await settle(tab);
+  const view = () => tab.evaluate(() => ({
+    scale: window.visualViewport.scale, scroll: [window.scrollX, window.scrollY],
+    selection: String(window.getSelection()),
+    styles: [document.body, document.querySelector("#keys button")].map((e) => {
+      const s = getComputedStyle(e);
+      return `${s.touchAction} ${s.userSelect}`;
+    }),
+  }));
+  const before = await view();
+  assert.deepEqual(before, { scale: 1, scroll: [0, 0], selection: "", styles: ["none none", "none none"] });
+  // Double taps on a button and on the canvas, a long press on the licence, a swipe.
+  await tap(tab, cdp, "Esc");
+  await tap(tab, cdp, "Esc");
+  await tab.touchscreen.tap(300, 300);
+  await tab.touchscreen.tap(300, 300);
+  const line = await tab.locator("#licence").boundingBox();
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: line.x + 5, y: line.y + 5 }] });
+  await tab.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  await touchUp(cdp);
+  await cdp.send("Input.synthesizeScrollGesture", { x: 500, y: 400, yDistance: -300, gestureSourceType: "touch" });
+  assert.deepEqual(await view(), before);
+
+  const full = () => tab.evaluate(() => [document.fullscreenElement === document.documentElement,
+                                         document.getElementById("fullscreen").textContent]);
+  assert.deepEqual(await full(), [false, "Во весь экран"]);
+  const fullscreenSettled = (on) => tab.waitForFunction(
+      (on) => (document.fullscreenElement !== null) === on &&
+              document.getElementById("fullscreen").textContent === (on ? "Обычный экран" : "Во весь экран"),
+      on, { timeout: 10000 });
+  await tap(tab, cdp, "Во весь экран");
+  await fullscreenSettled(true);
+  assert.deepEqual(await full(), [true, "Обычный экран"]);
+  await tap(tab, cdp, "Обычный экран");
+  await fullscreenSettled(false);
+  assert.deepEqual(await full(), [false, "Во весь экран"]);
+
+  // The end, from the menu by the exit dialog's "Да": the notice stands below the black
+  // canvas, beside the strip, whose taps no longer reach anything.
+  let presses = (await settle(tab)).presses;
+  for (const name of ["Space", "Up", "Enter", "Down", "Enter", "Space"]) {
+    await settle(tab, presses++);
+    await tap(tab, cdp, name);
+  }
+  await tab.waitForFunction(() => !document.getElementById("notice").hidden, null, { timeout: 30000 });
+  await tap(tab, cdp, "Enter");
+  const end = await tab.evaluate(() => {
+    const box = (id) => document.getElementById(id).getBoundingClientRect();
+    return { text: document.getElementById("notice").textContent, below: box("notice").top >= box("screen").bottom,
+             inView: box("notice").bottom <= window.innerHeight, beside: box("keys").left >= box("screen").right };
+  });
+  assert.deepEqual(end, { text: kEndNotice, below: true, inView: true, beside: true });
+  assert.ok((await readPicture(tab)).pixels.every((p) => p === 0), "the canvas is cleared when the program ends");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("with a mouse and keyboard the page shows no strip until the first touch", async () => {
+  const { context, tab, cdp, errors } = await openPage(testPage, { viewport: { width: 1024, height: 768 } });
+  await repeatOnTestClock(tab);
+  await settle(tab);
+  const plain = await pageLayout(tab);
+  assert.deepEqual(plain, { canvas: "1280x960 shown 1024px x 768px auto", at: [0, 0, 1024, 768], strip: false,
+                            controls: false, buttons: 0, classes: "" });
+  assert.equal(await tab.getByRole("button").count(), 0, "no button on the page");
+  // The mouse changes nothing; the first touch brings the strip.
+  await tab.mouse.click(500, 400);
+  await dispatchKey(cdp, kKeys.Space);
+  await settle(tab, 1);
+  assert.deepEqual(await pageLayout(tab), { ...plain, canvas: "1280x800 shown 1024px x 768px auto" }, "the menu");
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: 500, y: 400 }] });
+  await touchUp(cdp);
+  const touched = await pageLayout(tab);
+  assert.equal(touched.strip, true);
+  assert.equal(touched.buttons, kStripNames.length);
+  // The touch on the canvas is no key; the strip's Enter is the keyboard's.
+  await tab.evaluate(() => { window.ballisticsTest.keys.length = 0; });
+  await tap(tab, cdp, "Enter");
+  await settle(tab, 2);
+  assert.deepEqual(await tab.evaluate(() => window.ballisticsTest.keys), [[13]]);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// --- The licence line and the source beside the page ------------------------------------------
+
+// Serves a folder as a static web server does, noting every request.
+async function serveFolder(dir) {
+  const requests = [];
+  const types = { ".html": "text/html; charset=utf-8", ".gz": "application/gzip" };
+  const server = createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, "http://localhost").pathname).slice(1);
+    requests.push(`${request.method} /${name}`);
+    let body;
+    try {
+      body = readFileSync(join(dir, name || "index.html"));
+    } catch {
+      response.writeHead(404, { "Content-Type": "text/plain" }).end("Not found");
+      return;
+    }
+    response.writeHead(200, { "Content-Type": types[name.slice(name.lastIndexOf("."))] || "application/octet-stream" });
+    response.end(body);
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/`, requests, close: () => server.close() };
+}
+
+const licenceLine = (tab) => tab.evaluate(() => {
+  const line = document.getElementById("licence");
+  const link = line.querySelector("a");
+  const l = line.getBoundingClientRect();
+  const c = document.getElementById("screen").getBoundingClientRect();
+  return {
+    text: line.innerText.trim(),
+    link: link.offsetParent !== null ? link.href : "",
+    below: l.top >= c.bottom && l.bottom <= window.innerHeight,
+    shown: getComputedStyle(line).visibility === "visible",
+  };
+});
+
+test("the page carries its licence, and links its source when served beside it", async () => {
+  const html = readFileSync(page, "utf8");
+  assert.match(html, /^<!doctype html>\s*<!--[^]*SPDX-License-Identifier: GPL-3\.0-or-later[^]*-->/,
+               "the licence comment heads the page");
+  const tarball = `ballistics-${kVersion}.tar.gz`;
+  const dir = join(out, "served");
+  mkdirSync(dir, { recursive: true });
+  writeFileSync(join(dir, "ballistics.html"), html);
+  rmSync(join(dir, tarball), { force: true });
+  const server = await serveFolder(dir);
+  const viewport = { width: 800, height: 700 };
+  const open = async (url) => {
+    const context = await browser.newContext({ viewport });
+    const tab = await context.newPage();
+    const errors = [];
+    tab.on("pageerror", (e) => errors.push(e.message));
+    // The browser asks for a favicon of its own accord; anything else failing is the page's.
+    tab.on("console", (m) => {
+      if (m.type() === "error" && !(m.location().url || "").endsWith("/favicon.ico")) errors.push(m.text());
+    });
+    await tab.goto(url);
+    await tab.waitForFunction(() => ["not served", "beside", "absent"].includes(BallisticsPage.sourceOffer),
+                              null, { timeout: 30000 });
+    return { context, tab, errors };
+  };
+  const line = "Свободная программа, GPL-3.0-or-later";
+  try {
+    // Served without the tarball: the line without a link, asked once, quietly.
+    const absent = await open(server.url + "ballistics.html");
+    assert.deepEqual(await licenceLine(absent.tab), { text: line, link: "", below: true, shown: true });
+    assert.equal(await absent.tab.evaluate(() => BallisticsPage.sourceOffer), "absent");
+    assert.deepEqual(server.requests.filter((r) => r.includes(".tar.gz")), [`HEAD /${tarball}`]);
+    assert.deepEqual(absent.errors, []);
+    await absent.context.close();
+
+    // With the tarball beside the page: its link.
+    writeFileSync(join(dir, tarball), Buffer.from([0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 0, 3, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0]));
+    const beside = await open(server.url + "ballistics.html");
+    assert.deepEqual(await licenceLine(beside.tab),
+                     { text: `${line} · исходный код`, link: server.url + tarball, below: true, shown: true });
+    assert.deepEqual(beside.errors, []);
+    await beside.context.close();
+
+    // From a file, even with the tarball beside it: the line alone, and nothing asked.
+    const fromFile = await open(pathToFileURL(join(dir, "ballistics.html")).href);
+    assert.deepEqual(await licenceLine(fromFile.tab), { text: line, link: "", below: true, shown: true });
+    assert.equal(await fromFile.tab.evaluate(() => BallisticsPage.sourceOffer), "not served");
+    assert.deepEqual(fromFile.errors, []);
+    await fromFile.context.close();
+  } finally {
+    server.close();
+  }
 });
