@@ -57,7 +57,7 @@ void Display::PutBlockXor(float x, float y, const BlockBuffer& block) {
     for (int column = 0; column < block.Width; ++column) target[column] ^= source[column] & 0x0F;
   }
   SetPen(left, top);
-  Changed();
+  Changed(top, top + block.Height - 1);
 }
 
 }  // namespace ballistics

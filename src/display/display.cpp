@@ -31,7 +31,15 @@ void Display::ClearScreen() {
   cursorRow_ = 1;
   cursorColumn_ = 1;
   if (picture_.Mode == GraphicsMode) ResetPen();
-  Changed();
+  Changed(0, kSurfaceHeight - 1);
+}
+
+void Display::MarkRows(int top, int bottom) {
+  top = std::max(top, 0);
+  bottom = std::min(bottom, kSurfaceHeight - 1);
+  // The change under way completes with the next Version.
+  const std::uint64_t version = picture_.Version + 1;
+  for (int y = top; y <= bottom; ++y) picture_.RowVersions[static_cast<std::size_t>(y)] = version;
 }
 
 void Display::ResetPen() {

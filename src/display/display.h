@@ -141,7 +141,14 @@ class Display {
   void WriteCell(int row, int column, std::uint8_t character);
   void ScrollUp();
   int LastRow() const;
+  // Marks the picture rows `top`..`bottom` (clipped to the surface) as changed by the
+  // drawing under way; Changed then completes the change.
+  void MarkRows(int top, int bottom);
   void Changed() { ++picture_.Version; }
+  void Changed(int top, int bottom) {
+    MarkRows(top, bottom);
+    Changed();
+  }
   void WaitUntil(double seconds);  // a pause of `seconds` against the deadline
   void Wait(const WaitRequest& request);
 

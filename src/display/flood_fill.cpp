@@ -104,6 +104,8 @@ void Display::FloodFill(float x, float y, int paintColour, int borderColour) {
                   static_cast<std::uint8_t>(border)};
   std::uint8_t* const seedRow = fill.Row(seedY);
   if (seedRow[seedX] == fill.border) return;
+  int top = seedY;  // the rows the fill has painted on
+  int bottom = seedY;
 
   // Explores the row above or below the run of `n` pixels from column `a` on row `r`.
   auto process = [&](int r, int a, int n, bool down) {
@@ -113,6 +115,8 @@ void Display::FloodFill(float x, float y, int paintColour, int borderColour) {
     const int last = a + n - 1;
     const int s = fill.FirstOpen(row, a, last);
     if (s < 0) return;
+    top = std::min(top, next);
+    bottom = std::max(bottom, next);
     bool changed = false;
     int e = fill.PaintRight(row, s, changed);
     bool leftChanged = false;
@@ -151,7 +155,7 @@ void Display::FloodFill(float x, float y, int paintColour, int borderColour) {
     --fillCount_;
     process(entry.Row, entry.Column, entry.Length, entry.Down);
   }
-  Changed();
+  Changed(top, bottom);
 }
 
 }  // namespace ballistics

@@ -44,7 +44,7 @@ void Display::Plot(int x, int y, int colour) {
   if (x < 0 || x >= kSurfaceWidth || y < 0 || y >= kSurfaceHeight) return;
   picture_.Pixels[static_cast<std::size_t>(y) * kSurfaceWidth + x] =
       static_cast<std::uint8_t>(colour);
-  Changed();
+  Changed(y, y);
 }
 
 void Display::RasterLine(int x1In, int y1In, int x2In, int y2In, int colour) {
@@ -83,6 +83,7 @@ void Display::RasterLine(int x1In, int y1In, int x2In, int y2In, int colour) {
   const int s = y2 >= y1 ? 1 : -1;
   const auto pixel = static_cast<std::uint8_t>(colour);
   std::uint8_t* const pixels = picture_.Pixels.data();
+  MarkRows(static_cast<int>(std::min(y1, y2)), static_cast<int>(std::max(y1, y2)));
   if (dx == 0) {
     for (int i = 0; i <= dy; ++i, y += s) pixels[y * kSurfaceWidth + x] = pixel;
   } else if (dy < dx) {
@@ -157,7 +158,7 @@ void Display::FillBox(float x1, float y1, float x2, float y2, int colour) {
     std::memset(picture_.Pixels.data() + static_cast<std::size_t>(y) * kSurfaceWidth + left,
                 penColour_, static_cast<std::size_t>(right - left + 1));
   }
-  Changed();
+  Changed(top, bottom);
 }
 
 void Display::DrawCircle(float x, float y, float radius, int colour) {

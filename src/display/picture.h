@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -35,6 +36,10 @@ struct Picture {
   std::vector<std::uint8_t> Cells = std::vector<std::uint8_t>(kGraphicsRows * kTextColumns, ' ');
   // Grows with every change, so presenters draw only changed frames.
   std::uint64_t Version = 0;
+  // The Version at which each row of the picture as Render gives it last changed (a pixel
+  // row in GraphicsMode; in TextMode the 16 rows of a changed cell row), so a presenter
+  // that showed version v needs only the rows whose entry is above v.
+  std::array<std::uint64_t, kSurfaceHeight> RowVersions{};
 
   int Rows() const { return Mode == TextMode ? kTextRows : kGraphicsRows; }
   std::uint8_t Cell(int row, int column) const {  // 1-based
@@ -45,6 +50,10 @@ struct Picture {
   int Width() const { return kSurfaceWidth; }
   int Height() const { return Mode == TextMode ? kTextRows * kCellHeight : kSurfaceHeight; }
   void Render(std::vector<std::uint8_t>& out) const;
+  // Whether row `y` of the picture changed after version `since`.
+  bool RowChangedSince(int y, std::uint64_t since) const {
+    return RowVersions[static_cast<std::size_t>(y)] > since;
+  }
 };
 
 }  // namespace ballistics

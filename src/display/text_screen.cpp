@@ -78,6 +78,8 @@ void Display::WriteItem(std::string_view cp866) {
 
 void Display::WriteCell(int row, int column, std::uint8_t character) {
   picture_.Cells[(row - 1) * kTextColumns + (column - 1)] = character;
+  // The cell's 16 picture rows, in either mode (text mode renders the cells).
+  MarkRows((row - 1) * kCellHeight, row * kCellHeight - 1);
   if (picture_.Mode != GraphicsMode) return;
   // Text in the graphics mode is opaque: the whole cell is redrawn, white on black.
   const Glyph& glyph = Font8x16()[character];
@@ -103,7 +105,7 @@ void Display::ScrollUp() {
     std::copy(pixels + rowPixels, pixels + areaRows * rowPixels, pixels);
     std::fill(pixels + (areaRows - 1) * rowPixels, pixels + areaRows * rowPixels, std::uint8_t{0});
   }
-  Changed();
+  Changed(0, areaRows * kCellHeight - 1);
 }
 
 }  // namespace ballistics
