@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -43,6 +45,31 @@ struct SdlSession {
   SdlSession& operator=(const SdlSession&) = delete;
 };
 
+// BALLISTICS_PRESENT=software or =accelerated forces the way the window presents (the
+// desktop tests run once with each); otherwise the machine decides.
+sdl::PathChoice PathFromEnvironment() {
+  const char* forced = SDL_getenv("BALLISTICS_PRESENT");
+  if (forced == nullptr) return sdl::PathChoice::ByMachine;
+  if (std::strcmp(forced, "software") == 0) return sdl::PathChoice::Software;
+  if (std::strcmp(forced, "accelerated") == 0) return sdl::PathChoice::Accelerated;
+  return sdl::PathChoice::ByMachine;
+}
+
+// BALLISTICS_PRESENT_TRACE names a file that receives every presented rectangle, for the
+// benchmarks' bare SDL program to present the same.
+struct TraceFile {
+  TraceFile() {
+    const char* path = SDL_getenv("BALLISTICS_PRESENT_TRACE");
+    if (path != nullptr && *path != '\0') File = std::fopen(path, "w");
+  }
+  ~TraceFile() {
+    if (File != nullptr) std::fclose(File);
+  }
+  TraceFile(const TraceFile&) = delete;
+  TraceFile& operator=(const TraceFile&) = delete;
+  std::FILE* File = nullptr;
+};
+
 }  // namespace
 
 struct SdlBackend::Window {
@@ -76,7 +103,8 @@ struct SdlBackend::Window {
   SdlBackend& owner_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   SdlSession session_;
-  sdl::Presenter presenter_;
+  TraceFile trace_;
+  sdl::Presenter presenter_{PathFromEnvironment(), trace_.File};
   sdl::KeyTranslator translator_;
   std::vector<Key> presses_;
   KeyboardQueue* keys_ = nullptr;

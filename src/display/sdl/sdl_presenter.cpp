@@ -1,8 +1,6 @@
 #include "display/sdl/sdl_presenter.h"
 
-#include <algorithm>
 #include <limits>
-#include <string>
 
 #include "display/sdl/sdl_backend.h"
 #include "display/sdl/sdl_layout.h"
@@ -20,7 +18,8 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 }  // namespace
 
-Presenter::Presenter() : refreshPeriod_(1.0 / kDefaultRefreshHz), lastPresent_(-kInfinity) {
+Presenter::Presenter(PathChoice choice, std::FILE* trace)
+    : trace_(trace), refreshPeriod_(1.0 / kDefaultRefreshHz), lastPresent_(-kInfinity) {
   int scale = 1;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
@@ -31,63 +30,38 @@ Presenter::Presenter() : refreshPeriod_(1.0 / kDefaultRefreshHz), lastPresent_(-
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) throw WindowError(SdlError());
   SDL_SetWindowMinimumSize(window_, kFrameWidth / 4, kFrameHeight / 4);
-  renderer_ =
-      SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_ == nullptr) {
-    const std::string reason = SdlError();
-    SDL_DestroyWindow(window_);
-    throw WindowError(reason);
-  }
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-    canPrescale_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
-    maxTextureWidth_ = info.max_texture_width;
-    maxTextureHeight_ = info.max_texture_height;
-  }
   try {
-    CreateTextures();
+    ChoosePath(choice);
   } catch (...) {
-    SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
     throw;
   }
+  // After the path: an OpenGL renderer makes the window anew, and SDL titles it again.
+  SetLegacyTitle(window_, kWindowTitle);
   ReadRefreshRate();
 
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
+  // Black until the program draws: an empty text screen.
+  path_->Present(Picture{}, true, 0);
 }
 
 Presenter::~Presenter() {
-  if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
-  if (frame_ != nullptr) SDL_DestroyTexture(frame_);
-  SDL_DestroyRenderer(renderer_);
+  path_.reset();
   SDL_DestroyWindow(window_);
 }
 
-void Presenter::CreateTextures() {
-  if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
-  if (frame_ != nullptr) SDL_DestroyTexture(frame_);
-  prescaled_ = nullptr;
-  prescaledWidth_ = prescaledHeight_ = 0;
-  frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                             kSurfaceWidth, kSurfaceHeight);
-  if (frame_ == nullptr) throw WindowError(SdlError());
-  SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
-}
-
-SDL_Texture* Presenter::Prescaled(int width, int height) {
-  if (prescaled_ != nullptr && prescaledWidth_ == width && prescaledHeight_ == height) {
-    return prescaled_;
+void Presenter::ChoosePath(PathChoice choice) {
+  if (choice == PathChoice::Accelerated) {
+    path_ = MakeRendererPath(window_, false);
+    return;
   }
-  if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
-  prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                 width, height);
-  prescaledWidth_ = width;
-  prescaledHeight_ = height;
-  if (prescaled_ != nullptr) SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
-  return prescaled_;
+  // Without a GPU, OpenGL is a software rasteriser: the window's surface costs a fraction of
+  // its processor time, memory and start-up, so no renderer is made where the display shows
+  // there can be none with a GPU behind it.
+  if (choice == PathChoice::ByMachine && !DisplayLacksDirectRendering(window_)) {
+    path_ = MakeRendererPath(window_, true);
+  }
+  if (path_ == nullptr) path_ = MakeSurfacePath(window_);
+  if (path_ == nullptr) path_ = MakeRendererPath(window_, false);
 }
 
 void Presenter::ReadRefreshRate() {
@@ -112,7 +86,7 @@ void Presenter::Handle(const SDL_Event& event) {
       redraw_ = true;
       break;
     case SDL_RENDER_DEVICE_RESET:
-      CreateTextures();
+      path_->Handle(event);
       redraw_ = true;
       break;
     case SDL_RENDER_TARGETS_RESET:
@@ -132,55 +106,19 @@ void Presenter::ShowIfDue(const Picture& picture, double now) {
       redraw_ || !shownAny_ || picture.Version != shownVersion_ || picture.Mode != shownMode_;
   if (!framePending_) return;
   if (now < lastPresent_ + refreshPeriod_) return;  // at most one frame per refresh
-  Present(picture);
+  const bool whole = redraw_ || !shownAny_ || picture.Mode != shownMode_;
+  const std::vector<SDL_Rect>& presented = path_->Present(picture, whole, shownVersion_);
+  if (trace_ != nullptr) {
+    for (const SDL_Rect& rect : presented) {
+      std::fprintf(trace_, "%.6f %d %d %d %d\n", now, rect.x, rect.y, rect.w, rect.h);
+    }
+  }
   lastPresent_ = now;
   shownAny_ = true;
   shownVersion_ = picture.Version;
   shownMode_ = picture.Mode;
   redraw_ = false;
   framePending_ = false;
-}
-
-void Presenter::Present(const Picture& picture) {
-  const int height = picture.Height();
-  picture.Render(indices_);
-  const SDL_Rect area{0, 0, kSurfaceWidth, height};
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(frame_, &area, &pixels, &pitch) == 0) {
-    for (int y = 0; y < height; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-      const std::uint8_t* source = &indices_[static_cast<std::size_t>(y) * kSurfaceWidth];
-      for (int x = 0; x < kSurfaceWidth; ++x) row[x] = 0xFF000000u | kPalette[source[x] & 15];
-    }
-    SDL_UnlockTexture(frame_);
-  }
-
-  int outputWidth = 0;
-  int outputHeight = 0;
-  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-  const PresentRect rect = FitPicture(outputWidth, outputHeight);
-  const SDL_Rect target{rect.X, rect.Y, rect.Width, rect.Height};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-
-  int across = PrescaleFactor(rect.Width, kSurfaceWidth);
-  int down = PrescaleFactor(rect.Height, height);
-  if (maxTextureWidth_ > 0)
-    across = std::max(1, std::min(across, maxTextureWidth_ / kSurfaceWidth));
-  if (maxTextureHeight_ > 0) down = std::max(1, std::min(down, maxTextureHeight_ / height));
-  const bool whole = rect.Width == kSurfaceWidth * across && rect.Height == height * down;
-  SDL_Texture* prescaled =
-      whole || !canPrescale_ ? nullptr : Prescaled(kSurfaceWidth * across, height * down);
-  if (prescaled != nullptr && SDL_SetRenderTarget(renderer_, prescaled) == 0) {
-    // Nearest neighbour up to a whole multiple, then a smooth reduction to the frame.
-    SDL_RenderCopy(renderer_, frame_, &area, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderCopy(renderer_, prescaled, nullptr, &target);
-  } else {
-    SDL_RenderCopy(renderer_, frame_, &area, &target);
-  }
-  SDL_RenderPresent(renderer_);
 }
 
 }  // namespace ballistics::sdl

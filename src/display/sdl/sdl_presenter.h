@@ -1,21 +1,31 @@
 // The window and what it shows: the colour-index picture turned into colours only here and
-// scaled crisply into a 4:3 frame (sdl_layout.h), at most one frame per display refresh.
+// scaled crisply into a 4:3 frame (sdl_layout.h), at most one frame per display refresh,
+// through SDL's accelerated renderer where there is a GPU and the window's own surface where
+// there is none (sdl_paths.h). Only the rows that changed since the last frame are
+// presented, except after a new mode, a resize, an expose or a fullscreen switch.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
-#include <vector>
+#include <cstdio>
+#include <memory>
 
 #include "display/picture.h"
+#include "display/sdl/sdl_paths.h"
 
 namespace ballistics::sdl {
+
+// How the window presents: chosen by what the machine has, or forced.
+enum class PathChoice { ByMachine, Software, Accelerated };
 
 class Presenter {
  public:
   // Opens the window titled "Баллистика" at the largest whole scale the screen holds, black
-  // until the program draws. SDL's video must be open. Throws WindowError.
-  Presenter();
+  // until the program draws. SDL's video must be open. With `trace`, each presentation is
+  // written to it as "<seconds> <x> <y> <width> <height>" lines, one per window rectangle.
+  // Throws WindowError.
+  explicit Presenter(PathChoice choice = PathChoice::ByMachine, std::FILE* trace = nullptr);
   ~Presenter();
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
@@ -31,22 +41,16 @@ class Presenter {
   void Handle(const SDL_Event& event);
   void ToggleFullscreen();
 
+  // "accelerated" or "software".
+  const char* PathName() const { return path_->Name(); }
+
  private:
-  void Present(const Picture& picture);
-  void CreateTextures();
-  SDL_Texture* Prescaled(int width, int height);
+  void ChoosePath(PathChoice choice);
   void ReadRefreshRate();
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* frame_ = nullptr;      // the picture at 1x, nearest-neighbour sampling
-  SDL_Texture* prescaled_ = nullptr;  // the picture at a whole multiple, smoothly sampled
-  int prescaledWidth_ = 0;
-  int prescaledHeight_ = 0;
-  bool canPrescale_ = false;
-  int maxTextureWidth_ = 0;
-  int maxTextureHeight_ = 0;
-  std::vector<std::uint8_t> indices_;
+  std::unique_ptr<PresentPath> path_;
+  std::FILE* trace_ = nullptr;
 
   double refreshPeriod_ = 0;
   double lastPresent_ = 0;

@@ -1,0 +1,74 @@
+// The two ways the window presents the picture: SDL's accelerated renderer (a texture,
+// uploaded row by row where the picture changed, drawn whole and presented), and the window
+// surface without a GPU (the changed rows scaled by the program and handed over alone).
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "display/picture.h"
+
+namespace ballistics::sdl {
+
+class PresentPath {
+ public:
+  virtual ~PresentPath() = default;
+  // Shows the whole picture, or (`whole` false) only the rows that changed after version
+  // `since`; the window is known to show that version. Returns the window rectangles that
+  // were presented.
+  virtual const std::vector<SDL_Rect>& Present(const Picture& picture, bool whole,
+                                               std::uint64_t since) = 0;
+  // Events that take what was drawn away from the path (a lost render device).
+  virtual void Handle(const SDL_Event& event) { (void)event; }
+  // "accelerated" or "software".
+  virtual const char* Name() const = 0;
+};
+
+// SDL's renderer for `window`; with `requireHardware`, nothing when SDL gives no accelerated
+// renderer or its OpenGL is a software rasteriser (llvmpipe, softpipe, swrast). Throws
+// WindowError when no renderer at all can be had.
+std::unique_ptr<PresentPath> MakeRendererPath(SDL_Window* window, bool requireHardware);
+
+// The window surface of `window`, scaled by the program, with no OpenGL context; nothing
+// when the window has no surface of four bytes a pixel.
+std::unique_ptr<PresentPath> MakeSurfacePath(SDL_Window* window);
+
+// The indices of `picture` as Render gives them: the surface itself in GraphicsMode, the
+// cells rendered into `scratch` in TextMode.
+inline const std::uint8_t* PictureIndices(const Picture& picture,
+                                          std::vector<std::uint8_t>& scratch) {
+  if (picture.Mode == GraphicsMode) return picture.Pixels.data();
+  picture.Render(scratch);
+  return scratch.data();
+}
+
+// Calls `band(top, bottom)` for each run of picture rows to present: all of them when
+// `whole`, else the rows changed after `since`.
+template <class Band>
+void ForEachChangedBand(const Picture& picture, bool whole, std::uint64_t since, Band band) {
+  const int height = picture.Height();
+  if (whole) {
+    band(0, height - 1);
+    return;
+  }
+  for (int y = 0; y < height; ++y) {
+    if (!picture.RowChangedSince(y, since)) continue;
+    int bottom = y;
+    while (bottom + 1 < height && picture.RowChangedSince(bottom + 1, since)) ++bottom;
+    band(y, bottom);
+    y = bottom;
+  }
+}
+
+// The window system's own handling of things SDL leaves out (X11; nothing elsewhere).
+// Whether the display offers no direct rendering, so that its OpenGL can only be a software
+// rasteriser; false when that cannot be told.
+bool DisplayLacksDirectRendering(SDL_Window* window);
+// Sets the window's legacy title property (WM_NAME) as UTF-8 text, which SDL sets as
+// Latin-1 bytes.
+void SetLegacyTitle(SDL_Window* window, const char* utf8);
+
+}  // namespace ballistics::sdl
