@@ -12,7 +12,7 @@ if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
   echo "JOBS must be a whole number of at least 1, not '$jobs'." >&2
   exit 2
 fi
-test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-xserver-utils imagemagick openbox)
+test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils x11-xserver-utils imagemagick openbox)
 # The browser version and its tests in Chromium (tests/browser, through npm's playwright-core).
 browser_packages=(emscripten chromium)
 # CI's extra checks: formatting and the fuzzers.

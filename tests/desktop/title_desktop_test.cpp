@@ -41,6 +41,20 @@ TEST(TitleDesktop, WindowShowsTitleThenSpaceLeadsToMenu) {
   EXPECT_EQ(Keep(session, "menu", session.WaitForPicture(Headless().Screens.at("menu"), 30)), "");
 }
 
+// Tools and older window managers read the legacy WM_NAME; it holds the title as UTF-8 text,
+// not its bytes typed as Latin-1.
+TEST(TitleDesktop, BothTitlePropertiesHoldTheTitleAsUtf8Text) {
+  SKIP_WITHOUT_DESKTOP_TOOLS();
+  if (!RunTool({"sh", "-c", "command -v xprop"}, "")) GTEST_SKIP() << "xprop is not installed";
+  DesktopSession session;
+  session.Start(kBallisticsProgram);
+  const auto legacy = RunTool({"xprop", "-id", session.Window(), "WM_NAME"}, session.XDisplay());
+  const auto current =
+      RunTool({"xprop", "-id", session.Window(), "_NET_WM_NAME"}, session.XDisplay());
+  EXPECT_EQ(legacy.value_or("(xprop failed)"), "WM_NAME(UTF8_STRING) = \"Баллистика\"\n");
+  EXPECT_EQ(current.value_or("(xprop failed)"), "_NET_WM_NAME(UTF8_STRING) = \"Баллистика\"\n");
+}
+
 TEST(TitleDesktop, SpaceDuringAnimationLeadsToMenu) {
   SKIP_WITHOUT_DESKTOP_TOOLS();
   ASSERT_EQ(Headless().Failed, 0);

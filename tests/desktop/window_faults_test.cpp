@@ -333,6 +333,40 @@ TEST(WindowFaults, MenuComesBackAfterEveryFaultAndEachArrowMovesOnce) {
   EXPECT_EQ(session.WaitForExit(20), 0);
 }
 
+// After a resize or an expose the window shows a whole frame; the frames after it present
+// only the rows that changed (the menu's selector), so any pixel the whole frame missed
+// would stay wrong in the pictures compared here.
+TEST(WindowFaults, PartialFramesAfterAResizeOrAnExposeLeaveNoStalePixels) {
+  SKIP_WITHOUT_WINDOW_MANAGER();
+  const runner::Result& headless = MenuRun();
+  ASSERT_EQ(headless.Failed, 0);
+  DesktopSession session(kScreenWidth, kScreenHeight);
+  Desktop desktop(session);
+  desktop.Start(kBallisticsProgram);
+  auto shows = [&](const std::string& name) {
+    return Keep(session, "partial-" + name, session.WaitForPicture(headless.Screens.at(name), 30));
+  };
+  session.SendKeys({"space"});
+  ASSERT_EQ(shows("menu"), "");
+
+  session.Resize(900, 675);  // a fractional scale: rows blend with their neighbours
+  session.SendKeys({"Down"});
+  ASSERT_EQ(shows("solution"), "") << "after a resize to 900x675";
+
+  session.Resize(1280, 960);
+  session.SendKeys({"Down"});
+  ASSERT_EQ(shows("help"), "") << "after a resize back to 1280x960";
+
+  // The clock lies over the window; raising the window again exposes what it covered.
+  desktop.FocusElsewhere();
+  desktop.Activate();
+  session.SendKeys({"Down"});
+  ASSERT_EQ(shows("demonstration"), "") << "after an expose";
+
+  session.CloseWindow();
+  EXPECT_EQ(session.WaitForExit(20), 0);
+}
+
 // --- The title's rings: an animation whose end picture is known -------------------------------
 
 const runner::Result& TitleRun() {
