@@ -22,7 +22,41 @@ inline std::uint32_t Blend(std::uint32_t a, std::uint32_t b, int weight) {
   return (redBlue & 0x00FF00FFu) | ((greenAlpha & 0x00FF00FFu) << 8);
 }
 
+// One index row in palette colours, each pixel `Factor` times.
+template <int Factor>
+void Expand(const std::uint8_t* source, int width, const std::array<std::uint32_t, 16>& palette,
+            std::uint32_t* out) {
+  for (int x = 0; x < width; ++x, out += Factor) {
+    const std::uint32_t colour = palette[source[x] & 15];
+    for (int i = 0; i < Factor; ++i) out[i] = colour;
+  }
+}
+
 }  // namespace
+
+void FrameScaler::ExpandWhole(const std::uint8_t* source,
+                              const std::array<std::uint32_t, 16>& palette,
+                              std::uint32_t* out) const {
+  switch (factorAcross_) {
+    case 1:
+      Expand<1>(source, sourceWidth_, palette, out);
+      break;
+    case 2:
+      Expand<2>(source, sourceWidth_, palette, out);
+      break;
+    case 3:
+      Expand<3>(source, sourceWidth_, palette, out);
+      break;
+    case 4:
+      Expand<4>(source, sourceWidth_, palette, out);
+      break;
+    default:
+      for (int x = 0; x < sourceWidth_; ++x) {
+        std::fill_n(out + static_cast<std::ptrdiff_t>(x) * factorAcross_, factorAcross_,
+                    palette[source[x] & 15]);
+      }
+  }
+}
 
 std::vector<FrameScaler::Sample> FrameScaler::Axis(int source, int target) {
   std::vector<Sample> samples(static_cast<std::size_t>(std::max(target, 0)));
@@ -84,14 +118,12 @@ const std::uint32_t* FrameScaler::ScaledRow(const std::uint8_t* indices,
                            : keep == rows_[1].data() ? 0
                                                      : (nextSlot_ ^= 1);
   const std::uint8_t* source = indices + static_cast<std::size_t>(row) * sourceWidth_;
-  std::uint32_t* colours = colours_.data();
-  for (int x = 0; x < sourceWidth_; ++x) colours[x] = palette[source[x] & 15];
   std::uint32_t* out = rows_[slot].data();
   if (wholeAcross_) {
-    for (int x = 0; x < sourceWidth_; ++x) {
-      std::fill_n(out + static_cast<std::ptrdiff_t>(x) * factorAcross_, factorAcross_, colours[x]);
-    }
+    ExpandWhole(source, palette, out);
   } else {
+    std::uint32_t* colours = colours_.data();
+    for (int x = 0; x < sourceWidth_; ++x) colours[x] = palette[source[x] & 15];
     for (std::size_t t = 0; t < across_.size(); ++t) {
       const Sample& sample = across_[t];
       out[t] = sample.Weight == 0
@@ -117,6 +149,10 @@ void FrameScaler::ScaleRows(const std::uint8_t* indices,
     if (previous != nullptr && previous->Weight == 0 && sample.Weight == 0 &&
         previous->First == sample.First) {
       std::memcpy(line, line - pitch, bytes);  // the same source row again
+    } else if (sample.Weight == 0 && wholeAcross_) {
+      // Straight into the window: no row of its own to copy from.
+      ExpandWhole(indices + static_cast<std::size_t>(sample.First) * sourceWidth_, palette,
+                  reinterpret_cast<std::uint32_t*>(line));
     } else if (sample.Weight == 0) {
       std::memcpy(line, ScaledRow(indices, palette, sample.First, nullptr), bytes);
     } else {

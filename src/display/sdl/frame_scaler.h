@@ -39,6 +39,9 @@ class FrameScaler {
     int Weight = 0;
   };
   static std::vector<Sample> Axis(int source, int target);
+  // One source row at the whole scale across.
+  void ExpandWhole(const std::uint8_t* source, const std::array<std::uint32_t, 16>& palette,
+                   std::uint32_t* out) const;
   // The source row scaled across into a cached target-width row, leaving the cached row
   // `keep` as it is.
   const std::uint32_t* ScaledRow(const std::uint8_t* indices,
