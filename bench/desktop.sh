@@ -2,14 +2,20 @@
 # Measures the real desktop program under a virtual X server, with public tools only
 # (Xvfb, xdotool, xwd, xdpyinfo, /usr/bin/time):
 #   - the time from start to the window and to the first picture (the title's first frame);
+#   - the CPU share while the title's rings grow;
 #   - the CPU share while the main menu waits for a key and in the game's waiting loop;
 #   - the CPU share and the real duration of the demonstration's bombing pass, against its
 #     budget of Delay counts (one count = 15 us);
 #   - the peak memory of the whole session.
 # It steers the program with the keyboard and watches its window with `xwd` and xwd-probe
-# (built with the benchmarks). It leaves by the program's own exit dialog.
+# (built with the benchmarks). It leaves by the program's own exit dialog. Then the bare SDL
+# baseline (sdl-baseline, built with the benchmarks) presents the same window rectangles at
+# the same moments, and its CPU share over the same stretches is given beside the program's.
 #
-# Usage: bench/desktop.sh [PROGRAM]
+# Usage: [SIZE=1x|2x|full] [BALLISTICS_PRESENT=software|accelerated] bench/desktop.sh [PROGRAM]
+#   SIZE: a 640x480 window on a 1024x768 screen (1x, the default), 1280x960 on 1600x1200
+#   (2x), or full screen on 1920x1080 (the window made fullscreen with F11 under openbox).
+#   BALLISTICS_PRESENT forces the way the program presents; by default the machine decides.
 #   PROGRAM defaults to the first of build/bench/ballistics, build/*/ballistics that exists.
 #   XWD_PROBE may name the probe; by default it is looked for beside the program's build.
 set -euo pipefail
@@ -36,14 +42,26 @@ if [[ ! -x "$probe" ]]; then
   echo "desktop.sh: xwd-probe is missing; build the benchmarks (-DBALLISTICS_BENCH=ON)" >&2
   exit 1
 fi
-for tool in Xvfb xdotool xwd xdpyinfo /usr/bin/time; do
+baseline="${SDL_BASELINE:-$(dirname "$probe")/sdl-baseline}"
+size="${SIZE:-1x}"
+case "$size" in
+  1x) screen=1024x768 scale=1 origin_x=0 origin_y=0 window_size="640 480" ;;
+  2x) screen=1600x1200 scale=2 origin_x=0 origin_y=0 window_size="1280 960" ;;
+  full) screen=1920x1080 scale=2 origin_x=320 origin_y=60 window_size="1920 1080" ;;
+  *) echo "desktop.sh: SIZE is 1x, 2x or full" >&2; exit 1 ;;
+esac
+tools=(Xvfb xdotool xwd xdpyinfo /usr/bin/time)
+[[ "$size" == full ]] && tools+=(openbox)
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "desktop.sh: $tool is missing" >&2; exit 1; }
 done
 
 work="$(mktemp -d)"
 xvfb_pid=""
 time_pid=""
+manager_pid=""
 cleanup() {
+  if [[ -n "$manager_pid" ]]; then kill "$manager_pid" 2>/dev/null || true; fi
   if [[ -n "$time_pid" ]] && kill -0 "$time_pid" 2>/dev/null; then
     kill -TERM "$(pgrep -P "$time_pid" || true)" 2>/dev/null || true
   fi
@@ -55,18 +73,23 @@ trap cleanup EXIT
 now() { date +%s.%N; }
 elapsed_ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b - a) * 1000 }'; }
 
-# A free display number, and a 1024x768 screen: the window opens at 640x480 there.
+# A free display number, and a screen on which the window opens at the size asked for.
 display_number=90
 while [[ -e "/tmp/.X${display_number}-lock" || -e "/tmp/.X11-unix/X${display_number}" ]]; do
   display_number=$((display_number + 1))
 done
 export DISPLAY=":${display_number}"
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb "$DISPLAY" -screen 0 "${screen}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
   xdpyinfo >/dev/null 2>&1 && break
   sleep 0.05
 done
+if [[ "$size" == full ]]; then
+  openbox --sm-disable >/dev/null 2>&1 &
+  manager_pid=$!
+  sleep 1
+fi
 
 # Nanoseconds the program has run on a processor.
 cpu_ns() { awk '{ print $1 }' "/proc/$pid/schedstat"; }
@@ -78,8 +101,15 @@ cpu_share() {
   after=$(cpu_ns)
   awk -v a="$before" -v b="$after" -v s="$1" 'BEGIN { printf "%.3f", (b - a) / (s * 1e9) * 100 }'
 }
-# Counts in a rectangle of the window: "<not black> <of the colour>".
-look() { xwd -silent -id "$window" | "$probe" "$@"; }
+# Counts in a rectangle of the picture (640x480 coordinates, mapped to the window's pixels):
+# "<not black> <of the colour>".
+look() {
+  local x1=$((origin_x + $1 * scale)) y1=$((origin_y + $2 * scale))
+  local x2=$((origin_x + ($3 + 1) * scale - 1)) y2=$((origin_y + ($4 + 1) * scale - 1))
+  shift 4
+  xwd -silent -id "$window" | "$probe" "$x1" "$y1" "$x2" "$y2" "$@"
+}
+offset_s() { awk -v a="$start" -v b="$1" 'BEGIN { printf "%.3f", b - a }'; }
 # Runs the check "$@" until it succeeds; gives up with $what after $limit seconds.
 seen() {
   local what="$1" limit="$2" since
@@ -112,6 +142,7 @@ press() {
 }
 
 # --- Start and first picture --------------------------------------------------------------
+export BALLISTICS_PRESENT_TRACE="$work/trace.txt"
 start=$(now)
 /usr/bin/time -f "%M %e %x" -o "$work/time.txt" "$program" >"$work/program.log" 2>&1 &
 time_pid=$!
@@ -129,6 +160,10 @@ while [[ -z "$window" ]]; do
   fi
 done
 window_shown=$(elapsed_ms "$start" "$(now)")
+if [[ "$size" == full ]]; then
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers F11
+fi
 # The title's first frame is black, like a window not yet drawn, but its first visible ring
 # (radius 14, blue) follows exactly 14 pauses of Delay(1000) = 1001 counts later; the first
 # picture was shown that long before the ring.
@@ -136,6 +171,20 @@ seen "the title's first ring" 10 holds 0 0 639 479 0 any
 first_ring=$(elapsed_ms "$start" "$(now)")
 first_picture=$(awk -v r="$first_ring" 'BEGIN { printf "%.1f", r - 14 * 1001 * 15e-3 }')
 xdotool windowfocus "$window"
+
+# Which way it presents: an OpenGL driver mapped, or none.
+if grep -q -i -E "libGLX|_dri\.so|libgallium" "/proc/$pid/maps"; then
+  presenting="OpenGL ($(grep -o -i -E "[a-z_]*_dri\.so|libgallium[^ ]*" "/proc/$pid/maps" | sort -u | tr '\n' ' ')loaded)"
+else
+  presenting="no OpenGL loaded"
+fi
+threads=$(ls "/proc/$pid/task" | wc -l)
+
+# --- The title's rings grow (for some six seconds after the first) ----------------------------
+sleep 0.3
+title_from=$(offset_s "$(now)")
+title_cpu=$(cpu_share 3)
+title_to=$(offset_s "$(now)")
 
 # --- The main menu waits -----------------------------------------------------------------
 press space  # leaves the title for the main menu
@@ -164,6 +213,8 @@ count_looks() { looks=$((looks + 1)); holds 368 2 639 13 0 ffffff; }
 seen "the demonstration's prompt" 60 count_looks
 pass_end=$(now)
 pass_cpu_end=$(cpu_ns)
+pass_from=$(offset_s "$pass_start")
+pass_to=$(offset_s "$pass_end")
 pass_ms=$(elapsed_ms "$pass_start" "$pass_end")
 # Either end is seen at most one look late (a window dump and its probe).
 look_ms=$(awk -v m="$pass_ms" -v n="$looks" 'BEGIN { printf "%.0f", m / n }')
@@ -200,16 +251,34 @@ wait "$time_pid" || true
 time_pid=""
 read -r peak_kb total_s exit_status <"$work/time.txt"
 
+# --- The bare SDL baseline: the same rectangles at the same moments -----------------------------
+baseline_title="(sdl-baseline not built)"
+baseline_pass="(sdl-baseline not built)"
+baseline_peak=""
+if [[ -x "$baseline" ]]; then
+  # shellcheck disable=SC2086
+  "$baseline" "$work/trace.txt" $window_size "title:$title_from:$title_to" \
+    "pass:$pass_from:$pass_to" >"$work/baseline.txt" 2>&1 || true
+  baseline_title=$(awk '$1 == "title" { print $2 }' "$work/baseline.txt")
+  baseline_pass=$(awk '$1 == "pass" { print $2 }' "$work/baseline.txt")
+  baseline_peak=$(awk '$1 == "peak_kib" { print $2 }' "$work/baseline.txt")
+fi
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+rects=$(wc -l <"$work/trace.txt")
+
 cpu_model=$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)
 cat <<EOF
 program:                          $program
 machine:                          $(nproc) processors, $cpu_model
+window:                           $size (screen $screen), BALLISTICS_PRESENT=${BALLISTICS_PRESENT:-(unset)}: $presenting, $threads threads
+window rectangles presented:      $rects
 window shown after start:         $window_shown ms
-first picture after start:        $first_picture ms   (target <= 150 ms; the first ring, at $first_ring ms, less 14 x 1001 counts)
+first picture after start:        $first_picture ms   (target <= 120 ms; the first ring, at $first_ring ms, less 14 x 1001 counts)
+CPU while the title's rings grow: $title_cpu %   (bare SDL baseline: $baseline_title %, $(ratio "$title_cpu" "$baseline_title")x)
 CPU while the main menu waits:    $menu_cpu %   (target <= 0.5 %)
 CPU in the game's waiting loop:   $game_wait_cpu %   (target <= 2 %)
-CPU during the demonstration:     $pass_cpu %
+CPU during the demonstration:     $pass_cpu %   (bare SDL baseline: $baseline_pass %, $(ratio "$pass_cpu" "$baseline_pass")x)
 demonstration pass:               $pass_ms ms against a budget of $budget_ms ms ($pass_error %, target within 1 %; each end seen to $look_ms ms)
-peak memory:                      $peak_kb KiB
+peak memory:                      $peak_kb KiB   (target < 40 MB; bare SDL baseline: $baseline_peak KiB)
 exit status:                      $exit_status   (after $total_s s)
 EOF
