@@ -13,6 +13,11 @@ bool StopRequested();
 // Whether SDL's event queue may take the quit event (between SDL_Init and SDL_Quit).
 void SetStopEventsOpen(bool open);
 
+// Asks the system to end the program's sleeps as close to their time as it can (by default
+// Linux lets a sleep run some 50 us long to gather wake-ups), so that an exact pause needs
+// only a short last stretch of yields.
+void UseFineSleeps();
+
 // Seconds since local midnight, with the fraction of the current second.
 double LocalTimeOfDay();
 

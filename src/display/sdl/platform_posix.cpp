@@ -2,6 +2,9 @@
 // and posts a quit event, so a program waiting for a key sleeps without a timer.
 #include <SDL.h>
 #include <pthread.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 #include <signal.h>
 
 #include <algorithm>
@@ -57,6 +60,12 @@ bool StopRequested() { return stopRequested; }
 void SetStopEventsOpen(bool open) {
   const std::lock_guard<std::mutex> lock(eventsMutex);
   eventsOpen = open;
+}
+
+void UseFineSleeps() {
+#if defined(__linux__)
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);  // one nanosecond
+#endif
 }
 
 double LocalTimeOfDay() {

@@ -23,9 +23,11 @@ namespace ballistics {
 
 namespace {
 
-// The last stretch of an exact pause: short sleeps, then yields, no long busy wait.
+// The last stretch of an exact pause: short sleeps, then yields, no long busy wait. The
+// yields are the processor time of a pause, so the margin is kept to what a sleep with fine
+// timers overshoots.
 constexpr double kCoarseSleepMargin = 0.002;
-constexpr double kFineSleepMargin = 0.0002;
+constexpr double kFineSleepMargin = 0.00005;
 
 // SDL from its first initialisation to SDL_Quit, with the stop signals able to wake it.
 struct SdlSession {
@@ -35,6 +37,7 @@ struct SdlSession {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl::WatchStopSignals();
+    sdl::UseFineSleeps();
     sdl::OpenVideo();
   }
   ~SdlSession() {
