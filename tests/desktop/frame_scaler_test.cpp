@@ -182,5 +182,41 @@ TEST(FrameScaler, RowsRescaledAfterAChangeMatchAWholeRescale) {
   }
 }
 
+// At a whole scale only the pixels that differ from what the window shows are written; the
+// window then shows the new picture, and the columns reported are exactly those that changed.
+TEST(FrameScaler, ChangedPixelsAloneBringTheWindowUpToDate) {
+  for (const ScaleCase& c : {ScaleCase{480, 640, 480}, ScaleCase{480, 1280, 960},
+                             ScaleCase{400, 1280, 800}, ScaleCase{480, 1920, 1440}}) {
+    SCOPED_TRACE(testing::Message() << c.TargetWidth << "x" << c.TargetHeight);
+    auto indices = RandomIndices(kSurfaceWidth, c.SourceHeight, 5);
+    FrameScaler scaler;
+    scaler.Configure(kSurfaceWidth, c.SourceHeight, c.TargetWidth, c.TargetHeight);
+    ASSERT_TRUE(scaler.Whole());
+    Image shown = ScaleWhole(scaler, indices, c.TargetWidth, c.TargetHeight);
+    std::vector<std::uint8_t> shownIndices = indices;
+    // A ring's two arcs on row 40, a lone pixel at the right edge of row 41, row 42 as it was.
+    const int w = kSurfaceWidth;
+    indices[40 * w + 100] ^= 1;
+    indices[40 * w + 530] ^= 4;
+    indices[41 * w + 639] ^= 15;
+    const int expected[][3] = {{40, 100, 530}, {41, 639, 639}, {42, -1, -1}};
+    for (const auto& row : expected) {
+      int left = w;
+      int right = -1;
+      const bool changed =
+          scaler.UpdateChangedPixels(indices.data(), shownIndices.data(), Palette(), shown.Bytes(),
+                                     shown.PitchBytes(), row[0], left, right);
+      EXPECT_EQ(changed, row[1] >= 0) << "row " << row[0];
+      if (changed) {
+        EXPECT_EQ(left, row[1]) << "row " << row[0];
+        EXPECT_EQ(right, row[2]) << "row " << row[0];
+      }
+    }
+    EXPECT_TRUE(shownIndices == indices);
+    const Image fresh = ScaleWhole(scaler, indices, c.TargetWidth, c.TargetHeight);
+    EXPECT_TRUE(shown.Pixels == fresh.Pixels);
+  }
+}
+
 }  // namespace
 }  // namespace ballistics::sdl

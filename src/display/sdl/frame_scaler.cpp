@@ -89,6 +89,8 @@ void FrameScaler::Configure(int sourceWidth, int sourceHeight, int targetWidth, 
   down_ = Axis(sourceHeight, targetHeight);
   factorAcross_ = PrescaleFactor(targetWidth, sourceWidth);
   wholeAcross_ = sourceWidth * factorAcross_ == targetWidth;
+  factorDown_ = PrescaleFactor(targetHeight, sourceHeight);
+  wholeDown_ = sourceHeight * factorDown_ == targetHeight;
   colours_.resize(static_cast<std::size_t>(sourceWidth));
   for (auto& row : rows_) row.resize(static_cast<std::size_t>(targetWidth));
   rowSource_ = {-1, -1};
@@ -167,6 +169,48 @@ void FrameScaler::ScaleRows(const std::uint8_t* indices,
     }
     previous = &sample;
   }
+}
+
+}  // namespace ballistics::sdl
+
+namespace ballistics::sdl {
+
+bool FrameScaler::UpdateChangedPixels(const std::uint8_t* indices, std::uint8_t* shown,
+                                      const std::array<std::uint32_t, 16>& palette,
+                                      std::uint8_t* target, int pitch, int row, int& left,
+                                      int& right) const {
+  const std::uint8_t* source = indices + static_cast<std::size_t>(row) * sourceWidth_;
+  std::uint8_t* old = shown + static_cast<std::size_t>(row) * sourceWidth_;
+  std::uint8_t* block = target + static_cast<std::ptrdiff_t>(row) * factorDown_ * pitch;
+  bool changed = false;
+  for (int x = 0; x < sourceWidth_;) {
+    // Eight equal indices at a time, as most of a row is unchanged.
+    if (x + 8 <= sourceWidth_) {
+      std::uint64_t now = 0;
+      std::uint64_t before = 0;
+      std::memcpy(&now, source + x, 8);
+      std::memcpy(&before, old + x, 8);
+      if (now == before) {
+        x += 8;
+        continue;
+      }
+    }
+    const int end = std::min(x + 8, sourceWidth_);
+    for (; x < end; ++x) {
+      if (source[x] == old[x]) continue;
+      old[x] = source[x];
+      const std::uint32_t colour = palette[source[x] & 15];
+      for (int down = 0; down < factorDown_; ++down) {
+        auto* line =
+            reinterpret_cast<std::uint32_t*>(block + static_cast<std::ptrdiff_t>(down) * pitch);
+        std::fill_n(line + static_cast<std::ptrdiff_t>(x) * factorAcross_, factorAcross_, colour);
+      }
+      left = std::min(left, x);
+      right = std::max(right, x);
+      changed = true;
+    }
+  }
+  return changed;
 }
 
 }  // namespace ballistics::sdl

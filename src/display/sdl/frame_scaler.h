@@ -30,6 +30,17 @@ class FrameScaler {
   void ScaleRows(const std::uint8_t* indices, const std::array<std::uint32_t, 16>& palette,
                  std::uint8_t* target, int pitch, int first, int last);
 
+  // Whether both axes scale by whole numbers, so each source pixel is a block of its own.
+  bool Whole() const { return wholeAcross_ && wholeDown_; }
+  int FactorAcross() const { return factorAcross_; }
+  int FactorDown() const { return factorDown_; }
+  // At a whole scale: writes the blocks of the pixels of source row `row` whose index
+  // differs from `shown` (the row as the target shows it), brings `shown` up to date and
+  // widens `left`..`right` to the source columns that changed. Whether any did.
+  bool UpdateChangedPixels(const std::uint8_t* indices, std::uint8_t* shown,
+                           const std::array<std::uint32_t, 16>& palette, std::uint8_t* target,
+                           int pitch, int row, int& left, int& right) const;
+
  private:
   // Where one target pixel of an axis samples: source pixels `First` and `Second`, the
   // second weighing `Weight` 256ths.
@@ -53,7 +64,9 @@ class FrameScaler {
   std::vector<Sample> across_;
   std::vector<Sample> down_;
   bool wholeAcross_ = false;
+  bool wholeDown_ = false;
   int factorAcross_ = 1;
+  int factorDown_ = 1;
   std::vector<std::uint32_t> colours_;              // one source row in target colours
   std::array<std::vector<std::uint32_t>, 2> rows_;  // scaled rows, for a blend of two
   std::array<int, 2> rowSource_ = {-1, -1};         // the source row each holds

@@ -23,6 +23,12 @@ class SurfacePath : public PresentPath {
   // Makes the scaler and the palette fit `surface` and a picture `height` rows high;
   // whether anything had to change.
   bool Fit(const SDL_Surface& surface, int height);
+  // The changed rows (or all of them) scaled whole into the surface at `origin`.
+  void PresentRows(const Picture& picture, bool whole, std::uint64_t since,
+                   const std::uint8_t* indices, std::uint8_t* origin, int pitch);
+  // At a whole scale: only the pixels of the changed rows that differ from what is shown.
+  void PresentPixels(const Picture& picture, std::uint64_t since, const std::uint8_t* indices,
+                     std::uint8_t* origin, int pitch);
 
   SDL_Window* window_;
   FrameScaler scaler_;
@@ -32,6 +38,10 @@ class SurfacePath : public PresentPath {
   int surfaceHeight_ = 0;
   PresentRect rect_;
   std::vector<std::uint8_t> indices_;
+  // The indices the window shows, so that at a whole scale only the pixels that differ are
+  // written and handed over.
+  std::vector<std::uint8_t> shown_ =
+      std::vector<std::uint8_t>(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight);
   std::vector<SDL_Rect> presented_;
 };
 
@@ -53,6 +63,63 @@ bool SurfacePath::Fit(const SDL_Surface& surface, int height) {
   return true;
 }
 
+void SurfacePath::PresentRows(const Picture& picture, bool whole, std::uint64_t since,
+                              const std::uint8_t* indices, std::uint8_t* origin, int pitch) {
+  ForEachChangedBand(picture, whole, since, [&](int top, int bottom) {
+    const auto from = static_cast<std::ptrdiff_t>(top) * kSurfaceWidth;
+    std::copy(indices + from, indices + (bottom + 1) * kSurfaceWidth, shown_.begin() + from);
+    int first = 0;
+    int last = 0;
+    scaler_.TargetRows(top, bottom, first, last);
+    if (first > last) return;
+    // A fractional scale blends neighbouring rows, so two bands may share a window row.
+    if (!presented_.empty()) {
+      SDL_Rect& previous = presented_.back();
+      const int previousLast = previous.y - rect_.Y + previous.h - 1;
+      if (first <= previousLast + 1) {
+        first = previousLast + 1;
+        if (first > last) return;
+        scaler_.ScaleRows(indices, palette_, origin, pitch, first, last);
+        previous.h = rect_.Y + last + 1 - previous.y;
+        return;
+      }
+    }
+    scaler_.ScaleRows(indices, palette_, origin, pitch, first, last);
+    presented_.push_back(SDL_Rect{rect_.X, rect_.Y + first, rect_.Width, last - first + 1});
+  });
+}
+
+void SurfacePath::PresentPixels(const Picture& picture, std::uint64_t since,
+                                const std::uint8_t* indices, std::uint8_t* origin, int pitch) {
+  // Runs of rows with changed pixels, each handed over as the rectangle of its columns.
+  int runTop = -1;
+  int runBottom = -1;
+  int left = kSurfaceWidth;
+  int right = -1;
+  auto flush = [&] {
+    if (runTop < 0) return;
+    const int across = scaler_.FactorAcross();
+    const int down = scaler_.FactorDown();
+    presented_.push_back(SDL_Rect{rect_.X + left * across, rect_.Y + runTop * down,
+                                  (right - left + 1) * across, (runBottom - runTop + 1) * down});
+    runTop = runBottom = -1;
+    left = kSurfaceWidth;
+    right = -1;
+  };
+  ForEachChangedBand(picture, false, since, [&](int top, int bottom) {
+    for (int row = top; row <= bottom; ++row) {
+      if (runTop >= 0 && row != runBottom + 1) flush();
+      if (!scaler_.UpdateChangedPixels(indices, shown_.data(), palette_, origin, pitch, row, left,
+                                       right)) {
+        continue;
+      }
+      if (runTop < 0) runTop = row;
+      runBottom = row;
+    }
+  });
+  flush();
+}
+
 const std::vector<SDL_Rect>& SurfacePath::Present(const Picture& picture, bool whole,
                                                   std::uint64_t since) {
   presented_.clear();
@@ -65,26 +132,11 @@ const std::vector<SDL_Rect>& SurfacePath::Present(const Picture& picture, bool w
   if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   auto* origin = static_cast<std::uint8_t*>(surface->pixels) +
                  static_cast<std::ptrdiff_t>(rect_.Y) * surface->pitch + rect_.X * 4;
-  ForEachChangedBand(picture, whole, since, [&](int top, int bottom) {
-    int first = 0;
-    int last = 0;
-    scaler_.TargetRows(top, bottom, first, last);
-    if (first > last) return;
-    // A fractional scale blends neighbouring rows, so two bands may share a window row.
-    if (!presented_.empty()) {
-      SDL_Rect& previous = presented_.back();
-      const int previousLast = previous.y - rect_.Y + previous.h - 1;
-      if (first <= previousLast + 1) {
-        first = previousLast + 1;
-        if (first > last) return;
-        scaler_.ScaleRows(indices, palette_, origin, surface->pitch, first, last);
-        previous.h = rect_.Y + last + 1 - previous.y;
-        return;
-      }
-    }
-    scaler_.ScaleRows(indices, palette_, origin, surface->pitch, first, last);
-    presented_.push_back(SDL_Rect{rect_.X, rect_.Y + first, rect_.Width, last - first + 1});
-  });
+  if (whole || !scaler_.Whole()) {
+    PresentRows(picture, whole, since, indices, origin, surface->pitch);
+  } else {
+    PresentPixels(picture, since, indices, origin, surface->pitch);
+  }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (whole) {
     SDL_UpdateWindowSurface(window_);
