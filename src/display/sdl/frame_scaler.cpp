@@ -183,19 +183,24 @@ bool FrameScaler::UpdateChangedPixels(const std::uint8_t* indices, std::uint8_t*
   std::uint8_t* old = shown + static_cast<std::size_t>(row) * sourceWidth_;
   std::uint8_t* block = target + static_cast<std::ptrdiff_t>(row) * factorDown_ * pitch;
   bool changed = false;
+  constexpr int kChunk = 32;
   for (int x = 0; x < sourceWidth_;) {
-    // Eight equal indices at a time, as most of a row is unchanged.
-    if (x + 8 <= sourceWidth_) {
-      std::uint64_t now = 0;
-      std::uint64_t before = 0;
-      std::memcpy(&now, source + x, 8);
-      std::memcpy(&before, old + x, 8);
-      if (now == before) {
-        x += 8;
+    // Thirty-two indices at a time, as most of a row is unchanged.
+    if (x + kChunk <= sourceWidth_) {
+      std::uint64_t difference = 0;
+      for (int i = 0; i < kChunk; i += 8) {
+        std::uint64_t now = 0;
+        std::uint64_t before = 0;
+        std::memcpy(&now, source + x + i, 8);
+        std::memcpy(&before, old + x + i, 8);
+        difference |= now ^ before;
+      }
+      if (difference == 0) {
+        x += kChunk;
         continue;
       }
     }
-    const int end = std::min(x + 8, sourceWidth_);
+    const int end = std::min(x + kChunk, sourceWidth_);
     for (; x < end; ++x) {
       if (source[x] == old[x]) continue;
       old[x] = source[x];
