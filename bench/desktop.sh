@@ -91,8 +91,9 @@ if [[ "$size" == full ]]; then
   sleep 1
 fi
 
-# Nanoseconds the program has run on a processor.
-cpu_ns() { awk '{ print $1 }' "/proc/$pid/schedstat"; }
+# Nanoseconds the program has run on a processor, all its threads together (an OpenGL
+# software rasteriser draws in threads of its own).
+cpu_ns() { cat "/proc/$pid/task/"*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%.0f", sum }'; }
 # The CPU share of the program over the next $1 seconds, in per cent of one core.
 cpu_share() {
   local before after

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Presenting without a GPU: the window's own scaler (index rows expanded once into 32-bit
 // rows, then copied for a whole scale; nearest neighbour to a whole multiple and a linear
 // reduction for a fractional one) beside SDL's surface blits doing the same work (the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The bare SDL baseline of desktop.sh: a window of the same size that presents the same
 // window rectangles at the same moments as a recorded run of the program (the trace the
 // desktop program writes when BALLISTICS_PRESENT_TRACE names a file), through the window

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The picture's record of changed rows: every drawing that changes a row of the picture marks
 // it, and marks little beyond the rows it touches, so a window that redraws only the marked
 // rows shows exactly the whole picture.

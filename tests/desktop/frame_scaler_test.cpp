@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The window's own scaler for presenting without a GPU: exact colours at whole scales, the
 // sharp look (nearest neighbour to a whole multiple, then a linear reduction) at fractional
 // ones, and rows rescaled after a change that match a whole frame scaled afresh.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The window's own scaler for presenting without a GPU: colour indices turned into 32-bit
 // pixels and scaled into the picture's rectangle, row by row, so that only the rows that
 // changed need scaling. A whole-number scale expands each index row once and copies it; a

@@ -56,6 +56,9 @@ void SetStopEventsOpen(bool open) {
   eventsOpen = open;
 }
 
+// SDL already asks Windows for timers of a millisecond.
+void UseFineSleeps() {}
+
 double LocalTimeOfDay() {
   SYSTEMTIME local{};
   GetLocalTime(&local);

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The two ways the window presents the picture: SDL's accelerated renderer (a texture,
 // uploaded row by row where the picture changed, drawn whole and presented), and the window
 // surface without a GPU (the changed rows scaled by the program and handed over alone).

@@ -27,7 +27,7 @@ Presenter::Presenter(PathChoice choice, std::FILE* trace)
   }
   window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kFrameWidth * scale, kFrameHeight * scale,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) throw WindowError(SdlError());
   SDL_SetWindowMinimumSize(window_, kFrameWidth / 4, kFrameHeight / 4);
   try {
@@ -36,8 +36,10 @@ Presenter::Presenter(PathChoice choice, std::FILE* trace)
     SDL_DestroyWindow(window_);
     throw;
   }
-  // After the path: an OpenGL renderer makes the window anew, and SDL titles it again.
+  // Shown only once its legacy title is right: an OpenGL renderer makes the window anew,
+  // and SDL titles it again.
   SetLegacyTitle(window_, kWindowTitle);
+  SDL_ShowWindow(window_);
   ReadRefreshRate();
 
   // Black until the program draws: an empty text screen.

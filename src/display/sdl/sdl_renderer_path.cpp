@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Presenting through SDL's renderer: the picture at 1x in a streaming texture, of which only
 // the changed rows are uploaded, drawn crisply into the 4:3 frame and presented whole.
 #include <algorithm>
@@ -36,7 +39,7 @@ bool IsSoftwareRasteriser(SDL_Renderer* renderer) {
 
 class RendererPath : public PresentPath {
  public:
-  RendererPath(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
+  explicit RendererPath(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
       canPrescale_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
@@ -70,7 +73,6 @@ class RendererPath : public PresentPath {
   SDL_Texture* Prescaled(int width, int height);
   void Upload(const std::uint8_t* indices, int top, int bottom);
 
-  SDL_Window* window_;
   SDL_Renderer* renderer_;
   SDL_Texture* frame_ = nullptr;      // the picture at 1x, nearest-neighbour sampling
   SDL_Texture* prescaled_ = nullptr;  // the picture at a whole multiple, smoothly sampled
@@ -170,7 +172,7 @@ std::unique_ptr<PresentPath> MakeRendererPath(SDL_Window* window, bool requireHa
   if (renderer == nullptr && requireHardware) return nullptr;
   if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (renderer == nullptr) throw WindowError(SdlError());
-  return std::make_unique<RendererPath>(window, renderer);
+  return std::make_unique<RendererPath>(renderer);
 }
 
 }  // namespace ballistics::sdl

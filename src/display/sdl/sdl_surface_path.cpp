@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // Presenting without a GPU: the window's own surface (shared memory with the X server where
 // it has it), the changed rows scaled into it by the program and only their rectangles
 // handed to the window system. No renderer and no OpenGL context are made.

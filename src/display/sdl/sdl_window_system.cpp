@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // What the window needs from the window system beyond SDL: on X11, whether the display can
 // render directly at all, and the legacy title property. The X library is the one SDL has
 // already loaded, reached by name, so the program links to nothing more than SDL.
