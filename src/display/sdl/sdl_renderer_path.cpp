@@ -71,7 +71,8 @@ class RendererPath : public PresentPath {
  private:
   void CreateTextures();
   SDL_Texture* Prescaled(int width, int height);
-  void Upload(const std::uint8_t* indices, int top, int bottom);
+  // Whether the rows reached the texture.
+  bool Upload(const std::uint8_t* indices, int top, int bottom);
 
   SDL_Renderer* renderer_;
   SDL_Texture* frame_ = nullptr;      // the picture at 1x, nearest-neighbour sampling
@@ -83,6 +84,7 @@ class RendererPath : public PresentPath {
   int maxTextureHeight_ = 0;
   std::vector<std::uint8_t> indices_;
   std::vector<SDL_Rect> presented_;
+  bool missed_ = false;
 };
 
 void RendererPath::CreateTextures() {
@@ -109,11 +111,11 @@ SDL_Texture* RendererPath::Prescaled(int width, int height) {
   return prescaled_;
 }
 
-void RendererPath::Upload(const std::uint8_t* indices, int top, int bottom) {
+bool RendererPath::Upload(const std::uint8_t* indices, int top, int bottom) {
   const SDL_Rect area{0, top, kSurfaceWidth, bottom - top + 1};
   void* pixels = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(frame_, &area, &pixels, &pitch) != 0) return;
+  if (SDL_LockTexture(frame_, &area, &pixels, &pitch) != 0) return false;
   for (int y = top; y <= bottom; ++y) {
     auto* row =
         reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + (y - top) * pitch);
@@ -121,14 +123,19 @@ void RendererPath::Upload(const std::uint8_t* indices, int top, int bottom) {
     for (int x = 0; x < kSurfaceWidth; ++x) row[x] = 0xFF000000u | kPalette[source[x] & 15];
   }
   SDL_UnlockTexture(frame_);
+  return true;
 }
 
 const std::vector<SDL_Rect>& RendererPath::Present(const Picture& picture, bool whole,
                                                    std::uint64_t since) {
   const int height = picture.Height();
   const std::uint8_t* indices = PictureIndices(picture, indices_);
-  ForEachChangedBand(picture, whole, since,
-                     [&](int top, int bottom) { Upload(indices, top, bottom); });
+  // A frame whose rows could not all be uploaded is followed by a whole one.
+  const bool all = whole || missed_;
+  missed_ = false;
+  ForEachChangedBand(picture, all, since, [&](int top, int bottom) {
+    if (!Upload(indices, top, bottom)) missed_ = true;
+  });
 
   const SDL_Rect area{0, 0, kSurfaceWidth, height};
   int outputWidth = 0;

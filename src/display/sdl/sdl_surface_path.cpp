@@ -46,6 +46,7 @@ class SurfacePath : public PresentPath {
   std::vector<std::uint8_t> shown_ =
       std::vector<std::uint8_t>(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight);
   std::vector<SDL_Rect> presented_;
+  bool missed_ = false;
 };
 
 bool SurfacePath::Fit(const SDL_Surface& surface, int height) {
@@ -126,12 +127,16 @@ void SurfacePath::PresentPixels(const Picture& picture, std::uint64_t since,
 const std::vector<SDL_Rect>& SurfacePath::Present(const Picture& picture, bool whole,
                                                   std::uint64_t since) {
   presented_.clear();
+  // A frame that could not be drawn leaves rows behind: the next one is drawn whole.
+  whole = whole || missed_;
+  missed_ = true;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr || surface->format->BytesPerPixel != 4) return presented_;
   // A new surface (the window was resized) or a picture of another height: all of it anew.
   if (Fit(*surface, picture.Height())) whole = true;
   const std::uint8_t* indices = PictureIndices(picture, indices_);
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return presented_;
+  missed_ = false;
   if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   auto* origin = static_cast<std::uint8_t*>(surface->pixels) +
                  static_cast<std::ptrdiff_t>(rect_.Y) * surface->pitch + rect_.X * 4;
