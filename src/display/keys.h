@@ -33,10 +33,13 @@ inline Key KeyF(int n) {
 }  // F1..F10: 59..68
 
 // Key presses in order of arrival. A press that yields no key (Shift alone) is counted but
-// not queued: it ends a WaitKey and gives PollKey nothing.
+// not queued: it ends a WaitKey and gives PollKey nothing. Like a classic keyboard buffer the
+// queue holds 16 keys: a press that finds it full is dropped, but it is still a press, so it
+// still ends a WaitKey. A child hammering the keyboard thus leaves at most 16 stale keys
+// behind, and a key pressed after them is read within 17 presses.
 class KeyboardQueue {
  public:
-  static constexpr std::size_t kCapacity = 4096;
+  static constexpr std::size_t kCapacity = 16;
 
   void Press(const Key& key) {
     ++presses_;
