@@ -145,6 +145,15 @@ expect-exit
   EXPECT_EQ(echoed.Row(4), Padded(" 4  30602.5 ", 12));
 }
 
+TEST(RunScript, LogEscapesControlCharactersAndCutsLongSteps) {
+  const Result result =
+      RunScript("idle\npress '\x01' '\\'\nidle\ntype \"" + std::string(200, '1') + "\"\nidle\n",
+                With(EchoProgram));
+  ASSERT_EQ(result.Log.size(), 5u);
+  EXPECT_EQ(result.Log[1], "ok   line 2: press '\\x01' '\\\\'");
+  EXPECT_EQ(result.Log[3], "ok   line 4: type \"" + std::string(114, '1') + "…");
+}
+
 TEST(RunScript, TypeWaitsUntilTheProgramHasReadEachCharacter) {
   const Result result = RunScript(
       "idle\npress 'x'\ntype \"1273\"\npress Enter\nidle\nscreen typed\n", With(EntryProgram));
@@ -249,9 +258,9 @@ TEST(RunScript, RunsTheRealProgramAndStopsItWhenTheStepsAreDone) {
 // --- Malformed scripts ---------------------------------------------------------------------
 
 struct MalformedCase {
-  const char* script;
+  std::string script;
   int line;
-  const char* reason;
+  std::string reason;
 };
 // Shown in test names and failure messages instead of the value's bytes.
 void PrintTo(const MalformedCase& value, std::ostream* out) {
@@ -298,7 +307,19 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"wait 86400.01\n", 1, "\"86400.01\" is too long a wait (at most 86400 s)"},
         MalformedCase{"wait\n", 1, "\"wait\" takes 1 argument"},
         MalformedCase{"idle now\n", 1, "\"idle\" takes no arguments"},
-        MalformedCase{"screen a\nidle\nscreen a\n", 3, "screen name \"a\" is already taken"}));
+        MalformedCase{"screen a\nidle\nscreen a\n", 3, "screen name \"a\" is already taken"},
+        // A bad token is quoted by its first 32 characters, its control characters, NUL and
+        // stray bytes escaped, so that a message stays one short line a terminal shows as is.
+        MalformedCase{"fly" + std::string(1'000'000, 'y') + "\n", 1,
+                      "unknown step \"fly" + std::string(29, 'y') + "…\""},
+        MalformedCase{"press Esc \x1b[2J\x07\x7f\n", 1, "unknown key \"\\x1B[2J\\x07\\x7F\""},
+        MalformedCase{std::string("clock 12:00\0:00.00\n", 19), 1,
+                      "time of day \"12:00\\x00:00.00\" is not HH:MM:SS.cc"},
+        MalformedCase{std::string("wait 1\0\xff\xc2\x9b\\\"x\n", 13), 1,
+                      "\"1\\x00\\xFF\\u009B\\\\\\\"x\" is not a number of seconds"},
+        MalformedCase{"random " + std::string(40, '9') + "Жж\n", 1,
+                      "generator state \"" + std::string(32, '9') +
+                          "…\" is not a whole number from 0 to 16777215"}));
 
 class UnsafeScreenName : public ::testing::TestWithParam<const char*> {};
 

@@ -2,7 +2,6 @@
 // steps are carried out at the program's waits, where the virtual clock stands still.
 #include "runner/runner.h"
 
-#include <fstream>
 #include <system_error>
 
 #include "display/headless/headless_backend.h"
@@ -173,13 +172,14 @@ class ScriptDriver : public HeadlessDriver {
       } catch (const std::runtime_error& e) {
         return e.what();
       }
-      const std::filesystem::path textPath = *options_.OutDir / (name + ".txt");
-      std::ofstream text(textPath, std::ios::binary);
-      text << SnapshotText(snapshot);
-      text.close();
-      if (!text) return "cannot write " + textPath.string();
+      const std::string text = SnapshotText(snapshot);
+      const std::string textError =
+          ReplaceFile(*options_.OutDir, name + ".txt", [&](std::FILE* file) {
+            return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+          });
+      if (!textError.empty()) return textError;
     }
-    result_.Screens[name] = std::move(snapshot);
+    if (options_.KeepScreens) result_.Screens[name] = std::move(snapshot);
     return {};
   }
 
