@@ -24,6 +24,7 @@
 #include "png/png_writer.h"
 
 #if defined(BALLISTICS_HAVE_X11)
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #endif
 
@@ -469,6 +470,31 @@ std::string DesktopSession::ErrorOutput() {
     errBuffer_.append(chunk, static_cast<std::size_t>(got));
   }
   return errBuffer_;
+}
+
+std::vector<std::uint32_t> DesktopSession::WindowIcon() const {
+#if defined(BALLISTICS_HAVE_X11)
+  ::Display* x = XOpenDisplay(display_.c_str());
+  if (x == nullptr) throw std::runtime_error("cannot reach " + display_);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::vector<std::uint32_t> icon;
+  if (XGetWindowProperty(x, std::stoul(window_), XInternAtom(x, "_NET_WM_ICON", False), 0, 1 << 20,
+                         False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+      data != nullptr && format == 32) {
+    // Xlib hands 32-bit items as longs.
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i < count; ++i) icon.push_back(static_cast<std::uint32_t>(items[i]));
+  }
+  if (data != nullptr) XFree(data);
+  XCloseDisplay(x);
+  return icon;
+#else
+  throw std::runtime_error("built without Xlib: cannot read the window's icon");
+#endif
 }
 
 void DesktopSession::CloseWindow() {

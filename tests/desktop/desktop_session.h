@@ -97,6 +97,10 @@ class DesktopSession {
   // Everything the program wrote on its standard error so far.
   std::string ErrorOutput();
 
+  // The window's _NET_WM_ICON: width, height, then 0xAARRGGBB pixels row by row (empty when
+  // it has none).
+  std::vector<std::uint32_t> WindowIcon() const;
+
   // Asks the window to close as a window manager would (WM_DELETE_WINDOW).
   void CloseWindow();
   // Sends `signal` to the program.
