@@ -517,6 +517,25 @@ void DesktopSession::CloseWindow() {
 #endif
 }
 
+void DesktopSession::KillServer() {
+  if (server_ <= 0) return;
+  kill(server_, SIGKILL);
+  Reap(server_, true);
+  server_ = -1;
+}
+
+void DesktopSession::DestroyWindow() {
+#if defined(BALLISTICS_HAVE_X11)
+  ::Display* x = XOpenDisplay(display_.c_str());
+  if (x == nullptr) throw std::runtime_error("cannot reach " + display_);
+  XDestroyWindow(x, std::stoul(window_));
+  XSync(x, False);
+  XCloseDisplay(x);
+#else
+  throw std::runtime_error("built without Xlib: cannot destroy the window");
+#endif
+}
+
 void DesktopSession::Signal(int signal) {
   if (pid_ > 0 && !exitStatus_) kill(pid_, signal);
 }

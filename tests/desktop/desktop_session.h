@@ -103,6 +103,10 @@ class DesktopSession {
 
   // Asks the window to close as a window manager would (WM_DELETE_WINDOW).
   void CloseWindow();
+  // Takes the display away from under the program: the X server is killed, or another
+  // client destroys the program's window.
+  void KillServer();
+  void DestroyWindow();
   // Sends `signal` to the program.
   void Signal(int signal);
   // The program's exit status once it has ended (-1 for death by a signal), or nothing

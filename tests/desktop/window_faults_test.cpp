@@ -617,5 +617,64 @@ TEST_P(WindowExit, EndsWithStatusZero) {
 INSTANTIATE_TEST_SUITE_P(WindowFaults, WindowExit, ::testing::ValuesIn(kExitCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// --- The display lost: the X server killed, the window destroyed by another program ---------
+
+enum class Loss { ServerKilled, WindowDestroyed };
+
+struct LossCase {
+  const char* Name;
+  Moment When;  // TitleRings, Menu or DemonstrationPass
+  Loss What;
+};
+
+const LossCase kLossCases[] = {
+    {"ServerKilledDuringTitleRings", Moment::TitleRings, Loss::ServerKilled},
+    {"ServerKilledInMenu", Moment::Menu, Loss::ServerKilled},
+    {"ServerKilledDuringDemonstration", Moment::DemonstrationPass, Loss::ServerKilled},
+    {"WindowDestroyedDuringTitleRings", Moment::TitleRings, Loss::WindowDestroyed},
+    {"WindowDestroyedInMenu", Moment::Menu, Loss::WindowDestroyed},
+    {"WindowDestroyedDuringDemonstration", Moment::DemonstrationPass, Loss::WindowDestroyed},
+};
+
+void PrintTo(const LossCase& c, std::ostream* out) { *out << c.Name; }
+
+class LostDisplay : public ::testing::TestWithParam<LossCase> {};
+
+TEST_P(LostDisplay, EndsWithOneLineOfItsOwnAndStatusOne) {
+  SKIP_WITHOUT_DESKTOP_TOOLS();
+  const LossCase& c = GetParam();
+  const runner::Result& headless = PracticeRun();
+  ASSERT_EQ(headless.Failed, 0);
+  DesktopSession session(kScreenWidth, kScreenHeight);
+  session.Start(kBallisticsProgram);
+  if (c.When != Moment::TitleRings) {
+    session.SendKeys({"space"});
+    ASSERT_EQ(session.WaitForPicture(headless.Screens.at("menu"), 30), "");
+  }
+  if (c.When == Moment::DemonstrationPass) {
+    session.SendKeys({"Down", "Down", "Down"});
+    ASSERT_EQ(session.WaitForPicture(headless.Screens.at("demonstration-item"), 30), "");
+    session.SendKeys({"Return"});
+    ASSERT_TRUE(Eventually([&] {
+      return ComparePicture(session.TakeScreenshot(), headless.Screens.at("demonstration-item")) !=
+             "";
+    }));
+  }
+  const std::string server = session.XDisplay();
+  if (c.What == Loss::ServerKilled) {
+    session.KillServer();
+  } else {
+    session.DestroyWindow();
+  }
+  EXPECT_EQ(session.WaitForExit(20), 1);
+  EXPECT_EQ(session.ErrorOutput(),
+            c.What == Loss::ServerKilled
+                ? "lost the display: the connection to the X server " + server + " was broken\n"
+                : "lost the display: the window was destroyed from outside\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowFaults, LostDisplay, ::testing::ValuesIn(kLossCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 }  // namespace
 }  // namespace ballistics::desktop
