@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <png.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,6 +40,11 @@ const char* const kKeyProbeProgram = KEY_PROBE_PROGRAM;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long a start-up waits for its readiness sign (the server naming its display, a first
+// client getting through, the window showing) before it counts as failed: far beyond what a
+// loaded two-core machine takes, since every wait ends as soon as it is ready.
+constexpr double kStartUpLimitSeconds = 120;
 
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -169,7 +176,43 @@ bool Near(std::uint32_t shown, std::uint32_t expected) {
   return true;
 }
 
+// The cores this process may run on (taskset and container limits included).
+int Cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return std::max(1, CPU_COUNT(&set));
+}
+
 }  // namespace
+
+XServerSlot::XServerSlot() {
+  // One X server for every two cores, at least one: an X server, the program and the
+  // screenshots keep about two cores busy. The slots are lock files in the temporary folder,
+  // so they hold across test programs, and a slot is free again when its holder ends.
+  const int slots = std::max(1, Cores() / 2);
+  std::error_code error;
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / "ballistics-desktop-tests";
+  std::filesystem::create_directories(dir, error);
+  for (;;) {
+    for (int slot = 0; slot < slots; ++slot) {
+      const std::string path = (dir / ("x-server-" + std::to_string(slot))).string();
+      const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+      if (fd < 0) throw std::runtime_error("cannot open " + path);
+      if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        fd_ = fd;
+        return;
+      }
+      close(fd);
+    }
+    Pause(0.05);  // until a running test ends its X server
+  }
+}
+
+XServerSlot::~XServerSlot() {
+  if (fd_ >= 0) close(fd_);
+}
 
 std::optional<std::string> MissingTool() {
   for (const char* tool : {"Xvfb", "xdotool", "xmodmap", "xwd", "convert"}) {
@@ -263,14 +306,17 @@ DesktopSession::DesktopSession(int width, int height) {
   if (pipe2(ready, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   // The server chooses a free display itself and names it on the descriptor.
   fcntl(ready[1], F_SETFD, 0);
-  server_ =
-      Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
-             std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"},
-            "", -1, -1, ready[1]);
+  // -noreset: without it the server starts afresh whenever its last client leaves (the
+  // keyboard map of xmodmap below lost), and turns away whoever connects meanwhile: the
+  // program, the window manager.
+  server_ = Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
+                   std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp",
+                   "-noreset"},
+                  "", -1, -1, ready[1]);
   close(ready[1]);
   std::string number;
   const Clock::time_point start = Clock::now();
-  while (number.find('\n') == std::string::npos && SecondsSince(start) < 30) {
+  while (number.find('\n') == std::string::npos && SecondsSince(start) < kStartUpLimitSeconds) {
     if (!ReadSome(ready[0], number, 0.2)) break;
   }
   close(ready[0]);
@@ -283,14 +329,15 @@ DesktopSession::DesktopSession(int width, int height) {
   // Give the Cyrillic letters the tests type keys of their own. Otherwise xdotool maps a
   // spare key for each press and maps it back at once, and a program that reads the key
   // after the second change (a loaded machine) sees a key without a letter.
-  // It is also the first client of the new server: until it gets through, the server is
-  // not ready for the program either.
+  // (Not keycode 93: SDL hands a press without a key ahead of a letter there after a
+  // modifier was used.) It is also the first client of the new server: until it gets
+  // through, the server is not ready for the program either.
   const Clock::time_point asked = Clock::now();
   while (!RunTool(
-      {"xmodmap", "-e", "keycode 93 = Cyrillic_ef Cyrillic_EF", "-e",
+      {"xmodmap", "-e", "keycode 120 = Cyrillic_ef Cyrillic_EF", "-e",
        "keycode 97 = Cyrillic_zhe Cyrillic_ZHE", "-e", "keycode 103 = Cyrillic_io Cyrillic_IO"},
       display_)) {
-    if (SecondsSince(asked) > 20) {
+    if (SecondsSince(asked) > kStartUpLimitSeconds) {
       throw std::runtime_error("Xvfb on " + display_ + " takes no clients");
     }
     Pause(0.05);
@@ -347,8 +394,8 @@ void DesktopSession::StartCommand(const std::vector<std::string>& command, doubl
   while (SecondsSince(start) < timeoutSeconds) {
     if (WaitForExit(0)) {
       const std::string error = ErrorOutput();
-      // Now and then, on a loaded machine, a fresh Xvfb that has already served xmodmap
-      // turns the program's first connection away; the second try gets through.
+      // Should the server still turn a first connection away now and then on a loaded
+      // machine, the second try gets through.
       if (*exitStatus_ == 1 && error.starts_with("cannot open a window") && attempt < 3) {
         Pause(0.2);
         StartCommand(command, timeoutSeconds, attempt + 1);

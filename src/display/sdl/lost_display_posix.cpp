@@ -37,14 +37,18 @@ int OnConnectionLost(::Display* display) {
 }
 
 // A request failed. SDL checks the requests that may fail with handlers of its own; one that
-// reaches here means the window or the server's resources are gone.
+// reaches here means the window or the server's resources are gone. A window destroyed from
+// outside shows as a bad window or drawable, of the core protocol or of an extension
+// (GLXBadDrawable, GLXBadCurrentWindow).
 int OnRequestFailed(::Display* display, XErrorEvent* error) {
-  if (error->error_code == BadWindow || error->error_code == BadDrawable) {
-    LostDisplay("the window was destroyed from outside");
-  }
   char text[256] = "";
   XGetErrorText(display, error->error_code, text, sizeof text);
-  LostDisplay("the X server refused request " + std::to_string(error->request_code) + ": " + text);
+  const std::string name(text);
+  if (error->error_code == BadWindow || error->error_code == BadDrawable ||
+      name.find("Window") != std::string::npos || name.find("Drawable") != std::string::npos) {
+    LostDisplay("the window was destroyed from outside");
+  }
+  LostDisplay("the X server refused request " + std::to_string(error->request_code) + ": " + name);
 }
 
 #endif
