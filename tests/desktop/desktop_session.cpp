@@ -86,8 +86,13 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 // Forks and runs `command` with the given descriptors as its standard output and error
 // (-1: /dev/null); the child dies with the test.
 pid_t Spawn(std::vector<std::string> command, const std::string& xDisplay, int out, int err,
-            int keepOpen = -1) {
+            int keepOpen = -1, const std::vector<std::string>& extraEnvironment = {}) {
   std::vector<std::string> environment = ChildEnvironment(xDisplay);
+  for (const std::string& entry : extraEnvironment) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    std::erase_if(environment, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+    environment.push_back(entry);
+  }
   std::vector<char*> argv = Pointers(command);
   std::vector<char*> envp = Pointers(environment);
   const pid_t pid = fork();
@@ -182,6 +187,22 @@ int Cores() {
   CPU_ZERO(&set);
   if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
   return std::max(1, CPU_COUNT(&set));
+}
+
+// What the programs under test run with besides the environment of the test. Under the
+// sanitizers: LeakSanitizer finds what a library still points to only while the library is
+// loaded, and the GL driver that SDL's GLX loads is unloaded again when the display closes,
+// so all it held would show as leaked. Loaded first of all it stays until the end. (The
+// sanitizer runtime then no longer comes first, which it is told not to mind.)
+std::vector<std::string> ProgramEnvironment() {
+#if defined(KEEP_LOADED_LIBRARY)
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  return {"LD_PRELOAD=" KEEP_LOADED_LIBRARY,
+          "ASAN_OPTIONS=" + std::string(asan != nullptr ? std::string(asan) + ":" : "") +
+              "verify_asan_link_order=0"};
+#else
+  return {};
+#endif
 }
 
 }  // namespace
@@ -379,7 +400,9 @@ void DesktopSession::StartCommand(const std::vector<std::string>& command, doubl
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
-  pid_ = Spawn(command, display_, out[1], err[1]);
+  // A program of this build runs with what the sanitizers need; one under wine does not.
+  pid_ = Spawn(command, display_, out[1], err[1], -1,
+               command.size() == 1 ? ProgramEnvironment() : std::vector<std::string>{});
   close(out[1]);
   close(err[1]);
   out_ = out[0];
