@@ -114,8 +114,7 @@ TEST(MainMenu, AfterAFloodOfKeysEnterOpensTheFirstItemWithinTwentyPresses) {
   script += "\nidle\n";
   for (int i = 0; i < 20; ++i) script += "press Enter\nidle\n";
   const Result result = RunScript(script, options);
-  ASSERT_TRUE(opened.has_value()) << "20 presses of Enter did not get through:\n"
-                                  << LogOf(result);
+  ASSERT_TRUE(opened.has_value()) << "20 presses of Enter did not get through:\n" << LogOf(result);
   EXPECT_EQ(*opened, Screen::StatementPage);
   // Enter number k is pressed on line 2k + 2; the idle after the one that opened the page
   // fails, as the menu has returned.

@@ -483,7 +483,10 @@ struct ToolRun {
   long MaxResidentKb = 0;
 };
 
-ToolRun RunTool(const std::vector<std::string>& arguments, const std::filesystem::path& dir) {
+// `freeAtOnce`: under AddressSanitizer, memory given back is reused at once rather than held
+// in quarantine, so that the tool's peak shows what it keeps.
+ToolRun RunTool(const std::vector<std::string>& arguments, const std::filesystem::path& dir,
+                bool freeAtOnce = false) {
   const std::string tool =
       (std::filesystem::path(BALLISTICS_BINARY_DIR) / "ballistics-run").string();
   const std::string out = (dir / "tool-out.txt").string();
@@ -499,6 +502,12 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::filesystem
     const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(outFd, 1);
     dup2(errFd, 2);
+    if (freeAtOnce) {
+      const char* asan = std::getenv("ASAN_OPTIONS");
+      const std::string options =
+          (asan != nullptr ? std::string(asan) + ":" : std::string()) + "quarantine_size_mb=0";
+      setenv("ASAN_OPTIONS", options.c_str(), 1);
+    }
     alarm(60);
     execv(pointers[0], pointers.data());
     _exit(127);
@@ -656,7 +665,7 @@ TEST_F(TempDir, ToolMemoryStaysFlatHoweverManySnapshotsAScriptTakes) {
     for (int i = 0; i < snapshots; ++i) script += "screen s" + std::to_string(i) + "\n";
     std::ofstream(dir_ / "script.txt") << script;
     const ToolRun run =
-        RunTool({(dir_ / "script.txt").string(), "--out", (dir_ / "shots").string()}, dir_);
+        RunTool({(dir_ / "script.txt").string(), "--out", (dir_ / "shots").string()}, dir_, true);
     EXPECT_EQ(run.Status, 0) << run.Err;
     return run.MaxResidentKb;
   };

@@ -1,8 +1,9 @@
 // Keys as the screens see them, and the queue of keys pressed and not yet read.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 
 namespace ballistics {
@@ -43,20 +44,27 @@ class KeyboardQueue {
 
   void Press(const Key& key) {
     ++presses_;
-    if (!key.empty() && queue_.size() < kCapacity) queue_.push_back(key);
+    if (key.empty() || size_ == kCapacity) return;
+    keys_[(head_ + size_) % kCapacity] = key;
+    ++size_;
   }
   Key Take() {
-    if (queue_.empty()) return {};
-    Key key = std::move(queue_.front());
-    queue_.pop_front();
+    if (size_ == 0) return {};
+    Key key = std::move(keys_[head_]);
+    keys_[head_].clear();
+    head_ = (head_ + 1) % kCapacity;
+    --size_;
     return key;
   }
-  bool Empty() const { return queue_.empty(); }
-  std::size_t Size() const { return queue_.size(); }
+  bool Empty() const { return size_ == 0; }
+  std::size_t Size() const { return size_; }
   std::uint64_t Presses() const { return presses_; }
 
  private:
-  std::deque<Key> queue_;
+  // A ring of fixed size, the oldest key at head_: the queue takes no memory as it fills.
+  std::array<Key, kCapacity> keys_{};
+  std::size_t head_ = 0;
+  std::size_t size_ = 0;
   std::uint64_t presses_ = 0;
 };
 
