@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The program's icon, drawn with its own display services: the house and the level plane
 // from their shape strings, on sky over the ground, with a bomb on its way down. The desktop
 // files (tools/make_icon) and the window's icon are both this picture.

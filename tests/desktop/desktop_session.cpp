@@ -16,10 +16,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "display/picture.h"
 #include "display/sdl/sdl_layout.h"
@@ -181,12 +183,18 @@ bool Near(std::uint32_t shown, std::uint32_t expected) {
   return true;
 }
 
-// The cores this process may run on (taskset and container limits included).
-int Cores() {
+// The cores this process may run on (taskset and container limits included), as a list.
+std::vector<int> Cores() {
   cpu_set_t set;
   CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return std::max(1, CPU_COUNT(&set));
+  std::vector<int> cores;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(cpu, &set)) cores.push_back(cpu);
+    }
+  }
+  if (cores.empty()) cores.push_back(0);
+  return cores;
 }
 
 // What the programs under test run with besides the environment of the test. Under the
@@ -211,10 +219,15 @@ XServerSlot::XServerSlot() {
   // One X server for every two cores, at least one: an X server, the program and the
   // screenshots keep about two cores busy. The slots are lock files in the temporary folder,
   // so they hold across test programs, and a slot is free again when its holder ends.
-  const int slots = std::max(1, Cores() / 2);
+  // Tests held to the same cores share the slots; runs held to other cores have their own.
+  const std::vector<int> cores = Cores();
+  const int slots = std::max(1, static_cast<int>(cores.size()) / 2);
+  std::string coreList;
+  for (const int core : cores) coreList += (coreList.empty() ? "" : "-") + std::to_string(core);
+  if (coreList.size() > 100) coreList = std::to_string(std::hash<std::string>{}(coreList));
   std::error_code error;
   const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / "ballistics-desktop-tests";
+      std::filesystem::temp_directory_path() / ("ballistics-x-servers-on-cores-" + coreList);
   std::filesystem::create_directories(dir, error);
   for (;;) {
     for (int slot = 0; slot < slots; ++slot) {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The end of the program when its display goes away under it: the X server dies, or another
 // program destroys the window. Xlib would print its own report (six lines for a destroyed
 // window) and exit; the program says so in one line of its own instead, and ends with

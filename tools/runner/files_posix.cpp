@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
 // The runner's files: the script it reads and the snapshot files it writes. Both live in
 // folders other people may write to (bug-report scripts run with --out into the temporary
 // folder), so neither a link nor a FIFO placed there can make the runner write through it
