@@ -14,6 +14,9 @@
 #include <sstream>
 #include <system_error>
 
+// windows.h names one of its own functions ReplaceFile, as a macro.
+#undef ReplaceFile
+
 #include "runner/runner.h"
 
 namespace ballistics::runner {
