@@ -17,6 +17,9 @@ ScriptError::ScriptError(int line, const std::string& reason)
 
 namespace {
 
+// How much of a step the log repeats.
+constexpr std::size_t kLoggedCharacters = 120;
+
 // How long `idle` and `expect-exit` let the program run before they fail.
 constexpr double kStepLimitSeconds = 10 * 60.0;
 
@@ -185,15 +188,16 @@ class ScriptDriver : public HeadlessDriver {
 
   void Pass(const Step& step) {
     ++result_.Passed;
-    result_.Log.push_back("ok   line " + std::to_string(step.Line) + ": " + step.Text);
+    result_.Log.push_back("ok   line " + std::to_string(step.Line) + ": " +
+                          Printable(step.Text, kLoggedCharacters));
     ++current_;
     started_ = false;
   }
 
   void Fail(const Step& step, const std::string& reason) {
     ++result_.Failed;
-    result_.Log.push_back("FAIL line " + std::to_string(step.Line) + ": " + step.Text + ": " +
-                          reason);
+    result_.Log.push_back("FAIL line " + std::to_string(step.Line) + ": " +
+                          Printable(step.Text, kLoggedCharacters) + ": " + reason);
     failed_ = true;
   }
 

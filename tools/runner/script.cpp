@@ -16,8 +16,6 @@ constexpr std::uint32_t kLargestRandomState = 0xFFFFFF;
 constexpr std::size_t kLongestScreenName = 100;
 constexpr double kLongestWaitSeconds = 24 * 3600.0;
 constexpr std::size_t kQuotedCharacters = 32;
-// How much of a step the log repeats.
-constexpr std::size_t kLoggedCharacters = 120;
 
 struct Token {
   enum class Type { Word, Character, Text };
@@ -235,7 +233,7 @@ std::vector<Step> ParseScript(std::string_view script) {
     Step step;
     step.Line = lineNumber;
     const std::size_t first = line.find_first_not_of(" \t");
-    step.Text = Printable(line.substr(first, end - first), kLoggedCharacters);
+    step.Text = std::string(line.substr(first, end - first));
     if (tokens[0].Kind != Token::Type::Word) {
       throw ScriptError(lineNumber, "a line starts with the name of its step");
     }

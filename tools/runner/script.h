@@ -14,7 +14,7 @@ enum class StepKind { Clock, Random, Press, Type, Idle, Wait, Screen, ExpectExit
 
 struct Step {
   int Line = 0;
-  std::string Text;  // the step as written, for the log
+  std::string Text;  // the step as written (the log shows it through Printable)
   StepKind Kind = StepKind::Idle;
   std::vector<Key> Keys;    // Press (also `type`)
   double Seconds = 0;       // Clock: time of day; Wait: how long
