@@ -278,7 +278,8 @@ class StormDriver : public HeadlessDriver {
   static constexpr double kStuckSeconds = 6 * 3600.0;
   static constexpr double kEndingSeconds = 3600.0;
   static constexpr std::size_t kLongQueue = 16;
-  static constexpr std::size_t kFloodSize = KeyboardQueue::kCapacity + 104;
+  // A child hammering the keyboard: far more keys than the queue holds, so most are dropped.
+  static constexpr std::size_t kFloodSize = 4200;
 
   // The keys that are in the program's keyboard queue: those pressed, less those it read
   // from the front, less those that found the queue full.

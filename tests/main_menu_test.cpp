@@ -98,6 +98,31 @@ TEST(MainMenu, ThreeKeysTypedAheadAreDroppedAndAFourthWaitsForTheNextWaitToEnd) 
   EXPECT_EQ(Shot(three, "later").Mode, GraphicsMode);
 }
 
+// A child hammering the keyboard: 300 keys the menu has no use for, pressed all at once while
+// it waits, then Enter pressed one at a time, each once the menu waits again. The queue keeps
+// only 16 of the flood and the wait the flood ended reads one, so the first Enter finds room
+// behind 15 stale keys and is read at the 16th press.
+TEST(MainMenu, AfterAFloodOfKeysEnterOpensTheFirstItemWithinTwentyPresses) {
+  std::optional<Screen> opened;
+  RunOptions options;
+  options.Program = [&](Display& display) {
+    opened = MainMenu(display);
+    return 0;
+  };
+  std::string script = "idle\npress";
+  for (int i = 0; i < 300; ++i) script += i % 3 == 0 ? " 'q'" : i % 3 == 1 ? " Space" : " F5";
+  script += "\nidle\n";
+  for (int i = 0; i < 20; ++i) script += "press Enter\nidle\n";
+  const Result result = RunScript(script, options);
+  ASSERT_TRUE(opened.has_value()) << "20 presses of Enter did not get through:\n" << LogOf(result);
+  EXPECT_EQ(*opened, Screen::StatementPage);
+  // Enter number k is pressed on line 2k + 2; the idle after the one that opened the page
+  // fails, as the menu has returned.
+  constexpr int kOpeningEnter = 16;
+  EXPECT_EQ(result.Log.back(), "FAIL line " + std::to_string(2 * kOpeningEnter + 3) +
+                                   ": idle: the program ended (status 0)");
+}
+
 // The colour of the screen saver's n-th pass (1-based) with the generator pinned to `state`.
 int PassColour(std::uint32_t state, int pass) {
   for (int i = 0; i < pass; ++i) state = (state * 214013u + 2531011u) & 0xFFFFFFu;

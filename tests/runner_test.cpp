@@ -3,15 +3,20 @@
 // errors, the snapshot files and the ballistics-run tool's exit codes.
 #include "runner/runner.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <sstream>
+#include <vector>
 
 #include "display/cp866.h"
 #include "display/headless/headless_backend.h"
@@ -145,6 +150,15 @@ expect-exit
   EXPECT_EQ(echoed.Row(4), Padded(" 4  30602.5 ", 12));
 }
 
+TEST(RunScript, LogEscapesControlCharactersAndCutsLongSteps) {
+  const Result result =
+      RunScript("idle\npress '\x01' '\\'\nidle\ntype \"" + std::string(200, '1') + "\"\nidle\n",
+                With(EchoProgram));
+  ASSERT_EQ(result.Log.size(), 5u);
+  EXPECT_EQ(result.Log[1], "ok   line 2: press '\\x01' '\\\\'");
+  EXPECT_EQ(result.Log[3], "ok   line 4: type \"" + std::string(114, '1') + "…");
+}
+
 TEST(RunScript, TypeWaitsUntilTheProgramHasReadEachCharacter) {
   const Result result = RunScript(
       "idle\npress 'x'\ntype \"1273\"\npress Enter\nidle\nscreen typed\n", With(EntryProgram));
@@ -249,9 +263,9 @@ TEST(RunScript, RunsTheRealProgramAndStopsItWhenTheStepsAreDone) {
 // --- Malformed scripts ---------------------------------------------------------------------
 
 struct MalformedCase {
-  const char* script;
+  std::string script;
   int line;
-  const char* reason;
+  std::string reason;
 };
 // Shown in test names and failure messages instead of the value's bytes.
 void PrintTo(const MalformedCase& value, std::ostream* out) {
@@ -298,7 +312,19 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"wait 86400.01\n", 1, "\"86400.01\" is too long a wait (at most 86400 s)"},
         MalformedCase{"wait\n", 1, "\"wait\" takes 1 argument"},
         MalformedCase{"idle now\n", 1, "\"idle\" takes no arguments"},
-        MalformedCase{"screen a\nidle\nscreen a\n", 3, "screen name \"a\" is already taken"}));
+        MalformedCase{"screen a\nidle\nscreen a\n", 3, "screen name \"a\" is already taken"},
+        // A bad token is quoted by its first 32 characters, its control characters, NUL and
+        // stray bytes escaped, so that a message stays one short line a terminal shows as is.
+        MalformedCase{"fly" + std::string(1'000'000, 'y') + "\n", 1,
+                      "unknown step \"fly" + std::string(29, 'y') + "…\""},
+        MalformedCase{"press Esc \x1b[2J\x07\x7f\n", 1, "unknown key \"\\x1B[2J\\x07\\x7F\""},
+        MalformedCase{std::string("clock 12:00\0:00.00\n", 19), 1,
+                      "time of day \"12:00\\x00:00.00\" is not HH:MM:SS.cc"},
+        MalformedCase{std::string("wait 1\0\xff\xc2\x9b\\\"x\n", 13), 1,
+                      "\"1\\x00\\xFF\\u009B\\\\\\\"x\" is not a number of seconds"},
+        MalformedCase{"random " + std::string(40, '9') + "Жж\n", 1,
+                      "generator state \"" + std::string(32, '9') +
+                          "…\" is not a whole number from 0 to 16777215"}));
 
 class UnsafeScreenName : public ::testing::TestWithParam<const char*> {};
 
@@ -446,6 +472,206 @@ TEST_F(TempDir, ToolExitCodes) {
   EXPECT_EQ(run("idle\n", ""), 2);
   EXPECT_EQ(run("idle\n", script + " --out"), 2);
   EXPECT_EQ(run("idle\n", (dir_ / "missing.txt").string()), 2);
+}
+
+// The tool run directly: its exit status, what it wrote and the most memory it held. A run
+// that hangs is ended by an alarm after 60 seconds (status -1).
+struct ToolRun {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+  long MaxResidentKb = 0;
+};
+
+// `freeAtOnce`: under AddressSanitizer, memory given back is reused at once rather than held
+// in quarantine, so that the tool's peak shows what it keeps.
+ToolRun RunTool(const std::vector<std::string>& arguments, const std::filesystem::path& dir,
+                bool freeAtOnce = false) {
+  const std::string tool =
+      (std::filesystem::path(BALLISTICS_BINARY_DIR) / "ballistics-run").string();
+  const std::string out = (dir / "tool-out.txt").string();
+  const std::string err = (dir / "tool-err.txt").string();
+  std::vector<std::string> argv = {tool};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::vector<char*> pointers;
+  for (std::string& word : argv) pointers.push_back(word.data());
+  pointers.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(outFd, 1);
+    dup2(errFd, 2);
+    if (freeAtOnce) {
+      const char* asan = std::getenv("ASAN_OPTIONS");
+      const std::string options =
+          (asan != nullptr ? std::string(asan) + ":" : std::string()) + "quarantine_size_mb=0";
+      setenv("ASAN_OPTIONS", options.c_str(), 1);
+    }
+    alarm(60);
+    execv(pointers[0], pointers.data());
+    _exit(127);
+  }
+  ToolRun run;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return run;
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.MaxResidentKb = usage.ru_maxrss;
+  const auto read = [](const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    return content.str();
+  };
+  run.Out = read(out);
+  run.Err = read(err);
+  return run;
+}
+
+// What a careless user or an attacker may have left in the out folder under a snapshot's
+// name: a link to a file of theirs, a FIFO, a folder.
+enum class Planted { SymbolicLink, HardLink, Fifo, Folder };
+
+struct PlantedCase {
+  const char* Name;
+  Planted What;
+  const char* File;  // of the snapshot "a"
+};
+
+void PrintTo(const PlantedCase& c, std::ostream* out) { *out << c.Name; }
+
+class OutFolder : public TempDir, public ::testing::WithParamInterface<PlantedCase> {};
+
+TEST_P(OutFolder, PlantedFileIsReplacedOrFailsTheStepAndNothingOutsideIsWritten) {
+  const PlantedCase& c = GetParam();
+  const std::filesystem::path out = dir_ / "out";
+  const std::filesystem::path planted = out / c.File;
+  const std::filesystem::path victim = dir_ / "victim";
+  std::filesystem::create_directories(out);
+  std::ofstream(victim) << "keep me";
+  switch (c.What) {
+    case Planted::SymbolicLink:
+      std::filesystem::create_symlink(victim, planted);
+      break;
+    case Planted::HardLink:
+      std::filesystem::create_hard_link(victim, planted);
+      break;
+    case Planted::Fifo:
+      ASSERT_EQ(mkfifo(planted.c_str(), 0644), 0);
+      break;
+    case Planted::Folder:
+      std::filesystem::create_directory(planted);
+      break;
+  }
+  std::ofstream(dir_ / "script.txt") << "idle\nscreen a\n";
+  const ToolRun run = RunTool({(dir_ / "script.txt").string(), "--out", out.string()}, dir_);
+
+  EXPECT_EQ(Read(victim), "keep me");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(out)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  const bool replaced = c.What == Planted::SymbolicLink || c.What == Planted::HardLink;
+  if (replaced) {
+    EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
+    EXPECT_EQ(names, (std::vector<std::string>{"a.png", "a.txt"}));  // no temporary file left
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(planted)));
+    EXPECT_EQ(std::filesystem::hard_link_count(planted), 1u);
+    const Result headless = RunScript("idle\nscreen a\n");
+    EXPECT_EQ(Read(out / "a.txt"), SnapshotText(headless.Screens.at("a")));
+    const std::optional<Snapshot> png = ReadPng(out / "a.png");
+    ASSERT_TRUE(png.has_value());
+    EXPECT_EQ(png->Pixels, headless.Screens.at("a").Pixels);
+  } else {
+    EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
+    const std::string kind = c.What == Planted::Fifo ? "a FIFO" : "a folder";
+    EXPECT_EQ(run.Out, "ok   line 1: idle\nFAIL line 2: screen a: " + planted.string() + " is " +
+                           kind + ", not a regular file\n1 steps passed, 1 failed\n");
+    // The picture is written first; a planted picture stops the step before the text.
+    const std::vector<std::string> left = std::string(c.File) == "a.png"
+                                              ? std::vector<std::string>{"a.png"}
+                                              : std::vector<std::string>{"a.png", "a.txt"};
+    EXPECT_EQ(names, left);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planted, OutFolder,
+    ::testing::Values(PlantedCase{"SymbolicLinkAsText", Planted::SymbolicLink, "a.txt"},
+                      PlantedCase{"SymbolicLinkAsPicture", Planted::SymbolicLink, "a.png"},
+                      PlantedCase{"HardLinkAsText", Planted::HardLink, "a.txt"},
+                      PlantedCase{"HardLinkAsPicture", Planted::HardLink, "a.png"},
+                      PlantedCase{"FifoAsPicture", Planted::Fifo, "a.png"},
+                      PlantedCase{"FifoAsText", Planted::Fifo, "a.txt"},
+                      PlantedCase{"FolderAsText", Planted::Folder, "a.txt"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Scripts that are no regular file, or too large, are refused before anything runs.
+struct ScriptFileCase {
+  const char* Name;
+  std::function<std::string(const std::filesystem::path& dir)> Make;  // returns the path
+  const char* Reason;
+};
+
+void PrintTo(const ScriptFileCase& c, std::ostream* out) { *out << c.Name; }
+
+class ScriptFile : public TempDir, public ::testing::WithParamInterface<ScriptFileCase> {};
+
+TEST_P(ScriptFile, IsRefusedWithItsReasonAndStatusTwo) {
+  std::filesystem::create_directories(dir_);
+  const std::string path = GetParam().Make(dir_);
+  const ToolRun run = RunTool({path}, dir_);
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_EQ(run.Err, path + ": " + GetParam().Reason + "\n");
+  EXPECT_EQ(run.Out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, ScriptFile,
+    ::testing::Values(
+        ScriptFileCase{"Fifo",
+                       [](const std::filesystem::path& dir) {
+                         const std::string path = (dir / "script.fifo").string();
+                         mkfifo(path.c_str(), 0644);
+                         return path;
+                       },
+                       "the script is a FIFO, not a regular file"},
+        ScriptFileCase{"Folder", [](const std::filesystem::path& dir) { return dir.string(); },
+                       "the script is a folder, not a regular file"},
+        ScriptFileCase{"Device",
+                       [](const std::filesystem::path&) { return std::string("/dev/zero"); },
+                       "the script is a device, not a regular file"},
+        ScriptFileCase{"LargerThan64MB",
+                       [](const std::filesystem::path& dir) {
+                         const std::filesystem::path path = dir / "big.txt";
+                         std::ofstream(path) << "idle\n";
+                         std::filesystem::resize_file(path, (std::uintmax_t{64} << 20) + 1);
+                         return path.string();
+                       },
+                       "the script is larger than 64 MB"},
+        ScriptFileCase{"Missing",
+                       [](const std::filesystem::path& dir) { return (dir / "none.txt").string(); },
+                       "cannot read the script (No such file or directory)"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The command line writes each snapshot and keeps none: ten times the snapshots, no more
+// memory. Kept, each would hold its 640x480 picture (300 KB; 60 MB for 200 of them).
+TEST_F(TempDir, ToolMemoryStaysFlatHoweverManySnapshotsAScriptTakes) {
+  std::filesystem::create_directories(dir_);
+  const auto peak = [&](int snapshots) {
+    std::string script = "idle\n";
+    for (int i = 0; i < snapshots; ++i) script += "screen s" + std::to_string(i) + "\n";
+    std::ofstream(dir_ / "script.txt") << script;
+    const ToolRun run =
+        RunTool({(dir_ / "script.txt").string(), "--out", (dir_ / "shots").string()}, dir_, true);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    return run.MaxResidentKb;
+  };
+  const long few = peak(20);
+  const long many = peak(200);
+  EXPECT_LT(many - few, 16 * 1024) << few << " KB for 20 snapshots, " << many << " KB for 200";
 }
 
 }  // namespace

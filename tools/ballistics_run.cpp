@@ -1,10 +1,7 @@
 // ballistics-run SCRIPT [--out DIR]: plays a runner script against the program on a virtual
 // clock. Prints one line per step and a summary; exits 0 when every step passed, 1 when one
 // failed, 2 on a malformed script or bad usage.
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "runner/runner.h"
@@ -40,17 +37,17 @@ int main(int argc, char** argv) {
   }
   if (scriptPath.empty()) return Usage();
 
-  std::ifstream file(scriptPath, std::ios::binary);
-  std::stringstream script;
-  std::error_code error;
-  const bool readable = std::filesystem::is_regular_file(scriptPath, error) && file.is_open();
-  if (readable) script << file.rdbuf();
-  if (!readable || file.bad()) {
-    std::cerr << scriptPath << ": cannot read the script\n";
+  // Each snapshot is written and dropped.
+  options.KeepScreens = false;
+  std::string script;
+  try {
+    script = ballistics::runner::ReadScriptFile(scriptPath);
+  } catch (const ballistics::runner::ScriptFileError& e) {
+    std::cerr << e.what() << '\n';
     return kBadInput;
   }
   try {
-    const ballistics::runner::Result result = ballistics::runner::RunScript(script.str(), options);
+    const ballistics::runner::Result result = ballistics::runner::RunScript(script, options);
     for (const std::string& line : result.Log) std::cout << line << '\n';
     std::cout << result.Passed << " steps passed, " << result.Failed << " failed\n";
     return result.Failed == 0 ? kAllPassed : kStepFailed;

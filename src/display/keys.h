@@ -1,8 +1,9 @@
 // Keys as the screens see them, and the queue of keys pressed and not yet read.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 
 namespace ballistics {
@@ -33,27 +34,37 @@ inline Key KeyF(int n) {
 }  // F1..F10: 59..68
 
 // Key presses in order of arrival. A press that yields no key (Shift alone) is counted but
-// not queued: it ends a WaitKey and gives PollKey nothing.
+// not queued: it ends a WaitKey and gives PollKey nothing. Like a classic keyboard buffer the
+// queue holds 16 keys: a press that finds it full is dropped, but it is still a press, so it
+// still ends a WaitKey. A child hammering the keyboard thus leaves at most 16 stale keys
+// behind, and a key pressed after them is read within 17 presses.
 class KeyboardQueue {
  public:
-  static constexpr std::size_t kCapacity = 4096;
+  static constexpr std::size_t kCapacity = 16;
 
   void Press(const Key& key) {
     ++presses_;
-    if (!key.empty() && queue_.size() < kCapacity) queue_.push_back(key);
+    if (key.empty() || size_ == kCapacity) return;
+    keys_[(head_ + size_) % kCapacity] = key;
+    ++size_;
   }
   Key Take() {
-    if (queue_.empty()) return {};
-    Key key = std::move(queue_.front());
-    queue_.pop_front();
+    if (size_ == 0) return {};
+    Key key = std::move(keys_[head_]);
+    keys_[head_].clear();
+    head_ = (head_ + 1) % kCapacity;
+    --size_;
     return key;
   }
-  bool Empty() const { return queue_.empty(); }
-  std::size_t Size() const { return queue_.size(); }
+  bool Empty() const { return size_ == 0; }
+  std::size_t Size() const { return size_; }
   std::uint64_t Presses() const { return presses_; }
 
  private:
-  std::deque<Key> queue_;
+  // A ring of fixed size, the oldest key at head_: the queue takes no memory as it fills.
+  std::array<Key, kCapacity> keys_{};
+  std::size_t head_ = 0;
+  std::size_t size_ = 0;
   std::uint64_t presses_ = 0;
 };
 

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <png.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,16 +16,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "display/picture.h"
 #include "display/sdl/sdl_layout.h"
 #include "png/png_writer.h"
 
 #if defined(BALLISTICS_HAVE_X11)
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #endif
 
@@ -37,6 +42,11 @@ const char* const kKeyProbeProgram = KEY_PROBE_PROGRAM;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long a start-up waits for its readiness sign (the server naming its display, a first
+// client getting through, the window showing) before it counts as failed: far beyond what a
+// loaded two-core machine takes, since every wait ends as soon as it is ready.
+constexpr double kStartUpLimitSeconds = 120;
 
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -78,8 +88,13 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 // Forks and runs `command` with the given descriptors as its standard output and error
 // (-1: /dev/null); the child dies with the test.
 pid_t Spawn(std::vector<std::string> command, const std::string& xDisplay, int out, int err,
-            int keepOpen = -1) {
+            int keepOpen = -1, const std::vector<std::string>& extraEnvironment = {}) {
   std::vector<std::string> environment = ChildEnvironment(xDisplay);
+  for (const std::string& entry : extraEnvironment) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    std::erase_if(environment, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+    environment.push_back(entry);
+  }
   std::vector<char*> argv = Pointers(command);
   std::vector<char*> envp = Pointers(environment);
   const pid_t pid = fork();
@@ -168,7 +183,70 @@ bool Near(std::uint32_t shown, std::uint32_t expected) {
   return true;
 }
 
+// The cores this process may run on (taskset and container limits included), as a list.
+std::vector<int> Cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  std::vector<int> cores;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(cpu, &set)) cores.push_back(cpu);
+    }
+  }
+  if (cores.empty()) cores.push_back(0);
+  return cores;
+}
+
+// What the programs under test run with besides the environment of the test. Under the
+// sanitizers: LeakSanitizer finds what a library still points to only while the library is
+// loaded, and the GL driver that SDL's GLX loads is unloaded again when the display closes,
+// so all it held would show as leaked. Loaded first of all it stays until the end. (The
+// sanitizer runtime then no longer comes first, which it is told not to mind.)
+std::vector<std::string> ProgramEnvironment() {
+#if defined(KEEP_LOADED_LIBRARY)
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  return {"LD_PRELOAD=" KEEP_LOADED_LIBRARY,
+          "ASAN_OPTIONS=" + std::string(asan != nullptr ? std::string(asan) + ":" : "") +
+              "verify_asan_link_order=0"};
+#else
+  return {};
+#endif
+}
+
 }  // namespace
+
+XServerSlot::XServerSlot() {
+  // One X server for every two cores, at least one: an X server, the program and the
+  // screenshots keep about two cores busy. The slots are lock files in the temporary folder,
+  // so they hold across test programs, and a slot is free again when its holder ends.
+  // Tests held to the same cores share the slots; runs held to other cores have their own.
+  const std::vector<int> cores = Cores();
+  const int slots = std::max(1, static_cast<int>(cores.size()) / 2);
+  std::string coreList;
+  for (const int core : cores) coreList += (coreList.empty() ? "" : "-") + std::to_string(core);
+  if (coreList.size() > 100) coreList = std::to_string(std::hash<std::string>{}(coreList));
+  std::error_code error;
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ballistics-x-servers-on-cores-" + coreList);
+  std::filesystem::create_directories(dir, error);
+  for (;;) {
+    for (int slot = 0; slot < slots; ++slot) {
+      const std::string path = (dir / ("x-server-" + std::to_string(slot))).string();
+      const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+      if (fd < 0) throw std::runtime_error("cannot open " + path);
+      if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        fd_ = fd;
+        return;
+      }
+      close(fd);
+    }
+    Pause(0.05);  // until a running test ends its X server
+  }
+}
+
+XServerSlot::~XServerSlot() {
+  if (fd_ >= 0) close(fd_);
+}
 
 std::optional<std::string> MissingTool() {
   for (const char* tool : {"Xvfb", "xdotool", "xmodmap", "xwd", "convert"}) {
@@ -262,14 +340,17 @@ DesktopSession::DesktopSession(int width, int height) {
   if (pipe2(ready, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   // The server chooses a free display itself and names it on the descriptor.
   fcntl(ready[1], F_SETFD, 0);
-  server_ =
-      Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
-             std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"},
-            "", -1, -1, ready[1]);
+  // -noreset: without it the server starts afresh whenever its last client leaves (the
+  // keyboard map of xmodmap below lost), and turns away whoever connects meanwhile: the
+  // program, the window manager.
+  server_ = Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
+                   std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp",
+                   "-noreset"},
+                  "", -1, -1, ready[1]);
   close(ready[1]);
   std::string number;
   const Clock::time_point start = Clock::now();
-  while (number.find('\n') == std::string::npos && SecondsSince(start) < 30) {
+  while (number.find('\n') == std::string::npos && SecondsSince(start) < kStartUpLimitSeconds) {
     if (!ReadSome(ready[0], number, 0.2)) break;
   }
   close(ready[0]);
@@ -282,14 +363,15 @@ DesktopSession::DesktopSession(int width, int height) {
   // Give the Cyrillic letters the tests type keys of their own. Otherwise xdotool maps a
   // spare key for each press and maps it back at once, and a program that reads the key
   // after the second change (a loaded machine) sees a key without a letter.
-  // It is also the first client of the new server: until it gets through, the server is
-  // not ready for the program either.
+  // (Not keycode 93: SDL hands a press without a key ahead of a letter there after a
+  // modifier was used.) It is also the first client of the new server: until it gets
+  // through, the server is not ready for the program either.
   const Clock::time_point asked = Clock::now();
   while (!RunTool(
-      {"xmodmap", "-e", "keycode 93 = Cyrillic_ef Cyrillic_EF", "-e",
+      {"xmodmap", "-e", "keycode 120 = Cyrillic_ef Cyrillic_EF", "-e",
        "keycode 97 = Cyrillic_zhe Cyrillic_ZHE", "-e", "keycode 103 = Cyrillic_io Cyrillic_IO"},
       display_)) {
-    if (SecondsSince(asked) > 20) {
+    if (SecondsSince(asked) > kStartUpLimitSeconds) {
       throw std::runtime_error("Xvfb on " + display_ + " takes no clients");
     }
     Pause(0.05);
@@ -331,7 +413,9 @@ void DesktopSession::StartCommand(const std::vector<std::string>& command, doubl
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
-  pid_ = Spawn(command, display_, out[1], err[1]);
+  // A program of this build runs with what the sanitizers need; one under wine does not.
+  pid_ = Spawn(command, display_, out[1], err[1], -1,
+               command.size() == 1 ? ProgramEnvironment() : std::vector<std::string>{});
   close(out[1]);
   close(err[1]);
   out_ = out[0];
@@ -346,8 +430,8 @@ void DesktopSession::StartCommand(const std::vector<std::string>& command, doubl
   while (SecondsSince(start) < timeoutSeconds) {
     if (WaitForExit(0)) {
       const std::string error = ErrorOutput();
-      // Now and then, on a loaded machine, a fresh Xvfb that has already served xmodmap
-      // turns the program's first connection away; the second try gets through.
+      // Should the server still turn a first connection away now and then on a loaded
+      // machine, the second try gets through.
       if (*exitStatus_ == 1 && error.starts_with("cannot open a window") && attempt < 3) {
         Pause(0.2);
         StartCommand(command, timeoutSeconds, attempt + 1);
@@ -471,6 +555,31 @@ std::string DesktopSession::ErrorOutput() {
   return errBuffer_;
 }
 
+std::vector<std::uint32_t> DesktopSession::WindowIcon() const {
+#if defined(BALLISTICS_HAVE_X11)
+  ::Display* x = XOpenDisplay(display_.c_str());
+  if (x == nullptr) throw std::runtime_error("cannot reach " + display_);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::vector<std::uint32_t> icon;
+  if (XGetWindowProperty(x, std::stoul(window_), XInternAtom(x, "_NET_WM_ICON", False), 0, 1 << 20,
+                         False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+      data != nullptr && format == 32) {
+    // Xlib hands 32-bit items as longs.
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i < count; ++i) icon.push_back(static_cast<std::uint32_t>(items[i]));
+  }
+  if (data != nullptr) XFree(data);
+  XCloseDisplay(x);
+  return icon;
+#else
+  throw std::runtime_error("built without Xlib: cannot read the window's icon");
+#endif
+}
+
 void DesktopSession::CloseWindow() {
 #if defined(BALLISTICS_HAVE_X11)
   ::Display* x = XOpenDisplay(display_.c_str());
@@ -488,6 +597,25 @@ void DesktopSession::CloseWindow() {
   XCloseDisplay(x);
 #else
   throw std::runtime_error("built without Xlib: cannot close the window");
+#endif
+}
+
+void DesktopSession::KillServer() {
+  if (server_ <= 0) return;
+  kill(server_, SIGKILL);
+  Reap(server_, true);
+  server_ = -1;
+}
+
+void DesktopSession::DestroyWindow() {
+#if defined(BALLISTICS_HAVE_X11)
+  ::Display* x = XOpenDisplay(display_.c_str());
+  if (x == nullptr) throw std::runtime_error("cannot reach " + display_);
+  XDestroyWindow(x, std::stoul(window_));
+  XSync(x, False);
+  XCloseDisplay(x);
+#else
+  throw std::runtime_error("built without Xlib: cannot destroy the window");
 #endif
 }
 

@@ -52,6 +52,19 @@ std::string ComparePicture(const Screenshot& shot, const runner::Snapshot& snaps
 // "" when the window's top text row (picture rows 0..15) shows what the snapshot's does.
 std::string CompareTopRow(const Screenshot& shot, const runner::Snapshot& snapshot);
 
+// A place for one X server among the few that may run at once on this machine: one for
+// every two cores it has. Waits until one is free.
+class XServerSlot {
+ public:
+  XServerSlot();
+  ~XServerSlot();
+  XServerSlot(const XServerSlot&) = delete;
+  XServerSlot& operator=(const XServerSlot&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 class DesktopSession {
  public:
   // Starts a virtual screen of `width` x `height` pixels. Throws std::runtime_error.
@@ -63,10 +76,11 @@ class DesktopSession {
   const std::string& XDisplay() const { return display_; }
 
   // Starts `program` (no arguments) on the virtual screen and waits until its window is
-  // mapped. Throws std::runtime_error when no window appears within `timeoutSeconds`.
-  void Start(const std::string& program, double timeoutSeconds = 30, int attempt = 1);
+  // mapped. Throws std::runtime_error when no window appears within `timeoutSeconds`, or the
+  // program ends first.
+  void Start(const std::string& program, double timeoutSeconds = 120, int attempt = 1);
   // The same for a command with arguments (a program under wine: {"wine", "program.exe"}).
-  void StartCommand(const std::vector<std::string>& command, double timeoutSeconds = 30,
+  void StartCommand(const std::vector<std::string>& command, double timeoutSeconds = 120,
                     int attempt = 1);
   pid_t Pid() const { return pid_; }
   const std::string& Window() const { return window_; }
@@ -97,8 +111,16 @@ class DesktopSession {
   // Everything the program wrote on its standard error so far.
   std::string ErrorOutput();
 
+  // The window's _NET_WM_ICON: width, height, then 0xAARRGGBB pixels row by row (empty when
+  // it has none).
+  std::vector<std::uint32_t> WindowIcon() const;
+
   // Asks the window to close as a window manager would (WM_DELETE_WINDOW).
   void CloseWindow();
+  // Takes the display away from under the program: the X server is killed, or another
+  // client destroys the program's window.
+  void KillServer();
+  void DestroyWindow();
   // Sends `signal` to the program.
   void Signal(int signal);
   // The program's exit status once it has ended (-1 for death by a signal), or nothing
@@ -110,6 +132,7 @@ class DesktopSession {
   std::string WaitFor(const runner::Snapshot& snapshot, double timeoutSeconds, Comparison compare);
   void StopProgram();
 
+  XServerSlot slot_;  // held from before the server starts until after it has ended
   pid_t server_ = -1;
   std::string display_;
   pid_t pid_ = -1;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "desktop/desktop_session.h"
 #include "display/picture.h"
@@ -64,6 +65,20 @@ TEST(InstallDesktop, PutsProgramMenuEntryAndIconsInPlace) {
     }
   }
   fs::remove_all(prefix);
+}
+
+// The window carries the very picture of the menu entry's icon, so the taskbar shows it too.
+TEST(InstallDesktop, WindowHasTheMenuEntrysIcon) {
+  SKIP_WITHOUT_DESKTOP_TOOLS();
+  const Screenshot file =
+      Screenshot::LoadPng(fs::path(BALLISTICS_BINARY_DIR) / "icons/64x64/apps/ballistics.png");
+  ASSERT_EQ(file.Width, 64);
+  std::vector<std::uint32_t> expected = {64, 64};
+  for (const std::uint32_t pixel : file.Pixels) expected.push_back(0xFF000000u | pixel);
+
+  DesktopSession session;
+  session.Start(kBallisticsProgram);
+  EXPECT_EQ(session.WindowIcon(), expected);
 }
 
 }  // namespace

@@ -87,13 +87,21 @@ TEST(TitleDesktop, WindowOnSmallScreenStartsAtOneAndScalesSharplyWhenResized) {
       "");
 }
 
-TEST(TitleDesktop, WithoutDisplayOneLineOnStderrAndStatusOne) {
+// No display to open a window on: none named, or one that no server serves (under the
+// sanitizers also: nothing reported as leaked).
+class WithoutDisplay : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WithoutDisplay, OneLineOnStderrAndStatusOne) {
   int err[2];
   ASSERT_EQ(pipe(err), 0);
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(err[1], 2);
-    unsetenv("DISPLAY");
+    if (GetParam() == nullptr) {
+      unsetenv("DISPLAY");
+    } else {
+      setenv("DISPLAY", GetParam(), 1);
+    }
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
     execl(kBallisticsProgram, kBallisticsProgram, static_cast<char*>(nullptr));
@@ -111,6 +119,9 @@ TEST(TitleDesktop, WithoutDisplayOneLineOnStderrAndStatusOne) {
   EXPECT_EQ(output.rfind("cannot open a window: ", 0), 0u) << output;
   EXPECT_EQ(output.find('\n'), output.size() - 1) << output;
 }
+
+INSTANTIATE_TEST_SUITE_P(TitleDesktop, WithoutDisplay,
+                         ::testing::Values(nullptr, ":65000", "nowhere:0"));
 
 }  // namespace
 }  // namespace ballistics::desktop

@@ -84,8 +84,12 @@ class XClient {
   pid_t pid_ = -1;
 };
 
+// How long the window manager and the clock may take to come up on a loaded machine; the
+// waits end as soon as they are up.
+constexpr double kStartUpLimitSeconds = 120;
+
 // Polls `condition` until it holds or `timeoutSeconds` pass.
-bool Eventually(const std::function<bool()>& condition, double timeoutSeconds = 20) {
+bool Eventually(const std::function<bool()>& condition, double timeoutSeconds = 60) {
   const Clock::time_point start = Clock::now();
   while (!condition()) {
     if (std::chrono::duration<double>(Clock::now() - start).count() > timeoutSeconds) return false;
@@ -129,28 +133,37 @@ bool Mapped(const DesktopSession& session) {
 // that takes the focus and lies over the program's window.
 class Desktop {
  public:
-  explicit Desktop(DesktopSession& session)
-      : session_(session), manager_({"openbox", "--sm-disable"}, session.XDisplay()) {
-    // The desktop number is the window manager's.
-    if (!Eventually([&] {
-          return RunTool({"xdotool", "get_desktop"}, session_.XDisplay()).has_value();
-        })) {
+  explicit Desktop(DesktopSession& session) : session_(session) {
+    // The desktop number is the window manager's. A manager that ended before it got going
+    // (its server turned it away) is started again.
+    if (!Eventually(
+            [&] {
+              if (!manager_ || !manager_->Running()) {
+                manager_.reset();
+                manager_.emplace(std::vector<std::string>{"openbox", "--sm-disable"},
+                                 session_.XDisplay());
+              }
+              return RunTool({"xdotool", "get_desktop"}, session_.XDisplay()).has_value();
+            },
+            kStartUpLimitSeconds)) {
       throw std::runtime_error("the window manager did not start");
     }
     // Before the program, so that taking the focus away costs no start-up. On a loaded
     // machine a clock may end before it shows (its server turned it away): start another.
-    if (!Eventually([&] {
-          if (!clock_ || !clock_->Running()) {
-            clock_.reset();
-            clock_.emplace(std::vector<std::string>{"xclock", "-geometry", "400x400+200+200"},
-                           session_.XDisplay());
-          }
-          const std::optional<std::string> found = RunTool(
-              {"xdotool", "search", "--onlyvisible", "--class", "xclock"}, session_.XDisplay());
-          if (!found || found->empty()) return false;
-          clockWindow_ = found->substr(0, found->find('\n'));
-          return true;
-        })) {
+    if (!Eventually(
+            [&] {
+              if (!clock_ || !clock_->Running()) {
+                clock_.reset();
+                clock_.emplace(std::vector<std::string>{"xclock", "-geometry", "400x400+200+200"},
+                               session_.XDisplay());
+              }
+              const std::optional<std::string> found = RunTool(
+                  {"xdotool", "search", "--onlyvisible", "--class", "xclock"}, session_.XDisplay());
+              if (!found || found->empty()) return false;
+              clockWindow_ = found->substr(0, found->find('\n'));
+              return true;
+            },
+            kStartUpLimitSeconds)) {
       throw std::runtime_error("no clock window");
     }
   }
@@ -216,7 +229,7 @@ class Desktop {
   }
 
   DesktopSession& session_;
-  XClient manager_;
+  std::optional<XClient> manager_;
   std::optional<XClient> clock_;
   std::string clockWindow_;
 };
@@ -618,6 +631,65 @@ TEST_P(WindowExit, EndsWithStatusZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowFaults, WindowExit, ::testing::ValuesIn(kExitCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// --- The display lost: the X server killed, the window destroyed by another program ---------
+
+enum class Loss { ServerKilled, WindowDestroyed };
+
+struct LossCase {
+  const char* Name;
+  Moment When;  // TitleRings, Menu or DemonstrationPass
+  Loss What;
+};
+
+const LossCase kLossCases[] = {
+    {"ServerKilledDuringTitleRings", Moment::TitleRings, Loss::ServerKilled},
+    {"ServerKilledInMenu", Moment::Menu, Loss::ServerKilled},
+    {"ServerKilledDuringDemonstration", Moment::DemonstrationPass, Loss::ServerKilled},
+    {"WindowDestroyedDuringTitleRings", Moment::TitleRings, Loss::WindowDestroyed},
+    {"WindowDestroyedInMenu", Moment::Menu, Loss::WindowDestroyed},
+    {"WindowDestroyedDuringDemonstration", Moment::DemonstrationPass, Loss::WindowDestroyed},
+};
+
+void PrintTo(const LossCase& c, std::ostream* out) { *out << c.Name; }
+
+class LostDisplay : public ::testing::TestWithParam<LossCase> {};
+
+TEST_P(LostDisplay, EndsWithOneLineOfItsOwnAndStatusOne) {
+  SKIP_WITHOUT_DESKTOP_TOOLS();
+  const LossCase& c = GetParam();
+  const runner::Result& headless = PracticeRun();
+  ASSERT_EQ(headless.Failed, 0);
+  DesktopSession session(kScreenWidth, kScreenHeight);
+  session.Start(kBallisticsProgram);
+  if (c.When != Moment::TitleRings) {
+    session.SendKeys({"space"});
+    ASSERT_EQ(session.WaitForPicture(headless.Screens.at("menu"), 30), "");
+  }
+  if (c.When == Moment::DemonstrationPass) {
+    session.SendKeys({"Down", "Down", "Down"});
+    ASSERT_EQ(session.WaitForPicture(headless.Screens.at("demonstration-item"), 30), "");
+    session.SendKeys({"Return"});
+    ASSERT_TRUE(Eventually([&] {
+      return ComparePicture(session.TakeScreenshot(), headless.Screens.at("demonstration-item")) !=
+             "";
+    }));
+  }
+  const std::string server = session.XDisplay();
+  if (c.What == Loss::ServerKilled) {
+    session.KillServer();
+  } else {
+    session.DestroyWindow();
+  }
+  EXPECT_EQ(session.WaitForExit(20), 1);
+  EXPECT_EQ(session.ErrorOutput(),
+            c.What == Loss::ServerKilled
+                ? "lost the display: the connection to the X server " + server + " was broken\n"
+                : "lost the display: the window was destroyed from outside\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowFaults, LostDisplay, ::testing::ValuesIn(kLossCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

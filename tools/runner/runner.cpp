@@ -2,7 +2,6 @@
 // steps are carried out at the program's waits, where the virtual clock stands still.
 #include "runner/runner.h"
 
-#include <fstream>
 #include <system_error>
 
 #include "display/headless/headless_backend.h"
@@ -17,6 +16,9 @@ ScriptError::ScriptError(int line, const std::string& reason)
       Reason(reason) {}
 
 namespace {
+
+// How much of a step the log repeats.
+constexpr std::size_t kLoggedCharacters = 120;
 
 // How long `idle` and `expect-exit` let the program run before they fail.
 constexpr double kStepLimitSeconds = 10 * 60.0;
@@ -173,27 +175,29 @@ class ScriptDriver : public HeadlessDriver {
       } catch (const std::runtime_error& e) {
         return e.what();
       }
-      const std::filesystem::path textPath = *options_.OutDir / (name + ".txt");
-      std::ofstream text(textPath, std::ios::binary);
-      text << SnapshotText(snapshot);
-      text.close();
-      if (!text) return "cannot write " + textPath.string();
+      const std::string text = SnapshotText(snapshot);
+      const std::string textError =
+          ReplaceFile(*options_.OutDir, name + ".txt", [&](std::FILE* file) {
+            return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+          });
+      if (!textError.empty()) return textError;
     }
-    result_.Screens[name] = std::move(snapshot);
+    if (options_.KeepScreens) result_.Screens[name] = std::move(snapshot);
     return {};
   }
 
   void Pass(const Step& step) {
     ++result_.Passed;
-    result_.Log.push_back("ok   line " + std::to_string(step.Line) + ": " + step.Text);
+    result_.Log.push_back("ok   line " + std::to_string(step.Line) + ": " +
+                          Printable(step.Text, kLoggedCharacters));
     ++current_;
     started_ = false;
   }
 
   void Fail(const Step& step, const std::string& reason) {
     ++result_.Failed;
-    result_.Log.push_back("FAIL line " + std::to_string(step.Line) + ": " + step.Text + ": " +
-                          reason);
+    result_.Log.push_back("FAIL line " + std::to_string(step.Line) + ": " +
+                          Printable(step.Text, kLoggedCharacters) + ": " + reason);
     failed_ = true;
   }
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -40,7 +41,10 @@ struct Snapshot {
 
 struct RunOptions {
   std::optional<std::filesystem::path> OutDir;  // where `screen NAME` writes NAME.png / NAME.txt
-  std::function<void(Display&)> OnWait;         // called at every wait of the program
+  // Whether each `screen NAME` is also kept in Result::Screens. The command line only writes
+  // them, so that its memory stays the same however many snapshots a script takes.
+  bool KeepScreens = true;
+  std::function<void(Display&)> OnWait;  // called at every wait of the program
   // The program to run; RunProgram when empty. Returns the exit status like RunProgram.
   std::function<int(Display&)> Program;
 };
@@ -49,7 +53,7 @@ struct Result {
   int Passed = 0;
   int Failed = 0;
   std::vector<std::string> Log;             // one line per step
-  std::map<std::string, Snapshot> Screens;  // every `screen NAME` taken
+  std::map<std::string, Snapshot> Screens;  // every `screen NAME` taken, when kept
   bool Ended = false;                       // the program ended through EndProgram...
   int ExitStatus = -1;                      // ...with this status
   std::string Error;   // message of a DisplayError the program stopped with, if any
@@ -68,11 +72,29 @@ class ScriptError : public std::runtime_error {
 // Parses the whole script first (throws ScriptError), then runs the program against it.
 Result RunScript(std::string_view script, const RunOptions& options = {});
 
+// A script file that cannot be read: missing, not a regular file (a FIFO, a device, a folder)
+// or larger than 64 MB. what() is "PATH: <reason>".
+class ScriptFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The text of a script file. It must be a regular file, and is checked for that before it is
+// opened, and at most 64 MB. Throws ScriptFileError.
+std::string ReadScriptFile(const std::filesystem::path& path);
+
+// Writes a file named `name` in `folder` through `write`, which returns false when it fails:
+// into a new file of its own (opened exclusively, never through a link), which then replaces
+// the target. An existing target that is no regular file or link fails. Returns "" or what
+// went wrong.
+std::string ReplaceFile(const std::filesystem::path& folder, const std::string& name,
+                        const std::function<bool(std::FILE*)>& write);
+
 Snapshot TakeSnapshot(const Display& display);
 // The text file of a snapshot: "mode text" or "mode graphics", then one line per row.
 std::string SnapshotText(const Snapshot& snapshot);
 // An 8-bit indexed PNG with the 16-colour palette; its pixel values are the colour numbers.
-// Throws std::runtime_error when the file cannot be written.
+// Written as ReplaceFile writes. Throws std::runtime_error when the file cannot be written.
 void WritePng(const Snapshot& snapshot, const std::filesystem::path& path);
 // Pixels of a PNG as colour indices (Rows stay empty; Mode is TextMode for a 640x400
 // picture, GraphicsMode otherwise). Empty when the file cannot be read or holds a colour

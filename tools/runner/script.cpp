@@ -15,12 +15,45 @@ namespace {
 constexpr std::uint32_t kLargestRandomState = 0xFFFFFF;
 constexpr std::size_t kLongestScreenName = 100;
 constexpr double kLongestWaitSeconds = 24 * 3600.0;
+constexpr std::size_t kQuotedCharacters = 32;
 
 struct Token {
   enum class Type { Word, Character, Text };
   Type Kind;
   std::string Value;  // UTF-8; a Character token holds one character
 };
+
+std::string Hex(unsigned value, int digits) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 15];
+  return text;
+}
+
+std::string EscapedText(std::string_view text, std::size_t characters, bool inQuotes) {
+  std::string out;
+  std::size_t shown = 0;
+  for (std::size_t pos = 0; pos < text.size(); ++shown) {
+    if (shown == characters) return out + "…";
+    const std::size_t start = pos;
+    const std::optional<char32_t> c = DecodeUtf8(text, pos);
+    if (!c) {
+      out += "\\x" + Hex(static_cast<std::uint8_t>(text[start]), 2);
+      pos = start + 1;
+    } else if (*c < 0x20 || *c == 0x7F) {
+      out += "\\x" + Hex(static_cast<unsigned>(*c), 2);
+    } else if (*c >= 0x80 && *c < 0xA0) {
+      out += "\\u" + Hex(static_cast<unsigned>(*c), 4);
+    } else if (*c == '\\') {
+      out += "\\\\";
+    } else if (*c == '"' && inQuotes) {
+      out += "\\\"";
+    } else {
+      out += text.substr(start, pos - start);
+    }
+  }
+  return out;
+}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -33,7 +66,7 @@ Key CharacterKey(std::string_view utf8, int line) {
   const std::optional<std::uint8_t> code = UnicodeToCp866(*c);
   // NUL starts the keys without a character; it is no character key of its own.
   if (!code || *code == 0) {
-    throw ScriptError(line, "\"" + std::string(utf8) + "\" is no character of code page 866");
+    throw ScriptError(line, Quoted(utf8) + " is no character of code page 866");
   }
   return Key(1, static_cast<char>(*code));
 }
@@ -108,7 +141,7 @@ std::optional<std::uint32_t> ParseDigits(std::string_view text, std::size_t digi
 // HH:MM:SS.cc as seconds since midnight.
 double ParseTimeOfDay(std::string_view text, int line) {
   const auto bad = [&] {
-    return ScriptError(line, "time of day \"" + std::string(text) + "\" is not HH:MM:SS.cc");
+    return ScriptError(line, "time of day " + Quoted(text) + " is not HH:MM:SS.cc");
   };
   if (text.size() < 10 || text.size() > 11) throw bad();
   const std::size_t hoursEnd = text.size() - 9;  // H:MM:SS.cc or HH:MM:SS.cc
@@ -139,13 +172,13 @@ double ParseSeconds(std::string_view text, int line) {
     }
   }
   if (!digits) {
-    throw ScriptError(line, "\"" + std::string(text) + "\" is not a number of seconds");
+    throw ScriptError(line, Quoted(text) + " is not a number of seconds");
   }
   const double seconds = std::strtod(std::string(text).c_str(), nullptr);
   // A loop that draws and polls moves the virtual clock in small steps, so a longer wait would
   // keep the runner busy for hours (and hundreds of digits overflow to infinity).
   if (!(seconds <= kLongestWaitSeconds)) {
-    throw ScriptError(line, "\"" + std::string(text) + "\" is too long a wait (at most 86400 s)");
+    throw ScriptError(line, Quoted(text) + " is too long a wait (at most 86400 s)");
   }
   return seconds;
 }
@@ -171,6 +204,14 @@ void ExpectArguments(const std::vector<Token>& tokens, std::size_t count, int li
 }
 
 }  // namespace
+
+std::string Printable(std::string_view text, std::size_t characters) {
+  return EscapedText(text, characters, false);
+}
+
+std::string Quoted(std::string_view token) {
+  return "\"" + EscapedText(token, kQuotedCharacters, true) + "\"";
+}
 
 std::vector<Step> ParseScript(std::string_view script) {
   std::vector<Step> steps;
@@ -214,8 +255,8 @@ std::vector<Step> ParseScript(std::string_view script) {
       ExpectArguments(tokens, 1, lineNumber);
       const auto state = ParseDigits(word(1), 8);
       if (!state || *state > kLargestRandomState) {
-        throw ScriptError(lineNumber, "generator state \"" + tokens[1].Value +
-                                          "\" is not a whole number from 0 to 16777215");
+        throw ScriptError(lineNumber, "generator state " + Quoted(tokens[1].Value) +
+                                          " is not a whole number from 0 to 16777215");
       }
       step.Kind = StepKind::Random;
       step.State = *state;
@@ -232,7 +273,7 @@ std::vector<Step> ParseScript(std::string_view script) {
         }
         const auto named = NamedKeys().find(tokens[i].Value);
         if (named == NamedKeys().end()) {
-          throw ScriptError(lineNumber, "unknown key \"" + tokens[i].Value + "\"");
+          throw ScriptError(lineNumber, "unknown key " + Quoted(tokens[i].Value));
         }
         step.Keys.push_back(named->second);
       }
@@ -261,16 +302,16 @@ std::vector<Step> ParseScript(std::string_view script) {
       ExpectArguments(tokens, 1, lineNumber);
       const std::string& screenName = tokens[1].Value;
       if (tokens[1].Kind != Token::Type::Word || !IsPlainFileName(screenName)) {
-        throw ScriptError(lineNumber, "screen name \"" + screenName +
-                                          "\" is not a plain file name (letters, digits, - _ .)");
+        throw ScriptError(lineNumber, "screen name " + Quoted(screenName) +
+                                          " is not a plain file name (letters, digits, - _ .)");
       }
       if (!screenNames.insert(screenName).second) {
-        throw ScriptError(lineNumber, "screen name \"" + screenName + "\" is already taken");
+        throw ScriptError(lineNumber, "screen name " + Quoted(screenName) + " is already taken");
       }
       step.Kind = StepKind::Screen;
       step.Name = screenName;
     } else {
-      throw ScriptError(lineNumber, "unknown step \"" + name + "\"");
+      throw ScriptError(lineNumber, "unknown step " + Quoted(name));
     }
     steps.push_back(std::move(step));
   }

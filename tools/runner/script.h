@@ -14,7 +14,7 @@ enum class StepKind { Clock, Random, Press, Type, Idle, Wait, Screen, ExpectExit
 
 struct Step {
   int Line = 0;
-  std::string Text;  // the step as written, for the log
+  std::string Text;  // the step as written (the log shows it through Printable)
   StepKind Kind = StepKind::Idle;
   std::vector<Key> Keys;    // Press (also `type`)
   double Seconds = 0;       // Clock: time of day; Wait: how long
@@ -24,5 +24,13 @@ struct Step {
 
 // Throws ScriptError at the first malformed line.
 std::vector<Step> ParseScript(std::string_view script);
+
+// `text` fit to be shown on one line of a terminal: at most `characters` characters of it,
+// then "…" when there is more; control characters, NUL and bytes that are no UTF-8 as
+// \xNN (C1 controls as \u00NN), a backslash as \\.
+std::string Printable(std::string_view text, std::size_t characters);
+// A token of the script as its messages quote it: Printable's first 32 characters in double
+// quotes, a double quote within as \".
+std::string Quoted(std::string_view token);
 
 }  // namespace ballistics::runner

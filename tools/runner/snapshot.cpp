@@ -54,9 +54,10 @@ void WritePng(const Snapshot& snapshot, const std::filesystem::path& path) {
   for (const std::uint8_t index : snapshot.Pixels) {
     if (index >= kPalette.size()) throw std::runtime_error("a pixel lies outside the palette");
   }
-  if (!png::WriteFile(path, {snapshot.Width, snapshot.Height, true, snapshot.Pixels})) {
-    throw std::runtime_error("cannot write " + path.string());
-  }
+  const png::Image image{snapshot.Width, snapshot.Height, true, snapshot.Pixels};
+  const std::string error = ReplaceFile(path.parent_path(), path.filename().string(),
+                                        [&](std::FILE* file) { return png::Write(file, image); });
+  if (!error.empty()) throw std::runtime_error(error);
 }
 
 std::optional<Snapshot> ReadPng(const std::filesystem::path& path) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "display/sdl/lost_display.h"
 #include "display/sdl/platform.h"
 #include "display/sdl/sdl_keys.h"
 #include "display/sdl/sdl_presenter.h"
@@ -39,6 +40,7 @@ struct SdlSession {
     sdl::WatchStopSignals();
     sdl::UseFineSleeps();
     sdl::OpenVideo();
+    sdl::WatchForLostDisplay();
   }
   ~SdlSession() {
     sdl::SetStopEventsOpen(false);

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "display/sdl/sdl_backend.h"
+#include "display/sdl/sdl_icon.h"
 #include "display/sdl/sdl_layout.h"
 #include "display/sdl/sdl_video.h"
 
@@ -29,6 +30,7 @@ Presenter::Presenter(PathChoice choice, std::FILE* trace)
                              kFrameWidth * scale, kFrameHeight * scale,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) throw WindowError(SdlError());
+  SetWindowIcon(window_);
   SDL_SetWindowMinimumSize(window_, kFrameWidth / 4, kFrameHeight / 4);
   try {
     ChoosePath(choice);

@@ -1,0 +1,70 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "display/sdl/lost_display.h"
+
+#if defined(BALLISTICS_HAVE_X11)
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#endif
+
+namespace ballistics::sdl {
+
+namespace {
+
+// Writes the line and ends at once: nothing of the display is left to give back, and no
+// exit handler may talk to the X server again.
+[[noreturn]] void LostDisplay(const std::string& what) {
+  const std::string line = "lost the display: " + what + "\n";
+  for (std::size_t written = 0; written < line.size();) {
+    const ssize_t n = write(STDERR_FILENO, line.data() + written, line.size() - written);
+    if (n <= 0) break;
+    written += static_cast<std::size_t>(n);
+  }
+  _exit(1);
+}
+
+#if defined(BALLISTICS_HAVE_X11)
+
+// The connection broke: the server ended or was killed.
+int OnConnectionLost(::Display* display) {
+  const char* name = display != nullptr ? DisplayString(display) : nullptr;
+  LostDisplay("the connection to the X server " + std::string(name != nullptr ? name : "") +
+              " was broken");
+}
+
+// A request failed. SDL checks the requests that may fail with handlers of its own; one that
+// reaches here means the window or the server's resources are gone. A window destroyed from
+// outside shows as a bad window or drawable, of the core protocol or of an extension
+// (GLXBadDrawable, GLXBadCurrentWindow).
+int OnRequestFailed(::Display* display, XErrorEvent* error) {
+  char text[256] = "";
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  const std::string name(text);
+  if (error->error_code == BadWindow || error->error_code == BadDrawable ||
+      name.find("Window") != std::string::npos || name.find("Drawable") != std::string::npos) {
+    LostDisplay("the window was destroyed from outside");
+  }
+  LostDisplay("the X server refused request " + std::to_string(error->request_code) + ": " + name);
+}
+
+#endif
+
+}  // namespace
+
+void WatchForLostDisplay() {
+#if defined(BALLISTICS_HAVE_X11)
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+  XSetIOErrorHandler(OnConnectionLost);
+  XSetErrorHandler(OnRequestFailed);
+#endif
+}
+
+}  // namespace ballistics::sdl
