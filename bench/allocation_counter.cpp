@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The global operator new and delete of the benchmark program, counting the allocations.
 #include "allocation_counter.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Timing an operation beside its baselines: in every iteration each one is prepared
 // (untimed) and then timed in turn, so that a busy machine slows them alike and the ratio
 // of their totals stays meaningful. The reported time is the subject's, per operation.

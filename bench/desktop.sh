@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Ballistics maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures the real desktop program under a virtual X server, with public tools only
 # (Xvfb, xdotool, xwd, xdpyinfo, /usr/bin/time):
 #   - the time from start to the window and to the first picture (the title's first frame);

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing operations of the 640x480 surface beside their physical limit (memset or memcpy
 // of the same bytes) and, when OpenCV is there, beside OpenCV's operation on the same 8-bit
 // image. Before timing, each benchmark checks that its operation and its baselines touch the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictured runs in the scripted runner, in virtual time: the whole demonstration, one
 // practice pass (s = 1273) and one game shot. Virtual time jumps over every pause, so the wall
 // time is the pure drawing cost; it is given per frame and as a share of the run's real

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads an X window dump (the output of `xwd`) from standard input and counts, in the
 // rectangle x1..x2, y1..y2 (inclusive, window pixels), the pixels that are not black and
 // the pixels of colour RRGGBB. Prints "<not black> <of the colour>".

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Ballistics maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the C++ table of the 8x16 glyphs of the 256 code page 866 characters, taken from a
 # unifont .hex file (lines "XXXX:<32 hex digits>" for 8-pixel-wide glyphs).
 #   cmake -DHEX=<unifont.hex> -DCP866=<cp866_table.inc> -DOUT=<font_data.cpp> -P make_font.cmake

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shape strings from arbitrary pen, colour and turn-angle states.
 //
 // Input: pen x, pen y (16-bit), a colour (signed byte), a turn angle, a blank move and a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The flood fill on arbitrary pictures and seeds.
 //
 // Input: a background colour, the paint and border colours (signed bytes, so -1 and the

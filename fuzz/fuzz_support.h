@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the fuzz targets share: a failed check that stops the run with its message, a reader
 // that turns the fuzz input into values, and the backend they draw on.
 #pragma once

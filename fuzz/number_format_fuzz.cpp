@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number format on every single-precision value and every integer.
 //
 // Input: four bytes, the bits of a single-precision number; four more, a 32-bit integer.

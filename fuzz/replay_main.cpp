@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs every file of the given corpus directories (and any single files given) through the
 // fuzz target's entry point once, in name order: the seed corpus as an ordinary test where
 // libFuzzer is not available.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The runner's script parser on arbitrary text.
 //
 // Checks: a malformed script is ScriptError, whose line lies within the script and whose

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Ballistics maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by scripts/setup, scripts/run and scripts/test: installs the missing Debian/Ubuntu
 # packages the build needs, then configures and builds with the given CMake preset.
 # JOBS=N sets the number of build jobs (default: the number of processors).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program: opens the window and runs the screens until the program ends.
 #include <exception>
 #include <iostream>

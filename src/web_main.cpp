@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program in a web page: runs the screens on the browser backend; when the program ends,
 // the page says so, and a programming error is shown there with its message.
 #include <exception>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yes/no dialogs and the farewell: the pictures, the frame under the arrow keys, the
 // answers, and the ways the farewell ends the program.
 #include "shell/choice_dialog.h"

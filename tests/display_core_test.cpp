@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard, pause, generator and clock services, and the headless backend's virtual
 // clock under them.
 #include <gtest/gtest.h>

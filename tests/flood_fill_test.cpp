@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The flood fill: the regions it paints, what it leaves in the pen and its colour, and the
 // places where its queue rules stop short of the whole 4-connected region.
 #include <gtest/gtest.h>

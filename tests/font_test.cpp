@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 8x16 font: unifont's glyphs for the code page 866 characters, and the line, shade and
 // block characters drawn so that neighbouring cells join.
 #include "display/font.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game: its texts and counters, the hit window of the dive position, the keys of every
 // state, the speed keys and the pauses, played on a virtual clock by a player that presses
 // keys at chosen moments of a shot.

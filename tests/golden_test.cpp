@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole pictures against golden files: each tests/golden/NAME.script is played by the
 // scripted runner and its picture and text grid must equal tests/golden/NAME.png and
 // NAME.txt exactly. On a difference the test says how many pixels differ and writes

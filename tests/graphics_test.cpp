@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pixels, lines, boxes, circles, pixel reads and image blocks on the 640x480 surface: the
 // exact pixels each operation touches and what it leaves in the pen and its colour.
 #include <gtest/gtest.h>

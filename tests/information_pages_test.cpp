@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The statement page with its yellow-banded panel and the two help pages: their texts, the
 // keys that turn and leave them, and the screens they hand over to.
 #include "shell/information_pages.h"

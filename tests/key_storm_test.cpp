@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A storm of random key presses into the whole program, from the title on: keys of every
 // kind, alone and in bursts, at random moments of the virtual clock, steered so that every
 // screen comes up again and again, and ended through the exit dialog. The program must

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layers of src/, read from the includes themselves: which folder may include which, and
 // that platform headers stay in the backend folders. The rule is the table below; a new
 // folder must be added to it before it may be included from anywhere.

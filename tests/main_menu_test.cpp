@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main menu: its picture at entry, the selector under the arrow keys, typed-ahead keys,
 // the screen saver, and the screen each item opens.
 #include "shell/main_menu.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number format of PrintNumber: sign position, 7 significant digits of the float's
 // exact value rounded half-up, fixed or exponent form, one trailing space.
 #include "display/number_format.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scripted runner: scripts played against small programs of the test's own (so that the
 // expected pictures and texts are exact) and against the real program, the script parser's
 // errors, the snapshot files and the ballistics-run tool's exit codes.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The flow between the screens: every menu item opens its screen and every screen's end shows
 // the menu afresh; the practice run's offer of a game; and a long session in which the
 // screens follow each other thousands of times on a constant stack and heap.

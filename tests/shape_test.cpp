@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shape strings: the points their moves visit, the strokes between them, the remainders of
 // rotated moves, the prefixes, the colour and angle commands and the rejected strings.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program left alone for hours of virtual time: the menu's screen saver for eight hours
 // and the game's wait for the start for one. The clock must really get that far through the
 // screen's own loop, and the heap must hold at the end what it held at the start.

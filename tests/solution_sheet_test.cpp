@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "solution/solution_sheet.h"
 
 #include <gtest/gtest.h>

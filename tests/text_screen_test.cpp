@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text output: the fit rule, NewLine and the scrolling ScrollArea in both modes, opaque cells
 // in the graphics mode, the text-mode picture, and the code page 866 conversions.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title: its rings and prompt, and how it leads on to the main menu, run through the
 // scripted runner on the virtual clock.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ballistics-run SCRIPT [--out DIR]: plays a runner script against the program on a virtual
 // clock. Prints one line per step and a summary; exits 0 when every step passed, 1 when one
 // failed, 2 on a malformed script or bad usage.

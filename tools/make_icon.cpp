@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the program's icon (display/icon.h), drawn with its own display services, as PNG
 // files for the desktop: <dir>/<n>x<n>/apps/ballistics.png for n = 64, 128, 256,
 // each a whole-number enlargement of the same 64x64 picture, so its pixels stay crisp.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Included before every source of the browser build: the C++20 library parts that the
 // standard library of the Debian emscripten toolchain (libc++ 14) does not have yet.
 #pragma once

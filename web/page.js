@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page around the program: the canvas and its crisp scaling, the keyboard and the key strip
 // of touch screens, the sleeps the program's waits are made of, the notice shown when the
 // program has ended and the licence line. The program reaches it only through the functions of

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A tiny static file server for the page, on 127.0.0.1 only: node serve.mjs PORT DIR
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";

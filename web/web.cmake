@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Ballistics maintainers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The browser version (configured with emcmake): the whole program as one self-contained web
 # page, ballistics.html, that runs from a file or from any static web server. The program's
 # waits suspend it with Asyncify; the page's own script draws and reads the keyboard.

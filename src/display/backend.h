@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The narrow platform interface under the display services: time, key events and
 // presentation. The desktop backend uses SDL2, the browser one the page's canvas and timers,
 // the headless one a virtual clock and scripted keys.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Image blocks: a rectangle of the surface captured into a caller's buffer and combined
 // back with XOR, so that putting a block twice at one place restores the screen.
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of code page 866 and the UTF-8 conversions built on it.
 #include "display/cp866.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code page 866, the Cyrillic character set of the program's texts and keys, and the
 // conversions between it and UTF-8.
 #pragma once

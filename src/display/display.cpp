@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The state of the display services and the parts that pace, read keys and draw numbers at
 // random. Text output lives in text_screen.cpp, graphics in graphics.cpp, shape strings in
 // shape.cpp, fills and blocks in flood_fill.cpp and blocks.cpp.

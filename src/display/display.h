@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display services every screen talks through: the two display modes, text output,
 // the keyboard, pauses, the generator and the clock, and the graphics of the 640x480 surface.
 // Plain C++: the platform is reached only through the Backend interface (backend.h).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The flood fill: runs of non-border pixels painted row by row from a first-in first-out
 // queue of pending entries. The pictures depend on exactly which pixels it reaches, quirks
 // included: a run that was already all paint colour is not explored further, and pixels

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The font: unifont's glyphs, except the shades, box-drawing characters and blocks
 // (0xB0..0xDF), which are drawn here so that neighbouring cells join into unbroken lines:
 // every line runs through the cell centre to the cell edges, a single line on column 3 or

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plotting operations of the 640x480 surface: pixels, lines, boxes and circles. The
 // pictures and the pixel-colour hit test depend on exactly which pixels each one touches.
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys as the screens see them, and the queue of keys pressed and not yet read.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number format. A float is shown from the exact decimal expansion of its binary value
 // (every float is a finite decimal fraction), rounded half-up to 7 significant digits, so
 // that for instance 0.1f, whose exact value is 0.100000001490116..., shows as ".1".

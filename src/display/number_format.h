@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number format of every printed number: a sign position ("-" or a space), the digits
 // and one trailing space.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the display shows: the mode, the 640x480 colour-index surface and the grid of text
 // cells. The index buffer is the only truth; backends convert it to colours when presenting.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shape-string interpreter: turtle moves from the pen, turned by the persistent angle,
 // with sub-pixel remainders so that rotated strokes accumulate exactly.
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text output: the cursor, the fit rule that keeps an item on one row where it can, the
 // scrolling of the ScrollArea, and the cells drawn in either display mode.
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game: the house stands at a random place, the plane crosses the sky again and again,
 // and space starts the dive; the bomb is released by itself at the end of the dive and judged
 // by the colours under it. Shots are numbered, and the score can be seen between shots.

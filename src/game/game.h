@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game: shots at a randomly placed house, the dive started by key, with a score.
 #pragma once
 

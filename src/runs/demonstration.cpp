@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demonstration: the problem's answer at work. "S = 1273" on the top row and one bombing
 // pass released 355.52 pixels (1273 m) before the house, whose bomb comes down on it.
 #include "runs/demonstration.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The practice run: the pupil types a release distance, watches the pass at that distance
 // and reads whether the bomb hit; Enter tries again, Esc leaves through the game offer.
 #include "runs/practice_run.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four phases of a bombing pass. Every frame draws, polls the keyboard once through the
 // run's key handling and pauses; nothing is allocated per frame.
 #include "scene/flight_model.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dive-bombing model: one bombing pass in four phases (level flight, the 30-degree dive,
 // the bomb's fall with the plane flying on, the fly-out with explosion rings), the frame
 // pauses and the hit test by pixel colour. Every run plays the same phases and passes in

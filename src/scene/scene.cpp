@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scene and the plane and bomb drawings. Coordinates stay single precision up to the
 // display services, which round them half-to-even; floor() is used where a random position
 // must be a whole pixel.

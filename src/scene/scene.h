@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The landscape and the moving shapes of the three pictured runs: the scene with its house,
 // the bomb image put with XOR, and the plane in level and diving attitude with the strokes
 // that wipe its trail. Each drawing is a fixed sequence of display-service calls.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yes/no dialogs: leaving the program (with the farewell) and the offer of a game.
 #pragma once
 

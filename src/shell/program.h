@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program entry: start-up, then the screen flow as a loop over screens.
 #pragma once
 

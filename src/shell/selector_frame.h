@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The selector frame: the double-line frame around the selected entry of the main menu and
 // of the yes/no dialogs.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The worked solution of the problem on one graphics screen: the given data, the equations,
 // the solved formula, the computed release distance and a sketch of the bomb's path.
 #pragma once

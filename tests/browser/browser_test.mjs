@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The web page in Chromium: played with the same keys as a scripted runner session and
 // compared with the runner's pictures pixel by pixel; the keyboard, the scaling of the canvas
 // and the end of the program checked on their own; the key strip on touch screens, and the

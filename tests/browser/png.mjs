@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Indexed 8-bit PNG files, as the scripted runner writes them: each pixel value is a colour
 // number 0..15.
 import { readFileSync, writeFileSync } from "node:fs";

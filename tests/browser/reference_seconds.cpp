@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // browser_reference_seconds SCRIPT...: plays each runner script on the virtual clock and
 // prints the virtual seconds it took, one line per script. The browser tests take the count
 // budget of an animation as the difference of two scripts, one ending where it starts and

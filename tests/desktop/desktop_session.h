@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a desktop program in a real window on a virtual X screen of its own (Xvfb), types
 // real key events into it (xdotool) and reads back what the window shows (xwd), so a test
 // can check that the window shows what the headless runner shows for the same keys.

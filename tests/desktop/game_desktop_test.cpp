@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game in a real window: from the main menu into the game, a dive started by a real key
 // press at the moment the window shows the plane in the hit window of the house it shows,
 // the verdict, the score and Esc back to the menu. The scene is drawn at random, so beyond

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Installing: the program, its menu entry and its icon land where a desktop finds them.
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A test-only program on the desktop backend: shows a small picture and prints every press
 // the backend hands to the keyboard queue, one line each ("press" and the key's bytes in
 // hex; a press without a key is a bare "press"). It waits for keys until the window is

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real key events into a real window: the presses the desktop backend hands to the keyboard
 // queue, seen through the key probe, and the window's own keys and ways out.
 #include <gtest/gtest.h>

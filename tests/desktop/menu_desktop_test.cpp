@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu, the help pages and the exit dialog in a real window: each picture the window
 // shows for real key presses is the one the headless runner shows for the same keys, and
 // leaving through the exit dialog ends the process with status 0.

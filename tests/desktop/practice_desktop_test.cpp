@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program in a real window: from the main menu to the demonstration, on to the
 // practice run, a typed distance and the verdict on the top row. The scenes are drawn at
 // random, so beyond the menu only the top text row is compared with the headless run; it is

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program in a real window shows what the headless runner shows for the same
 // keys: the title after its prompt appears, and the main menu that space leads on to.
 #include <gtest/gtest.h>

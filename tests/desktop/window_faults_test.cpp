@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a desktop does to a window, done to the real program in a real window: resizes,
 // minimising and restoring, unmapping and mapping, fullscreen and back, another window taking
 // the focus and covering it, and the close button and SIGTERM. Through all of it the window

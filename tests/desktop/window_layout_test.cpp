@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the window shows the picture, for the window and screen sizes that matter.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes a test program holds through the global operator new, so that a long run can
 // compare the heap in use at two moments. Include it in exactly one file of a test program:
 // it replaces the global operator new and delete of that program.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An expected text screen, built by writing texts at (row, column) on a blank grid, in the
 // form the runner's snapshots give it: one UTF-8 row of 80 characters per text row.
 #pragma once

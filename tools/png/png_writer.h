@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one PNG writer of the tools and tests: indexed pictures in the sixteen colours (pixel
 // values are the colour numbers) and plain RGB images, through libpng.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the program on the headless backend and plays a script against it: the script's
 // steps are carried out at the program's waits, where the virtual clock stands still.
 #include "runner/runner.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scripted runner: runs the whole program on a virtual clock, from the title on, and
 // plays a script of key presses, waits and snapshots against it at the program's waits.
 //

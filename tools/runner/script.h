@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The steps of a runner script, as parsed from its text (see runner.h for the language).
 #pragma once
 

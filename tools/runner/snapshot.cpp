@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Snapshots of the display and their files: the picture as an indexed PNG whose pixel
 // values are the colour numbers, the text grid as UTF-8 lines.
 #include <png.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A backend without a screen or a keyboard: a virtual clock that jumps over every pause and
 // every wait for a key, and presses handed in by a driver (the scripted runner) that is
 // consulted at each wait of the program. Everything runs on the program's one thread.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the desktop program needs of the operating system besides SDL: a stop asked for from
 // outside the window (Ctrl+C in the terminal, SIGTERM, a hang-up) and the local time of day.
 // One implementation a system, chosen by the build.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stop requests and the time of day on POSIX systems. A thread of its own takes the signals
 // and posts a quit event, so a program waiting for a key sleeps without a timer.
 #include <SDL.h>

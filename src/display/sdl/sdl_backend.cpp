@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop backend: SDL's events turned into the program's key presses, the program's
 // waits kept against real time without spinning, and the window shown through the presenter.
 #include "display/sdl/sdl_backend.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop backend: one SDL2 window that shows the picture, the keyboard as the program
 // expects it, and real time. No SDL type appears in this header.
 #pragma once

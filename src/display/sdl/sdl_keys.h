@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard as the screens expect it: SDL's key and text events turned into Key values.
 // Named keys come from scan codes, characters from the text events (so every layout, Cyrillic
 // included, types what its keys show), mapped to code page 866. Alt+Enter and F11 belong to

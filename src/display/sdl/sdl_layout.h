@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the desktop window shows the picture: both modes fill the same 4:3 frame (the
 // 640x400 text screen is stretched to the frame's height, as a real text screen is), centred
 // with black bars. Plain arithmetic, shared by the window and the tests that check it.

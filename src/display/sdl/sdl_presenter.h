@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window and what it shows: the colour-index picture turned into colours only here and
 // scaled crisply into a 4:3 frame (sdl_layout.h), at most one frame per display refresh,
 // through SDL's accelerated renderer where there is a GPU and the window's own surface where

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser backend. The index buffer is turned into colours only here, and shown at most
 // once per animation frame; the pauses are kept against their deadlines with the page's timers
 // (which are clamped to about 4 ms) for the bulk and short yields for the rest.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser backend: the picture drawn to the page's canvas, the page's key presses as the
 // program expects them, and the page's clock. The program's waits suspend it through Asyncify,
 // so the browser keeps running while the program pauses or waits for a key.
