@@ -118,17 +118,17 @@ TEST_F(KeyProbe, HeldKeyRepeatsAndItsReleaseIsNoPress) {
 
 TEST_F(KeyProbe, SigtermEndsCleanly) {
   session_->Signal(SIGTERM);
-  EXPECT_EQ(session_->WaitForExit(10), 0);
+  EXPECT_EQ(session_->WaitForExit(10), 0) << session_->ErrorOutput();
 }
 
 TEST_F(KeyProbe, SigintEndsCleanly) {
   session_->Signal(SIGINT);
-  EXPECT_EQ(session_->WaitForExit(10), 0);
+  EXPECT_EQ(session_->WaitForExit(10), 0) << session_->ErrorOutput();
 }
 
 TEST_F(KeyProbe, ClosingTheWindowEndsCleanly) {
   session_->CloseWindow();
-  EXPECT_EQ(session_->WaitForExit(10), 0);
+  EXPECT_EQ(session_->WaitForExit(10), 0) << session_->ErrorOutput();
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST(MenuDesktop, MenuHelpPagesAndExitDialogEndWithStatusZero) {
   session.SendKeys({"Return"});
   ASSERT_EQ(shows("farewell"), "");
   session.SendKeys({"space"});
-  EXPECT_EQ(session.WaitForExit(10), 0);
+  EXPECT_EQ(session.WaitForExit(10), 0) << session.ErrorOutput();
 }
 
 }  // namespace

@@ -348,7 +348,7 @@ TEST(WindowFaults, MenuComesBackAfterEveryFaultAndEachArrowMovesOnce) {
   ASSERT_EQ(shows("help-again"), "");
 
   session.CloseWindow();
-  EXPECT_EQ(session.WaitForExit(20), 0);
+  EXPECT_EQ(session.WaitForExit(20), 0) << session.ErrorOutput();
 }
 
 // After a resize or an expose the window shows a whole frame; the frames after it present
@@ -382,7 +382,7 @@ TEST(WindowFaults, PartialFramesAfterAResizeOrAnExposeLeaveNoStalePixels) {
   ASSERT_EQ(shows("demonstration"), "") << "after an expose";
 
   session.CloseWindow();
-  EXPECT_EQ(session.WaitForExit(20), 0);
+  EXPECT_EQ(session.WaitForExit(20), 0) << session.ErrorOutput();
 }
 
 // --- The title's rings: an animation whose end picture is known -------------------------------
@@ -415,7 +415,7 @@ TEST(WindowFaults, TitleRingsEndOnTheirPictureThoughTheWindowWasDisturbedMeanwhi
 
   EXPECT_EQ(Keep(session, "title", session.WaitForPicture(title, 60)), "");
   session.Signal(SIGTERM);
-  EXPECT_EQ(session.WaitForExit(20), 0);
+  EXPECT_EQ(session.WaitForExit(20), 0) << session.ErrorOutput();
 }
 
 // --- The demonstration's pass and the practice run's distance entry ---------------------------
@@ -499,7 +499,7 @@ TEST(WindowFaults, DemonstrationAndDistanceEntryKeepTheirPictureAndEveryDigitCou
   session.SendKeys({"Return"});
   EXPECT_EQ(session.WaitForTopRow(headless.Screens.at("verdict"), 120), "");
   session.CloseWindow();
-  EXPECT_EQ(session.WaitForExit(20), 0);
+  EXPECT_EQ(session.WaitForExit(20), 0) << session.ErrorOutput();
 }
 
 // --- Keys, exactly: the key probe prints every press the window hands on ----------------------
@@ -544,7 +544,7 @@ TEST(WindowFaults, EachKeyTypedIntoTheWindowCountsOnceAndNoneTypedElsewhere) {
             (std::vector<std::string>{"press 31", "press 32", "press 33", "press 34", "press 35",
                                       "press", "press", "press", "press 37", "press 38"}));
   session.CloseWindow();
-  EXPECT_EQ(session.WaitForExit(20), 0);
+  EXPECT_EQ(session.WaitForExit(20), 0) << session.ErrorOutput();
 }
 
 // --- Ways out: the close button and SIGTERM, during animations and waits ----------------------
@@ -628,7 +628,7 @@ TEST_P(WindowExit, EndsWithStatusZero) {
   } else {
     session.Signal(SIGTERM);
   }
-  EXPECT_EQ(session.WaitForExit(20), 0);
+  EXPECT_EQ(session.WaitForExit(20), 0) << session.ErrorOutput();
   EXPECT_EQ(session.ErrorOutput(), "");
 }
 

@@ -13,5 +13,8 @@ namespace ballistics::sdl {
 // writes "lost the display: <what happened>" to the standard error and ends the process
 // with status 1. Does nothing for other video drivers.
 void WatchForLostDisplay();
+// From the start of the window's teardown on: a request that fails while the window and
+// its resources are taken down is no lost display, and the program still ends normally.
+void StopWatchingForLostDisplay();
 
 }  // namespace ballistics::sdl

@@ -54,9 +54,20 @@ int OnRequestFailed(::Display* display, XErrorEvent* error) {
   LostDisplay("the X server refused request " + std::to_string(error->request_code) + ": " + name);
 }
 
+// During the teardown the server may still report on resources already let go.
+int IgnoreRequestFailed(::Display*, XErrorEvent*) { return 0; }
+
 #endif
 
 }  // namespace
+
+void StopWatchingForLostDisplay() {
+#if defined(BALLISTICS_HAVE_X11)
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+  XSetErrorHandler(IgnoreRequestFailed);
+#endif
+}
 
 void WatchForLostDisplay() {
 #if defined(BALLISTICS_HAVE_X11)

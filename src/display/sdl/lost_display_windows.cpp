@@ -7,5 +7,6 @@
 namespace ballistics::sdl {
 
 void WatchForLostDisplay() {}
+void StopWatchingForLostDisplay() {}
 
 }  // namespace ballistics::sdl

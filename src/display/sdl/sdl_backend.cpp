@@ -84,6 +84,9 @@ struct SdlBackend::Window {
     SDL_StartTextInput();
     sdl::SetStopEventsOpen(true);
   }
+  ~Window() { sdl::StopWatchingForLostDisplay(); }
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
 
   double Now() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
