@@ -11,6 +11,8 @@ namespace ballistics::sdl {
 // StopRequested and, while the event queue is open, posts a quit event that wakes the
 // program's event wait at once.
 void WatchStopSignals();
+// Sets StopRequested and posts the quit event: what a watched stop does, on every system.
+void RequestStop();
 bool StopRequested();
 // Whether SDL's event queue may take the quit event (between SDL_Init and SDL_Quit).
 void SetStopEventsOpen(bool open);

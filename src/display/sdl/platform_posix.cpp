@@ -10,7 +10,6 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <mutex>
@@ -19,14 +18,6 @@
 #include "display/sdl/platform.h"
 
 namespace ballistics::sdl {
-
-namespace {
-
-std::atomic<bool> stopRequested{false};
-std::mutex eventsMutex;  // guards posting events against SDL going away
-bool eventsOpen = false;
-
-}  // namespace
 
 void WatchStopSignals() {
   static std::once_flag once;
@@ -45,23 +36,10 @@ void WatchStopSignals() {
       for (;;) {
         int signal = 0;
         if (sigwait(&stops, &signal) != 0) continue;
-        stopRequested = true;
-        const std::lock_guard<std::mutex> lock(eventsMutex);
-        if (eventsOpen) {
-          SDL_Event quit{};
-          quit.type = SDL_QUIT;
-          SDL_PushEvent(&quit);
-        }
+        RequestStop();
       }
     }).detach();
   });
-}
-
-bool StopRequested() { return stopRequested; }
-
-void SetStopEventsOpen(bool open) {
-  const std::lock_guard<std::mutex> lock(eventsMutex);
-  eventsOpen = open;
 }
 
 void UseFineSleeps() {

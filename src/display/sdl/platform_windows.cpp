@@ -9,7 +9,6 @@
 #include <SDL.h>
 #include <windows.h>
 
-#include <atomic>
 #include <mutex>
 
 #include "display/sdl/platform.h"
@@ -18,24 +17,12 @@ namespace ballistics::sdl {
 
 namespace {
 
-std::atomic<bool> stopRequested{false};
-std::mutex eventsMutex;  // guards posting events against SDL going away
-bool eventsOpen = false;
-
 // How long the handler of a closing console holds the process back (Windows ends it when
 // the handler returns), so that the program closes its window and ends with status 0.
 constexpr DWORD kCloseGraceMilliseconds = 3000;
 
 BOOL WINAPI OnConsoleControl(DWORD event) {
-  stopRequested = true;
-  {
-    const std::lock_guard<std::mutex> lock(eventsMutex);
-    if (eventsOpen) {
-      SDL_Event quit{};
-      quit.type = SDL_QUIT;
-      SDL_PushEvent(&quit);
-    }
-  }
+  RequestStop();
   if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
     Sleep(kCloseGraceMilliseconds);
   }
@@ -47,13 +34,6 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
 void WatchStopSignals() {
   static std::once_flag once;
   std::call_once(once, [] { SetConsoleCtrlHandler(OnConsoleControl, TRUE); });
-}
-
-bool StopRequested() { return stopRequested; }
-
-void SetStopEventsOpen(bool open) {
-  const std::lock_guard<std::mutex> lock(eventsMutex);
-  eventsOpen = open;
 }
 
 // SDL already asks Windows for timers of a millisecond.
