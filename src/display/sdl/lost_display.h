@@ -9,8 +9,8 @@
 
 namespace ballistics::sdl {
 
-// Once SDL's video is open: when it talks to an X server, losing that server or the window
-// writes "lost the display: <what happened>" to the standard error and ends the process
+// Before SDL's video is opened: when it talks to an X server, losing that server or the
+// window writes "lost the display: <what happened>" to the standard error and ends the process
 // with status 1. Does nothing for other video drivers.
 void WatchForLostDisplay();
 // From the start of the window's teardown on: a request that fails while the window and

@@ -1,10 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include <SDL.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <atomic>
 #include <string>
 
 #include "display/sdl/lost_display.h"
@@ -17,6 +16,10 @@
 namespace ballistics::sdl {
 
 namespace {
+
+// Whether a failed request still means a lost display: from before SDL opens its video to
+// the start of the window's teardown.
+std::atomic<bool> watching{false};
 
 // Writes the line and ends at once: nothing of the display is left to give back, and no
 // exit handler may talk to the X server again.
@@ -39,11 +42,16 @@ int OnConnectionLost(::Display* display) {
               " was broken");
 }
 
-// A request failed. SDL checks the requests that may fail with handlers of its own; one that
+// A request failed. Outside the window's life (the teardown, and SDL closing its connections
+// after it) it is a late report on a resource already let go, and ends nothing: SDL puts
+// back the handler it found when it quits, and a request of its own still on its way, such
+// as the wake-up sent to a window closed a moment later, is reported only then.
+// Otherwise SDL checks the requests that may fail with handlers of its own; one that
 // reaches here means the window or the server's resources are gone. A window destroyed from
 // outside shows as a bad window or drawable, of the core protocol or of an extension
 // (GLXBadDrawable, GLXBadCurrentWindow).
 int OnRequestFailed(::Display* display, XErrorEvent* error) {
+  if (!watching) return 0;
   char text[256] = "";
   XGetErrorText(display, error->error_code, text, sizeof text);
   const std::string name(text);
@@ -54,25 +62,18 @@ int OnRequestFailed(::Display* display, XErrorEvent* error) {
   LostDisplay("the X server refused request " + std::to_string(error->request_code) + ": " + name);
 }
 
-// During the teardown the server may still report on resources already let go.
-int IgnoreRequestFailed(::Display*, XErrorEvent*) { return 0; }
-
 #endif
 
 }  // namespace
 
-void StopWatchingForLostDisplay() {
-#if defined(BALLISTICS_HAVE_X11)
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
-  XSetErrorHandler(IgnoreRequestFailed);
-#endif
-}
+void StopWatchingForLostDisplay() { watching = false; }
 
+// Installed before SDL opens its video, so that SDL takes these handlers for the ones it
+// found: its own handler hands what it does not handle on to them, and they are the ones it
+// puts back when it quits. With any other video driver Xlib is never used and they never run.
 void WatchForLostDisplay() {
+  watching = true;
 #if defined(BALLISTICS_HAVE_X11)
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
   XSetIOErrorHandler(OnConnectionLost);
   XSetErrorHandler(OnRequestFailed);
 #endif

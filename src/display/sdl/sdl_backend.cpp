@@ -41,8 +41,8 @@ struct SdlSession {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl::WatchStopSignals();
     sdl::UseFineSleeps();
-    sdl::OpenVideo();
     sdl::WatchForLostDisplay();
+    sdl::OpenVideo();
   }
   ~SdlSession() {
     sdl::SetStopEventsOpen(false);
