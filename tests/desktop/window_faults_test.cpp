@@ -186,7 +186,15 @@ class Desktop {
   // Raises the program's window and gives it the focus, as clicking on it would; this also
   // restores it when minimised.
   void Activate() {
-    Tool(session_, {"xdotool", "windowactivate", "--sync", session_.Window()});
+    // Refused while the window manager has not yet taken on a window just mapped (it has no
+    // desktop of its own until then), which a loaded machine shows now and then.
+    if (!Eventually([&] {
+          return RunTool({"xdotool", "windowactivate", "--sync", session_.Window()},
+                         session_.XDisplay())
+              .has_value();
+        })) {
+      throw std::runtime_error("xdotool cannot activate window " + session_.Window());
+    }
     WaitForFocus(session_.Window());
   }
 

@@ -114,15 +114,21 @@ bool IsModifier(SDL_Scancode scancode) {
 
 KeyTranslator::Action KeyTranslator::Handle(const SDL_Event& event, double now,
                                             std::vector<Key>& presses) {
-  const bool afterFocus = focusJustGained_;
-  focusJustGained_ = false;
+  // The keys SDL reports as held come after the window's own events and the pointer's.
+  const bool keyboardRead = keyboardRead_;
+  if (event.type != SDL_WINDOWEVENT && event.type != SDL_MOUSEMOTION) keyboardRead_ = false;
   switch (event.type) {
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focusJustGained_ = true;
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+          event.window.event == SDL_WINDOWEVENT_ENTER) {
+        keyboardRead_ = true;
+        keyboardReadAt_ = event.window.timestamp;
+      }
       return Action::None;
     case SDL_KEYDOWN:
-      if (afterFocus && IsModifier(event.key.keysym.scancode)) {
-        focusJustGained_ = true;  // the next one may be held as well
+      if (keyboardRead && IsModifier(event.key.keysym.scancode) &&
+          event.key.timestamp - keyboardReadAt_ <= kKeyboardReadMilliseconds) {
+        keyboardRead_ = true;  // the next one may be held as well
         return Action::None;
       }
       return KeyDown(event.key, now, presses);

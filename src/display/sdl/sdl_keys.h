@@ -19,6 +19,10 @@ namespace ballistics::sdl {
 // A key-down that may bring a character waits this long for its text event before it counts
 // as a press without a character (an input method may deliver the text late).
 inline constexpr double kTextGraceSeconds = 0.05;
+// How long after the focus comes back or the pointer enters a modifier's key-down, with
+// nothing but window and pointer events before it, is SDL's reading of the keys held rather
+// than a press (SDL reads them at once; a loaded machine may take some milliseconds).
+inline constexpr Uint32 kKeyboardReadMilliseconds = 100;
 
 // Keys that have a fixed value whatever the layout: the control characters and the keys
 // without a character (NUL + PC scan code), or nullopt.
@@ -42,9 +46,13 @@ class KeyTranslator {
   void Text(const char* utf8, double now, std::vector<Key>& presses);
   void ResolvePendingKey(std::vector<Key>& presses);
 
-  // Set by the focus coming back; SDL follows that event with a key-down for every modifier
-  // still held then (Alt after switching windows with Alt+Tab), pressed for another window.
-  bool focusJustGained_ = false;
+  // Set by the focus coming back or the pointer entering the window: SDL then reads which
+  // keys the server has down and sends a key-down for each modifier among them. Such a key
+  // was pressed for another window (Alt after switching windows with Alt+Tab), or is a key
+  // still on its way, as Alt of an Alt+Enter typed right after; neither is a press. The
+  // burst follows the window event's time stamp (SDL's milliseconds) closely.
+  bool keyboardRead_ = false;
+  Uint32 keyboardReadAt_ = 0;
   bool pendingKey_ = false;  // a key-down whose character may still come as text
   double pendingSince_ = 0;
   std::uint8_t pendingAltCode_ = 0;  // Right Alt + letter: Alt+letter unless it types (AltGr)
