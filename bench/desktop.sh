@@ -172,7 +172,7 @@ fi
 # picture was shown that long before the ring.
 seen "the title's first ring" 10 holds 0 0 639 479 0 any
 first_ring=$(elapsed_ms "$start" "$(now)")
-first_picture=$(awk -v r="$first_ring" 'BEGIN { printf "%.1f", r - 14 * 1001 * 15e-3 }')
+first_ring_less=$(awk -v r="$first_ring" 'BEGIN { printf "%.1f", r - 14 * 1001 * 15e-3 }')
 xdotool windowfocus "$window"
 
 # Which way it presents: an OpenGL driver mapped, or none.
@@ -253,6 +253,12 @@ fi
 wait "$time_pid" || true
 time_pid=""
 read -r peak_kb total_s exit_status <"$work/time.txt"
+# The moment the program presented its first picture: the trace (complete once the program
+# has ended) gives each presentation the time it began (handing the picture to the X server
+# takes a millisecond or two more, as SDL waits for the server), on a clock whose start its
+# first line gives on the system clock.
+first_picture=$(awk -v s="$start" '$1 == "#" && $2 == "start" { t0 = $3; next }
+  t0 != "" { printf "%.1f", (t0 + $1 - s) * 1000; exit }' "$work/trace.txt")
 
 # --- The bare SDL baseline: the same rectangles at the same moments -----------------------------
 baseline_title="(sdl-baseline not built)"
@@ -267,7 +273,7 @@ if [[ -x "$baseline" ]]; then
   baseline_peak=$(awk '$1 == "peak_kib" { print $2 }' "$work/baseline.txt")
 fi
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
-rects=$(wc -l <"$work/trace.txt")
+rects=$(grep -vc '^#' "$work/trace.txt")
 
 cpu_model=$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)
 cat <<EOF
@@ -276,7 +282,7 @@ machine:                          $(nproc) processors, $cpu_model
 window:                           $size (screen $screen), BALLISTICS_PRESENT=${BALLISTICS_PRESENT:-(unset)}: $presenting, $threads threads
 window rectangles presented:      $rects
 window shown after start:         $window_shown ms
-first picture after start:        $first_picture ms   (target <= 120 ms; the first ring, at $first_ring ms, less 14 x 1001 counts)
+first picture after start:        $first_picture ms   (target <= 120 ms; presented; seen in a window dump: the first ring at $first_ring ms, less 14 x 1001 counts: $first_ring_less ms)
 CPU while the title's rings grow: $title_cpu %   (bare SDL baseline: $baseline_title %, $(ratio "$title_cpu" "$baseline_title")x)
 CPU while the main menu waits:    $menu_cpu %   (target <= 0.5 %)
 CPU in the game's waiting loop:   $game_wait_cpu %   (target <= 2 %)

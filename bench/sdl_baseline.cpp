@@ -46,9 +46,12 @@ double CpuSeconds() {
 std::vector<Frame> ReadTrace(const char* path) {
   std::vector<Frame> frames;
   std::ifstream in(path);
-  double at = 0;
-  SDL_Rect rect{};
-  while (in >> at >> rect.x >> rect.y >> rect.w >> rect.h) {
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with('#')) continue;  // the trace's start stamp
+    std::istringstream fields(line);
+    double at = 0;
+    SDL_Rect rect{};
+    if (!(fields >> at >> rect.x >> rect.y >> rect.w >> rect.h)) continue;
     if (frames.empty() || frames.back().At != at) frames.push_back(Frame{at, {}});
     frames.back().Rects.push_back(rect);
   }

@@ -26,11 +26,9 @@ namespace ballistics {
 
 namespace {
 
-// The last stretch of an exact pause: short sleeps, then yields, no long busy wait. The
-// yields are the processor time of a pause, so the margin is kept to what a sleep with fine
-// timers overshoots.
+// An exact pause sleeps in the event wait until this close to its end, then once more with
+// the fine timers for the rest.
 constexpr double kCoarseSleepMargin = 0.002;
-constexpr double kFineSleepMargin = 0.00005;
 
 // SDL from its first initialisation to SDL_Quit, with the stop signals able to wake it.
 struct SdlSession {
@@ -63,11 +61,19 @@ sdl::PathChoice PathFromEnvironment() {
 }
 
 // BALLISTICS_PRESENT_TRACE names a file that receives every presented rectangle, for the
-// benchmarks' bare SDL program to present the same.
+// benchmarks' bare SDL program to present the same. Its first line gives the moment the
+// window's clock starts as seconds of the system clock ("# start 1798000000.123456"), so
+// that the benchmark can tell when the first picture reached the window system.
 struct TraceFile {
-  TraceFile() {
+  explicit TraceFile(std::chrono::steady_clock::time_point start) {
     const char* path = SDL_getenv("BALLISTICS_PRESENT_TRACE");
-    if (path != nullptr && *path != '\0') File = std::fopen(path, "w");
+    if (path == nullptr || *path == '\0') return;
+    File = std::fopen(path, "w");
+    if (File == nullptr) return;
+    const auto startOnSystemClock =
+        std::chrono::system_clock::now() - (std::chrono::steady_clock::now() - start);
+    std::fprintf(File, "# start %.6f\n",
+                 std::chrono::duration<double>(startOnSystemClock.time_since_epoch()).count());
   }
   ~TraceFile() {
     if (File != nullptr) std::fclose(File);
@@ -94,15 +100,17 @@ struct SdlBackend::Window {
   void Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys);
 
   // Events. Drain gathers what has arrived and handles it; TakeQueued handles what an event
-  // wait has just gathered; Settle then acts on a stop signal and on a key-down whose text
-  // did not come.
+  // wait has just gathered (HandleQueued); Settle then acts on a stop signal and on a
+  // key-down whose text did not come.
   void Drain();
   void TakeQueued();
+  void HandleQueued();
   void Settle();
   void Handle(const SDL_Event& event);
   void Deliver();
   // Sleeps in the event wait until `until` or an event, whichever comes first; an exact
-  // sleep ends at `until` within a few microseconds, a coarse one within a millisecond.
+  // sleep ends at `until` within some tens of microseconds, a coarse one within a
+  // millisecond.
   void Sleep(double until, bool exact);
   // The earliest of the deadline, the moment a held-back frame may be shown and the moment a
   // key-down without its text counts as a press.
@@ -113,7 +121,7 @@ struct SdlBackend::Window {
   SdlBackend& owner_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   SdlSession session_;
-  TraceFile trace_;
+  TraceFile trace_{start_};
   sdl::Presenter presenter_{PathFromEnvironment(), trace_.File};
   sdl::KeyTranslator translator_;
   std::vector<Key> presses_;
@@ -138,7 +146,10 @@ void SdlBackend::Window::Wait(const WaitRequest& request, const Picture& picture
       Drain();
       while (Now() < deadline) {
         presenter_.ShowIfDue(picture, Now());
-        Sleep(WakeTime(deadline), true);
+        // Exact for the end of the pause; a held-back frame or a key's text may come a
+        // fraction of a millisecond late.
+        const double wake = WakeTime(deadline);
+        Sleep(wake, wake >= deadline);
       }
       break;
     case WaitKind::KeyPress: {
@@ -172,15 +183,10 @@ void SdlBackend::Window::Sleep(double until, bool exact) {
     const int ms = static_cast<int>((remaining - kCoarseSleepMargin / 2) * 1000);
     if (SDL_WaitEventTimeout(&event, ms) != 0) Handle(event);
   } else {
-    // The last fraction of a pause: the system's sleeps overshoot by tens of microseconds, so
-    // sleep short of the deadline and yield for the rest.
-    for (double left = remaining; left > 0; left = until - Now()) {
-      if (left > 1.5 * kFineSleepMargin) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(left - kFineSleepMargin));
-      } else {
-        std::this_thread::yield();
-      }
-    }
+    // The last fraction of a pause in one fine sleep (the timer slack is a nanosecond). It
+    // ends some tens of microseconds late; the pauses keep an accumulated deadline, so that
+    // lateness never adds up over an animation.
+    std::this_thread::sleep_for(std::chrono::duration<double>(remaining));
     Drain();
     return;
   }
@@ -194,15 +200,25 @@ void SdlBackend::Window::Drain() {
 }
 
 void SdlBackend::Window::TakeQueued() {
+  HandleQueued();
+  Settle();
+}
+
+void SdlBackend::Window::HandleQueued() {
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     Handle(event);
   }
-  Settle();
 }
 
 void SdlBackend::Window::Settle() {
   if (sdl::StopRequested()) throw ProgramEnd{0};
+  if (translator_.SettleTime() <= Now()) {
+    // A key-down's wait for its text is over; a program that was kept from running meanwhile
+    // looks at what has arrived since first, which may be that text.
+    SDL_PumpEvents();
+    HandleQueued();
+  }
   translator_.Settle(Now(), presses_);
   Deliver();
 }
