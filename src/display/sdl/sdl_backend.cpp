@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "display/display.h"
@@ -26,9 +25,8 @@ namespace ballistics {
 
 namespace {
 
-// An exact pause sleeps in the event wait until this close to its end, then once more with
-// the fine timers for the rest.
-constexpr double kCoarseSleepMargin = 0.002;
+// Events gathered from the window system this recently need not be gathered again.
+constexpr double kFreshEventsSeconds = 0.0005;
 
 // SDL from its first initialisation to SDL_Quit, with the stop signals able to wake it.
 struct SdlSession {
@@ -108,10 +106,9 @@ struct SdlBackend::Window {
   void Settle();
   void Handle(const SDL_Event& event);
   void Deliver();
-  // Sleeps in the event wait until `until` or an event, whichever comes first; an exact
-  // sleep ends at `until` within some tens of microseconds, a coarse one within a
-  // millisecond.
-  void Sleep(double until, bool exact);
+  // Sleeps in the event wait until `until` (within a millisecond after it) or an event,
+  // whichever comes first.
+  void Sleep(double until);
   // The earliest of the deadline, the moment a held-back frame may be shown and the moment a
   // key-down without its text counts as a press.
   double WakeTime(double deadline) const {
@@ -126,6 +123,7 @@ struct SdlBackend::Window {
   sdl::KeyTranslator translator_;
   std::vector<Key> presses_;
   KeyboardQueue* keys_ = nullptr;
+  double lastGathered_ = -1;  // when events were last gathered from the window system
 };
 
 void SdlBackend::Window::Wait(const WaitRequest& request, const Picture& picture,
@@ -136,7 +134,7 @@ void SdlBackend::Window::Wait(const WaitRequest& request, const Picture& picture
     case WaitKind::IdlePoll:
       // One pass through the event wait, which also gathers what has arrived.
       presenter_.ShowIfDue(picture, Now());
-      Sleep(WakeTime(deadline), false);
+      Sleep(WakeTime(deadline));
       break;
     case WaitKind::Poll:
       Drain();
@@ -146,10 +144,7 @@ void SdlBackend::Window::Wait(const WaitRequest& request, const Picture& picture
       Drain();
       while (Now() < deadline) {
         presenter_.ShowIfDue(picture, Now());
-        // Exact for the end of the pause; a held-back frame or a key's text may come a
-        // fraction of a millisecond late.
-        const double wake = WakeTime(deadline);
-        Sleep(wake, wake >= deadline);
+        Sleep(WakeTime(deadline));
       }
       break;
     case WaitKind::KeyPress: {
@@ -159,14 +154,14 @@ void SdlBackend::Window::Wait(const WaitRequest& request, const Picture& picture
       for (;;) {
         presenter_.ShowIfDue(picture, Now());
         if (keys.Presses() != presses || Now() >= deadline) break;
-        Sleep(WakeTime(deadline), false);
+        Sleep(WakeTime(deadline));
       }
       break;
     }
   }
 }
 
-void SdlBackend::Window::Sleep(double until, bool exact) {
+void SdlBackend::Window::Sleep(double until) {
   SDL_Event event;
   const double remaining = until - Now();
   if (remaining <= 0) {
@@ -175,31 +170,29 @@ void SdlBackend::Window::Sleep(double until, bool exact) {
   }
   if (std::isinf(until)) {
     if (SDL_WaitEvent(&event) != 0) Handle(event);
-  } else if (!exact) {
+  } else {
+    // Whole milliseconds, rounded up: the wait ends within a millisecond after `until` (the
+    // timer slack is a nanosecond). A pause that ends that late costs an animation nothing,
+    // as the pauses keep an accumulated deadline.
     const int ms = std::max(1, static_cast<int>(std::ceil(remaining * 1000 - 1e-6)));
     if (SDL_WaitEventTimeout(&event, ms) != 0) Handle(event);
-  } else if (remaining > kCoarseSleepMargin) {
-    // The bulk of a pause in the event wait, waking a millisecond or so early.
-    const int ms = static_cast<int>((remaining - kCoarseSleepMargin / 2) * 1000);
-    if (SDL_WaitEventTimeout(&event, ms) != 0) Handle(event);
-  } else {
-    // The last fraction of a pause in one fine sleep (the timer slack is a nanosecond). It
-    // ends some tens of microseconds late; the pauses keep an accumulated deadline, so that
-    // lateness never adds up over an animation.
-    std::this_thread::sleep_for(std::chrono::duration<double>(remaining));
-    Drain();
-    return;
   }
   TakeQueued();  // the event wait has just gathered them
 }
 
 void SdlBackend::Window::Drain() {
-  SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) Handle(event);
+  // What was gathered a moment ago is still all there is: a screen that polls the keyboard
+  // right before a pause would otherwise ask the window system twice in a row.
+  if (Now() - lastGathered_ >= kFreshEventsSeconds) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) Handle(event);
+    lastGathered_ = Now();
+  }
   Settle();
 }
 
 void SdlBackend::Window::TakeQueued() {
+  lastGathered_ = Now();
   HandleQueued();
   Settle();
 }
