@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -115,6 +116,46 @@ void Present(benchmark::State& state, int height, int width, int targetHeight, i
   SDL_FreeSurface(source);
 }
 
+// A frame of the title's rings at 2x: a new ring of radius 200 about the centre, two pixels
+// in each of 400 rows, found by comparing the rows with what the window shows and written;
+// beside memcmp of the same rows, the least a comparison can cost.
+void TitleRingFrame2x(benchmark::State& state) {
+  constexpr int kTop = 40;
+  constexpr int kRows = 400;
+  const std::vector<std::uint8_t> before(static_cast<std::size_t>(kSurfaceWidth) * 480, 0);
+  std::vector<std::uint8_t> after = before;
+  for (int row = kTop; row < kTop + kRows; ++row) {
+    const int half = static_cast<int>(std::sqrt(200.0 * 200.0 - (row - 240.0) * (row - 240.0)));
+    after[static_cast<std::size_t>(row) * kSurfaceWidth + 320 - half] = 7;
+    after[static_cast<std::size_t>(row) * kSurfaceWidth + 319 + half] = 7;
+  }
+  const auto palette = Palette();
+  std::vector<std::uint32_t> target(static_cast<std::size_t>(1280) * 960);
+  sdl::FrameScaler scaler;
+  scaler.Configure(kSurfaceWidth, 480, 1280, 960);
+  std::vector<std::uint8_t> shown = before;
+  int sink = 0;
+  Compare(state, 1, static_cast<long long>(kRows) * kSurfaceWidth,
+          {"own", [&] { shown = before; },
+           [&] {
+             int left = kSurfaceWidth;
+             int right = -1;
+             for (int row = kTop; row < kTop + kRows; ++row) {
+               scaler.UpdateChangedPixels(after.data(), shown.data(), palette,
+                                          reinterpret_cast<std::uint8_t*>(target.data()), 1280 * 4,
+                                          row, left, right);
+             }
+             sink += right - left;
+           }},
+          {{"memcmp", nullptr, [&] {
+              for (int row = kTop; row < kTop + kRows; ++row) {
+                const std::size_t at = static_cast<std::size_t>(row) * kSurfaceWidth;
+                sink += std::memcmp(after.data() + at, before.data() + at, kSurfaceWidth) != 0;
+              }
+            }}});
+  benchmark::DoNotOptimize(sink);
+}
+
 void WholeFrame2x(benchmark::State& state) { Present(state, 480, 1280, 960, 0, 480); }
 void WholeFrame3x(benchmark::State& state) { Present(state, 480, 1920, 1440, 0, 480); }
 void Band40Rows2x(benchmark::State& state) { Present(state, 480, 1280, 960, 200, 40); }
@@ -128,6 +169,7 @@ BENCHMARK(Band40Rows2x)->UseManualTime();
 BENCHMARK(Band40Rows1x)->UseManualTime();
 BENCHMARK(TextScreenIn2xWindow)->UseManualTime();
 BENCHMARK(WholeFrameFractional)->UseManualTime();
+BENCHMARK(TitleRingFrame2x)->UseManualTime();
 
 }  // namespace
 }  // namespace ballistics::bench

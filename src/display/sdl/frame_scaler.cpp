@@ -13,6 +13,19 @@ namespace ballistics::sdl {
 
 namespace {
 
+// Whether `count` indices (a multiple of 8) are the same in both rows.
+inline bool SameIndices(const std::uint8_t* a, const std::uint8_t* b, int count) {
+  std::uint64_t difference = 0;
+  for (int i = 0; i < count; i += 8) {
+    std::uint64_t now = 0;
+    std::uint64_t before = 0;
+    std::memcpy(&now, a + i, 8);
+    std::memcpy(&before, b + i, 8);
+    difference |= now ^ before;
+  }
+  return difference == 0;
+}
+
 // Each 8-bit channel of `a` and `b` mixed, `b` weighing `weight` 256ths (0..256), rounded;
 // equal pixels stay exactly as they are.
 inline std::uint32_t Blend(std::uint32_t a, std::uint32_t b, int weight) {
@@ -186,38 +199,32 @@ bool FrameScaler::UpdateChangedPixels(const std::uint8_t* indices, std::uint8_t*
   std::uint8_t* old = shown + static_cast<std::size_t>(row) * sourceWidth_;
   std::uint8_t* block = target + static_cast<std::ptrdiff_t>(row) * factorDown_ * pitch;
   bool changed = false;
-  constexpr int kChunk = 32;
-  for (int x = 0; x < sourceWidth_;) {
-    // Thirty-two indices at a time, as most of a row is unchanged.
-    if (x + kChunk <= sourceWidth_) {
-      std::uint64_t difference = 0;
-      for (int i = 0; i < kChunk; i += 8) {
-        std::uint64_t now = 0;
-        std::uint64_t before = 0;
-        std::memcpy(&now, source + x + i, 8);
-        std::memcpy(&before, old + x + i, 8);
-        difference |= now ^ before;
-      }
-      if (difference == 0) {
-        x += kChunk;
-        continue;
-      }
+  const auto update = [&](int x) {
+    if (source[x] == old[x]) return;
+    old[x] = source[x];
+    const std::uint32_t colour = palette[source[x] & 15];
+    for (int down = 0; down < factorDown_; ++down) {
+      auto* line =
+          reinterpret_cast<std::uint32_t*>(block + static_cast<std::ptrdiff_t>(down) * pitch);
+      std::fill_n(line + static_cast<std::ptrdiff_t>(x) * factorAcross_, factorAcross_, colour);
     }
-    const int end = std::min(x + kChunk, sourceWidth_);
-    for (; x < end; ++x) {
-      if (source[x] == old[x]) continue;
-      old[x] = source[x];
-      const std::uint32_t colour = palette[source[x] & 15];
-      for (int down = 0; down < factorDown_; ++down) {
-        auto* line =
-            reinterpret_cast<std::uint32_t*>(block + static_cast<std::ptrdiff_t>(down) * pitch);
-        std::fill_n(line + static_cast<std::ptrdiff_t>(x) * factorAcross_, factorAcross_, colour);
-      }
-      left = std::min(left, x);
-      right = std::max(right, x);
-      changed = true;
+    left = std::min(left, x);
+    right = std::max(right, x);
+    changed = true;
+  };
+  // Most of a row is unchanged: runs of equal indices are skipped 64 at a time, then 8 at a
+  // time, and only the words that differ are looked at index by index.
+  constexpr int kRun = 64;
+  constexpr int kWord = 8;
+  int x = 0;
+  for (; x + kRun <= sourceWidth_; x += kRun) {
+    if (SameIndices(source + x, old + x, kRun)) continue;
+    for (int word = x; word < x + kRun; word += kWord) {
+      if (SameIndices(source + word, old + word, kWord)) continue;
+      for (int i = word; i < word + kWord; ++i) update(i);
     }
   }
+  for (; x < sourceWidth_; ++x) update(x);
   return changed;
 }
 

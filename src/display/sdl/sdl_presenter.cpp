@@ -18,6 +18,10 @@ constexpr double kDefaultRefreshHz = 60;
 // Room kept for the title bar and frame when the starting scale is chosen.
 constexpr int kDecorationAllowance = 40;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// A frame may follow the one before an eighth of a refresh early (2 ms at 60 Hz): an
+// animation that pauses a little less than a refresh, as the title's rings do (15 ms), then
+// shows each frame as it is drawn instead of waking once more to show it 1.7 ms later.
+constexpr double kEarlyFrameShare = 0.125;
 
 }  // namespace
 
@@ -103,15 +107,17 @@ void Presenter::Handle(const SDL_Event& event) {
   }
 }
 
-double Presenter::PendingFrameTime() const {
-  return framePending_ ? lastPresent_ + refreshPeriod_ : kInfinity;
+double Presenter::PendingFrameTime() const { return framePending_ ? NextFrameTime() : kInfinity; }
+
+double Presenter::NextFrameTime() const {
+  return lastPresent_ + refreshPeriod_ * (1 - kEarlyFrameShare);
 }
 
 void Presenter::ShowIfDue(const Picture& picture, double now) {
   framePending_ =
       redraw_ || !shownAny_ || picture.Version != shownVersion_ || picture.Mode != shownMode_;
   if (!framePending_) return;
-  if (now < lastPresent_ + refreshPeriod_) return;  // at most one frame per refresh
+  if (now < NextFrameTime()) return;  // about one frame per refresh at most
   const bool whole = redraw_ || !shownAny_ || picture.Mode != shownMode_;
   const std::vector<SDL_Rect>& presented = path_->Present(picture, whole, shownVersion_);
   if (trace_ != nullptr) {

@@ -33,8 +33,8 @@ class Presenter {
   Presenter& operator=(const Presenter&) = delete;
 
   // Shows `picture` at `now` if it differs from what the window shows (or the window needs a
-  // whole redraw) and a refresh period has passed since the last frame; otherwise a changed
-  // picture is held back as pending.
+  // whole redraw) and about a refresh period has passed since the last frame; otherwise a
+  // changed picture is held back as pending.
   void ShowIfDue(const Picture& picture, double now);
   // When a held-back frame may be shown (infinity: none is held back).
   double PendingFrameTime() const;
@@ -49,6 +49,7 @@ class Presenter {
  private:
   void ChoosePath(PathChoice choice);
   void ReadRefreshRate();
+  double NextFrameTime() const;
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<PresentPath> path_;
