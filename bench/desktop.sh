@@ -186,7 +186,7 @@ threads=$(ls "/proc/$pid/task" | wc -l)
 # --- The title's rings grow (for some six seconds after the first) ----------------------------
 sleep 0.3
 title_from=$(offset_s "$(now)")
-title_cpu=$(cpu_share 3)
+title_cpu=$(cpu_share 5)  # ends before the last ring (6 s after the first)
 title_to=$(offset_s "$(now)")
 
 # --- The main menu waits -----------------------------------------------------------------

@@ -18,8 +18,8 @@ bool StopRequested();
 void SetStopEventsOpen(bool open);
 
 // Asks the system to end the program's sleeps as close to their time as it can (by default
-// Linux lets a sleep run some 50 us long to gather wake-ups), so that an exact pause needs
-// only a short last stretch of yields.
+// Linux lets a sleep run some 50 us long to gather wake-ups), so that the event wait ends
+// a pause at its millisecond.
 void UseFineSleeps();
 
 // Seconds since local midnight, with the fraction of the current second.
