@@ -186,22 +186,14 @@ class Desktop {
   // Raises the program's window and gives it the focus, as clicking on it would; this also
   // restores it when minimised.
   void Activate() {
-    // Refused while the window manager has not yet taken on a window just mapped (it has no
-    // desktop of its own until then), which a loaded machine shows now and then.
-    if (!Eventually([&] {
-          return RunTool({"xdotool", "windowactivate", "--sync", session_.Window()},
-                         session_.XDisplay())
-              .has_value();
-        })) {
-      throw std::runtime_error("xdotool cannot activate window " + session_.Window());
-    }
+    Retried({"xdotool", "windowactivate", "--sync", session_.Window()});
     WaitForFocus(session_.Window());
   }
 
   // Takes the window off the screen and puts it back without the window manager.
   void UnmapAndMap() {
-    Tool(session_, {"xdotool", "windowunmap", "--sync", session_.Window()});
-    Tool(session_, {"xdotool", "windowmap", "--sync", session_.Window()});
+    Retried({"xdotool", "windowunmap", "--sync", session_.Window()});
+    Retried({"xdotool", "windowmap", "--sync", session_.Window()});
     Activate();
   }
 
@@ -229,6 +221,15 @@ class Desktop {
   }
 
  private:
+  // A request about the window that a loaded machine now and then refuses while the window
+  // manager is still busy with the window (just mapped, it has no desktop of its own yet):
+  // asked again until it succeeds. Asking twice does no harm.
+  void Retried(const std::vector<std::string>& command) {
+    if (!Eventually([&] { return RunTool(command, session_.XDisplay()).has_value(); })) {
+      Tool(session_, command);  // once more, failing with the command in the message
+    }
+  }
+
   void WaitForFocus(const std::string& window) {
     if (!Eventually([&] {
           return RunTool({"xdotool", "getwindowfocus"}, session_.XDisplay()).value_or("") ==
