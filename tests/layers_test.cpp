@@ -30,7 +30,7 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"game", {"display", "scene", "game"}},
     {"solution", {"display", "solution"}},
     {"shell", {"display", "scene", "runs", "game", "solution", "shell"}},
-    {".", {"display", "display/sdl", "display/web", "shell"}},
+    {".", {"display", "display/sdl", "display/web", "scene", "shell"}},
 };
 
 // System headers of a platform: only a backend folder may include them.

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "display/scan_codes.h"
+
 namespace ballistics {
 
 // "" (no key), one code page 866 character, or NUL followed by the key's scan code.
@@ -20,20 +22,20 @@ inline const Key KeyEnter{"\r"};
 inline const Key KeySpace{" "};
 inline const Key KeyBackspace{"\b"};
 inline const Key KeyTab{"\t"};
-inline const Key KeyUp = ExtendedKey(72);
-inline const Key KeyDown = ExtendedKey(80);
-inline const Key KeyLeft = ExtendedKey(75);
-inline const Key KeyRight = ExtendedKey(77);
-inline const Key KeyHome = ExtendedKey(71);
-inline const Key KeyEnd = ExtendedKey(79);
-inline const Key KeyPageUp = ExtendedKey(73);
-inline const Key KeyPageDown = ExtendedKey(81);
-inline const Key KeyInsert = ExtendedKey(82);
-inline const Key KeyDelete = ExtendedKey(83);
-inline const Key KeyAltQ = ExtendedKey(16);
-inline Key KeyF(int n) {
-  return ExtendedKey(static_cast<std::uint8_t>(58 + n));
-}  // F1..F10: 59..68
+inline const Key KeyUp = ExtendedKey(kScanUp);
+inline const Key KeyDown = ExtendedKey(kScanDown);
+inline const Key KeyLeft = ExtendedKey(kScanLeft);
+inline const Key KeyRight = ExtendedKey(kScanRight);
+inline const Key KeyHome = ExtendedKey(kScanHome);
+inline const Key KeyEnd = ExtendedKey(kScanEnd);
+inline const Key KeyPageUp = ExtendedKey(kScanPageUp);
+inline const Key KeyPageDown = ExtendedKey(kScanPageDown);
+inline const Key KeyInsert = ExtendedKey(kScanInsert);
+inline const Key KeyDelete = ExtendedKey(kScanDelete);
+inline const Key KeyAltQ = ExtendedKey(LetterScanCode('Q'));
+inline Key KeyF(int n) {  // F1..F10
+  return ExtendedKey(static_cast<std::uint8_t>(kScanF1 + n - 1));
+}
 
 // Key presses in order of arrival. A press that yields no key (Shift alone) is counted but
 // not queued: it ends a WaitKey and gives PollKey nothing. Like a classic keyboard buffer the

@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "display/backend.h"
+#include "display/frame_schedule.h"
 
 namespace ballistics {
 
 class WebBackend : public Backend {
  public:
+  // Sets up the page around the program: the canvas, the keyboard, the key strip.
+  WebBackend();
+
   double Now() override;
   double TimeOfDay() override;
   void Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) override;
@@ -24,14 +28,14 @@ class WebBackend : public Backend {
  private:
   void Drain(KeyboardQueue& keys);
   void ShowIfDue(const Picture& picture);
-  void Sleep(double seconds, bool onKey);
+  void Sleep(double seconds, bool onKey, bool onFrame);
   void Publish(const WaitRequest& request, const Picture& picture, const KeyboardQueue& keys);
 
   std::vector<std::uint8_t> indices_;
-  std::vector<std::uint32_t> rgba_;
-  bool shownAny_ = false;
-  std::uint64_t shownVersion_ = 0;
-  DisplayMode shownMode_ = TextMode;
+  // The picture as the canvas takes it (the bytes R, G, B, A), kept whole, so that the page
+  // can draw it again at a new size without the program.
+  std::vector<std::uint32_t> pixels_;
+  FrameSchedule schedule_;  // paced by the page's animation frames
   bool framePending_ = false;
   double lastYield_ = 0;
   std::uint64_t waits_ = 0;
