@@ -25,12 +25,13 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"display/headless", {"display", "display/headless"}},
     {"display/sdl", {"display", "display/sdl"}},
     {"display/web", {"display", "display/web"}},
+    {"display/testing", {"display", "display/testing"}},
     {"scene", {"display", "scene"}},
     {"runs", {"display", "scene", "runs"}},
     {"game", {"display", "scene", "game"}},
     {"solution", {"display", "solution"}},
     {"shell", {"display", "scene", "runs", "game", "solution", "shell"}},
-    {".", {"display", "display/sdl", "display/web", "shell"}},
+    {".", {"display", "display/sdl", "display/web", "display/testing", "shell"}},
 };
 
 // The folders that talk to the platform: they alone include its headers, read the
