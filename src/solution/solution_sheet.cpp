@@ -71,8 +71,8 @@ void ShowSolutionSheet(Display& display) {
   PlaceSymbol(display, 185, 21, VelocitySign);
   PlaceSymbol(display, 238, 21, AlphaSign);
 
-  // L = v t sin(alpha)
-  WriteAt(display, 5, 16, "L =   tsin");
+  // L = v t cos(alpha): the horizontal path, which the next equation solves for t
+  WriteAt(display, 5, 16, "L =   tcos");
   PlaceSymbol(display, 154, 69, VelocitySign);
   PlaceSymbol(display, 205, 69, AlphaSign);
 
