@@ -98,6 +98,10 @@ class Display {
   float ClockSeconds();
   [[noreturn]] void EndProgram();
 
+  // --- What the program says in words ------------------------------------------------
+  // Hands the backend one sentence about what is shown or what has just happened.
+  void Describe(std::string_view text) { backend_.Describe(text); }
+
   std::uint32_t RandomState() const { return randomState_; }
 
   // --- Graphics (GraphicsMode only) ---------------------------------------------------

@@ -154,7 +154,7 @@ class ScriptDriver : public HeadlessDriver {
         for (const Key& key : step.Keys) backend.Press(key);
         break;
       case StepKind::Screen:
-        if (const std::string error = TakeScreen(step.Name); !error.empty()) {
+        if (const std::string error = TakeScreen(step.Name, backend); !error.empty()) {
           Fail(step, error);
           return false;
         }
@@ -167,8 +167,9 @@ class ScriptDriver : public HeadlessDriver {
   }
 
   // Records the snapshot and writes its files; returns what went wrong, if anything.
-  std::string TakeScreen(const std::string& name) {
+  std::string TakeScreen(const std::string& name, HeadlessBackend& backend) {
     Snapshot snapshot = TakeSnapshot(display_);
+    snapshot.Said = backend.TakeSaid();
     if (options_.OutDir) {
       std::error_code error;
       std::filesystem::create_directories(*options_.OutDir, error);
@@ -184,6 +185,12 @@ class ScriptDriver : public HeadlessDriver {
             return std::fwrite(text.data(), 1, text.size(), file) == text.size();
           });
       if (!textError.empty()) return textError;
+      const std::string saidText = SaidText(snapshot);
+      const std::string saidError =
+          ReplaceFile(*options_.OutDir, name + ".said", [&](std::FILE* file) {
+            return std::fwrite(saidText.data(), 1, saidText.size(), file) == saidText.size();
+          });
+      if (!saidError.empty()) return saidError;
     }
     if (options_.KeepScreens) result_.Screens[name] = std::move(snapshot);
     return {};
@@ -226,6 +233,7 @@ Result RunScript(std::string_view script, const RunOptions& options) {
   Result result;
   ScriptDriver driver(steps, display, options, result);
   backend.SetDriver(&driver);
+  backend.RecordSaid(true);
   driver.BeforeStart(backend);
   if (result.Failed == 0) {
     try {
