@@ -1,13 +1,14 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The demonstration: the problem's answer at work. "S = 1273" on the top row and one bombing
-// pass released 355.52 pixels (1273 m) before the house, whose bomb comes down on it.
+// pass released that far before the house, whose bomb comes down on it.
 #include "runs/demonstration.h"
 
 #include <limits>
 #include <string>
 
 #include "scene/flight_model.h"
+#include "scene/physics.h"
 #include "scene/scene.h"
 
 namespace ballistics {
@@ -23,13 +24,14 @@ DemonstrationEnd RunDemonstration(Display& display) {
   FlightState state;
   state.SkipFactor = 1;
   state.DelayStep = 1.9f;
-  state.ReleaseX = 400 - 355.52f;
+  const float distance = AnswerDistance();  // metres
+  state.ReleaseX = ReleaseXForRoundedDistance(distance);
 
   display.Locate(1, 1);
   display.PrintLine(std::string(80, ' '));
   display.Locate(1, 1);
   display.PrintText("S =");
-  display.PrintNumber(1273.0f);
+  display.PrintNumber(distance);
   display.PrintLine(". ");
 
   // Esc only takes the pauses away; the pass always plays to its end.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "scene/flight_model.h"
+#include "scene/physics.h"
 #include "scene/scene.h"
 
 namespace ballistics {
@@ -93,7 +94,7 @@ void RunPracticeRun(Display& display) {
     const std::optional<float> s = DistanceEntry(display);
     if (!s) return;
 
-    state.ReleaseX = ReleaseXForDistance(*s);  // 400 - s * 2792.77 / 10000
+    state.ReleaseX = ReleaseXForDistance(*s);
     state.DiveCount = 0;
     LevelFlight(display, state, keys);
     // The text band and whatever of the plane touches it become sky.
