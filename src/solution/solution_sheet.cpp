@@ -6,7 +6,6 @@
 #include <string>
 
 #include "display/spoken.h"
-
 #include "scene/physics.h"
 
 namespace ballistics {
