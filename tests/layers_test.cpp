@@ -9,9 +9,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,18 +21,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Folder of src/ (the entry points are the folder ".") -> the folders it may include.
+// Folder of src/ (the entry points are the folder ".") -> the folders it may include. The
+// physics part of scene/ (scene/physics.*) counts as a folder of its own.
 const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"display", {"display"}},
     {"display/headless", {"display", "display/headless"}},
     {"display/sdl", {"display", "display/sdl"}},
     {"display/web", {"display", "display/web"}},
     {"display/testing", {"display", "display/testing"}},
-    {"scene", {"display", "scene"}},
-    {"runs", {"display", "scene", "runs"}},
-    {"game", {"display", "scene", "game"}},
-    {"solution", {"display", "solution"}},
-    {"shell", {"display", "scene", "runs", "game", "solution", "shell"}},
+    {"scene/physics", {"scene/physics"}},
+    {"scene", {"display", "scene", "scene/physics"}},
+    {"runs", {"display", "scene", "scene/physics", "runs"}},
+    {"game", {"display", "scene", "scene/physics", "game"}},
+    {"solution", {"display", "scene/physics", "solution"}},
+    {"shell", {"display", "scene", "scene/physics", "runs", "game", "solution", "shell"}},
     {".", {"display", "display/sdl", "display/web", "display/testing", "shell"}},
 };
 
@@ -40,98 +44,20 @@ const std::set<std::string> kBackendFolders = {"display/headless", "display/sdl"
 
 // What every other folder may include in angle brackets: the C++ standard library, without the
 // headers that reach the machine (files, signals, long jumps).
-const std::set<std::string> kStandardHeaders = {"algorithm",
-                                                "any",
-                                                "array",
-                                                "atomic",
-                                                "barrier",
-                                                "bit",
-                                                "bitset",
-                                                "cassert",
-                                                "cctype",
-                                                "cerrno",
-                                                "cfenv",
-                                                "cfloat",
-                                                "charconv",
-                                                "chrono",
-                                                "cinttypes",
-                                                "climits",
-                                                "clocale",
-                                                "cmath",
-                                                "compare",
-                                                "complex",
-                                                "concepts",
-                                                "condition_variable",
-                                                "coroutine",
-                                                "cstdarg",
-                                                "cstddef",
-                                                "cstdint",
-                                                "cstdio",
-                                                "cstdlib",
-                                                "cstring",
-                                                "ctime",
-                                                "cuchar",
-                                                "cwchar",
-                                                "cwctype",
-                                                "deque",
-                                                "exception",
-                                                "execution",
-                                                "format",
-                                                "forward_list",
-                                                "functional",
-                                                "future",
-                                                "initializer_list",
-                                                "iomanip",
-                                                "ios",
-                                                "iosfwd",
-                                                "iostream",
-                                                "istream",
-                                                "iterator",
-                                                "latch",
-                                                "limits",
-                                                "list",
-                                                "locale",
-                                                "map",
-                                                "memory",
-                                                "memory_resource",
-                                                "mutex",
-                                                "new",
-                                                "numbers",
-                                                "numeric",
-                                                "optional",
-                                                "ostream",
-                                                "queue",
-                                                "random",
-                                                "ranges",
-                                                "ratio",
-                                                "regex",
-                                                "scoped_allocator",
-                                                "semaphore",
-                                                "set",
-                                                "shared_mutex",
-                                                "source_location",
-                                                "span",
-                                                "sstream",
-                                                "stack",
-                                                "stdexcept",
-                                                "stop_token",
-                                                "streambuf",
-                                                "string",
-                                                "string_view",
-                                                "syncstream",
-                                                "system_error",
-                                                "thread",
-                                                "tuple",
-                                                "type_traits",
-                                                "typeindex",
-                                                "typeinfo",
-                                                "unordered_map",
-                                                "unordered_set",
-                                                "utility",
-                                                "valarray",
-                                                "variant",
-                                                "vector",
-                                                "version"};
+const std::set<std::string> kStandardHeaders = [] {
+  std::istringstream names(
+      "algorithm any array atomic barrier bit bitset cassert cctype cerrno cfenv cfloat "
+      "charconv chrono cinttypes climits clocale cmath compare complex concepts "
+      "condition_variable coroutine cstdarg cstddef cstdint cstdio cstdlib cstring ctime "
+      "cuchar cwchar cwctype deque exception execution format forward_list functional future "
+      "initializer_list iomanip ios iosfwd iostream istream iterator latch limits list locale "
+      "map memory memory_resource mutex new numbers numeric optional ostream queue random "
+      "ranges ratio regex scoped_allocator semaphore set shared_mutex source_location span "
+      "sstream stack stdexcept stop_token streambuf string string_view syncstream system_error "
+      "thread tuple type_traits typeindex typeinfo unordered_map unordered_set utility "
+      "valarray variant vector version");
+  return std::set<std::string>(std::istream_iterator<std::string>(names), {});
+}();
 
 // Words of code (comments and literals left out) that reach the platform.
 const std::regex kPlatformCall(R"(\w*getenv\b|\bargv\b|\bfopen\b|\b[io]?fstream\b|\bopen\s*\()");
@@ -140,8 +66,12 @@ const std::regex kPlatformCall(R"(\w*getenv\b|\bargv\b|\bfopen\b|\b[io]?fstream\
 const std::set<std::string> kSourceExtensions = {".h",   ".hpp", ".hh", ".hxx", ".ipp", ".tcc",
                                                  ".inc", ".cpp", ".cc", ".cxx", ".c"};
 
-// The folder of a path relative to the source root: "display/sdl", "shell", ".".
+// The folder of a path relative to the source root: "display/sdl", "shell", ".", and
+// "scene/physics" for the physics part of scene/.
 std::string FolderOf(const fs::path& path) {
+  if (fs::path(path).replace_extension().generic_string() == "scene/physics") {
+    return "scene/physics";
+  }
   const std::string parent = path.parent_path().generic_string();
   return parent.empty() ? "." : parent;
 }
