@@ -204,11 +204,13 @@ TEST(Guard, NamesEveryPlantedBreakWithItsFileAndInclude) {
       "scene/files.cpp:8: uses fopen" + kOutside,
       "scene/files.cpp:9: uses open(" + kOutside,
       "scene/files.cpp:10: uses ofstream" + kOutside,
+      "scene/physics.h:5: includes \"display/keys.h\" (scene/physics may not include display)",
       "scene/sdl3.h:4: includes <SDL3/SDL.h>" + kPlatform,
       "scene/streams.h:4: includes <fstream>" + kPlatform,
       "shell/io.cpp:3: includes <io.h>" + kPlatform,
       "solution/dirent.cpp:3: includes <dirent.h>" + kPlatform,
       "solution/sideways.h:5: includes \"game/game.h\" (solution may not include game)",
+      "solution/solution.cpp:5: includes \"scene/scene.h\" (solution may not include scene)",
   };
   EXPECT_EQ(Joined(Violations(BALLISTICS_SOURCE_DIR "/tests/layers/src")), Joined(expected));
 }
