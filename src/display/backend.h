@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 #include "display/keys.h"
@@ -54,6 +55,10 @@ class Backend {
   // press; the display services repeat it. May throw ProgramEnd when the user closes the
   // window.
   virtual void Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) = 0;
+  // One sentence (UTF-8, Russian) saying what the screen now shows or what has just happened,
+  // for whoever cannot see the picture: a screen reader, the page's own speech, the tests. A
+  // backend with nobody to tell leaves it unsaid.
+  virtual void Describe(std::string_view text) { (void)text; }
 };
 
 }  // namespace ballistics
