@@ -232,7 +232,10 @@ var BallisticsPage = (function () {
     buildStrip();
     var licence = document.getElementById("licence");
     licence.removeAttribute("style");
-    document.getElementById("controls").appendChild(document.getElementById("voice-bar"));
+    // Self-voicing joins the strip's own buttons.
+    var bar = document.getElementById("bar");
+    bar.appendChild(document.getElementById("voice"));
+    bar.appendChild(document.getElementById("voice-status"));
     document.getElementById("controls").appendChild(licence);
     document.documentElement.classList.add("touch");
     layout();
