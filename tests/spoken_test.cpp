@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "display/headless/headless_backend.h"
 #include "runner/runner.h"
 #include "scene/pass_descriptions.h"
 #include "support/scripts.h"
@@ -57,6 +58,47 @@ TEST(Spoken, ThePassSaysWhereTheBombCameDownToTheMetre) {
   EXPECT_EQ(ReleaseSentence(0.3), "Бомба сброшена прямо над домом.");
   // The demonstration's release point, 355.52 pixels before the house, is its 1273 metres.
   EXPECT_EQ(std::lround(PixelsToMetres(355.52f)), 1273);
+}
+
+TEST(Spoken, TheSpeedKeysSayWhatTheyDid) {
+  struct Case {
+    Key Pressed;
+    float Before;
+    float After;
+    std::vector<std::string> Said;
+  };
+  const std::vector<Case> cases = {
+      {Key("+"), 1.5f, 1.7f, {"Быстрее."}},
+      {Key("-"), 1.5f, 1.3f, {"Медленнее."}},
+      {Key("+"), 4, 4, {"Быстрее нельзя."}},
+      {Key("-"), 0.2f, 0.2f, {"Медленнее нельзя."}},
+      {Key("s"), 1.5f, 1.5f, {}},
+  };
+  for (const Case& c : cases) {
+    HeadlessBackend backend;
+    backend.RecordSaid(true);
+    Display display(backend);
+    DescribeSpeedKey(display, c.Pressed, c.Before, c.After);
+    EXPECT_EQ(backend.TakeSaid(), c.Said) << c.Pressed;
+  }
+}
+
+TEST(Spoken, ThePracticeRunSaysTheSpeedKeysDuringThePass) {
+  const runner::Result result = runner::RunScript(
+      "random 12345\nidle\n" + testing::OneByOne("Space Down Down Down Enter Space") +
+      "type \"1273\"\nidle\nscreen prompt\npress Enter '+' '-' '-'\nidle\nscreen pass\n");
+  ASSERT_EQ(result.Failed, 0) << testing::LogOf(result);
+  const std::vector<std::string> expected = {"Расстояние s равно 1273 метра.",
+                                             "Самолёт летит горизонтально.",
+                                             "Быстрее.",
+                                             "Медленнее.",
+                                             "Медленнее.",
+                                             "Самолёт пикирует.",
+                                             "Бомба сброшена в 1273 метрах от дома.",
+                                             "Бомба падает.",
+                                             "Бомба упала прямо на дом. Вы попали!",
+                                             "Enter — повторить, escape — в меню."};
+  EXPECT_EQ(result.Screens.at("pass").Said, expected);
 }
 
 // The lesson's script and, per screen, the sentences said since the screen before.
