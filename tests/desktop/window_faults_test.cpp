@@ -7,7 +7,8 @@
 // counts once, keys typed elsewhere do not count, and the program ends with status 0.
 //
 // Minimising and fullscreen need a window manager; these tests run one of their own (openbox)
-// on the virtual screen and skip when it is not installed.
+// on the virtual screen and skip when it is not installed. One runs without any, where a
+// fullscreen switch is asked for and not granted.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
