@@ -58,6 +58,14 @@ TEST(SolutionSheet, ResultRowShowsTheComputedDistance) {
   EXPECT_EQ(CellsAt(sheet, 28, 48, 16), "<escape> - выйти");
 }
 
+// The horizontal path is v t cos(alpha) in the second equation, as the third one solves it
+// for t; a "sin" there would teach the pupils a wrong formula.
+TEST(SolutionSheet, SecondAndThirdEquationsAgreeOnTheHorizontalPath) {
+  const Picture sheet = SolutionSheet();
+  EXPECT_EQ(CellsAt(sheet, 5, 16, 10), "L =   tcos");
+  EXPECT_EQ(CellsAt(sheet, 3, 35, 9), "      cos");
+}
+
 TEST(SolutionSheet, PathSketchRunsFromReleasePointToHouse) {
   const std::vector<SketchDot> dots = PathSketch();
   ASSERT_EQ(dots.size(), 647u);
