@@ -98,6 +98,10 @@ class Display {
   float ClockSeconds();
   [[noreturn]] void EndProgram();
 
+  // --- What the program says in words ------------------------------------------------
+  // Hands the backend one sentence about what is shown or what has just happened.
+  void Describe(std::string_view text) { backend_.Describe(text); }
+
   // Test hook of the scripted runner: from now on Randomize sets this state instead of
   // deriving one from its seed, and the state is set to it at once.
   void PinRandomState(std::uint32_t state);

@@ -7,7 +7,9 @@
 #include <limits>
 #include <string>
 
+#include "display/spoken.h"
 #include "scene/flight_model.h"
+#include "scene/pass_descriptions.h"
 #include "scene/scene.h"
 
 namespace ballistics {
@@ -31,26 +33,33 @@ DemonstrationEnd RunDemonstration(Display& display) {
   display.PrintText("S =");
   display.PrintNumber(1273.0f);
   display.PrintLine(". ");
+  display.Describe("Демонстрация. Расстояние S равно " + Metres(1273) + ".");
 
   // Esc only takes the pauses away; the pass always plays to its end.
   const KeyHandler keys = [](const Key& key, FlightState& flight) {
     if (key == KeyEsc) flight.SkipFactor = 0;
     return KeyOutcome::Continue;
   };
+  display.Describe("Самолёт летит горизонтально.");
   LevelFlight(display, state, keys);
   EraseLevelPlane(display, 0, 14);  // covers the last level plane, x = 3 .. 34
+  display.Describe("Самолёт пикирует под углом 30 градусов.");
   Dive(display, state, DiveRules{state.ReleaseX, DiveRow::FromX}, keys);
+  display.Describe(ReleaseSentence(PixelsToMetres(kHouseGroundX - state.ReleaseX)));
+  display.Describe("Бомба падает.");
   BombFall(display, state,
            FallRules{.TimeStep = 0.07f,
                      .HitProbes = 0,
                      .BombMinX = -std::numeric_limits<float>::infinity(),
                      .BombMaxX = 636},
            keys, bombSprite);
+  display.Describe(LandingSentence(PixelsToMetres(kHouseGroundX - state.ReleaseX)));
   FlyOut(display, state, FlyOutRules{.ExtraLength = 0, .RingLimit = 8, .RingColour = AnyRingColour},
          keys);
 
   display.Locate(1, 46);
   display.PrintLine("Нажмите <пробел> для продолжения...");
+  display.Describe("Пробел — попробовать самому, escape — выход в меню.");
   for (;;) {
     display.WaitKey(0);
     const Key key = display.PollKey();

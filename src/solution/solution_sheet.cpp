@@ -3,6 +3,9 @@
 #include "solution/solution_sheet.h"
 
 #include <cmath>
+#include <string>
+
+#include "display/spoken.h"
 
 namespace ballistics {
 
@@ -139,6 +142,25 @@ void ShowSolutionSheet(Display& display) {
   display.DrawShape("ta r200");
 
   WriteAt(display, 28, 48, "<escape> - выйти");
+
+  // The sheet as a teacher reads it at the board: the givens, the two equations of the fall,
+  // the time, the substitution, the solved formula, the numbers and the answer.
+  display.Describe(
+      "Решение. Дано: H равно 1000, v равно 700 км/ч, альфа равно 30 градусов. "
+      "H равно g t квадрат пополам плюс v t синус альфа. "
+      "L равно v t косинус альфа. "
+      "t равно L, делённое на v косинус альфа. "
+      "Подставляем t: H равно g L квадрат, делённое на 2 v квадрат косинус квадрат альфа, плюс "
+      "синус альфа L, делённое на косинус альфа; v сокращается. "
+      "Отсюда L равно v квадрат косинус альфа синус альфа, делённое на g, умноженное на "
+      "скобку: минус 1 плюс корень из 1 плюс 2 g H, делённое на v квадрат синус квадрат "
+      "альфа. "
+      "С числами: L равно 200 в квадрате, умноженное на косинус 30 и на 0,5, делённое на 9,8, "
+      "умноженное на скобку: минус 1 плюс корень из 1 плюс 2 на 9,8 на 1000, делённое на 200 "
+      "в квадрате на 0,25. "
+      "L равно " +
+      Metres(static_cast<long>(ReleaseDistance())) +
+      ". На чертеже: траектория бомбы от точки сброса до дома. Escape — выйти.");
 
   for (;;) {
     display.WaitKey(0);
