@@ -211,6 +211,10 @@ TEST_F(FlightModel, FallFrameCountsAndLastPositionDependOnTheTimeStep) {
     EXPECT_GT(state.T, kFallEnd);
     EXPECT_EQ(state.BombPixelX, c.lastPx);
     EXPECT_EQ(state.BombPixelY, c.lastPy);
+    // The physics gives the same end without drawing.
+    EXPECT_EQ(state.T, FallEndTime(c.dt));
+    EXPECT_EQ(LandingPixel(c.releaseX, c.dt).X, state.BombPixelX);
+    EXPECT_EQ(LandingPixel(c.releaseX, c.dt).Y, state.BombPixelY);
     EXPECT_FALSE(state.Hit);
     // The last dot stays; the bomb put around it was taken away again.
     if (c.lastPx < 640) {

@@ -19,17 +19,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Folder of src/ (the entry points are the folder ".") -> the folders it may include.
+// Folder of src/ (the entry points are the folder ".") -> the folders it may include. The
+// physics part of scene/ (scene/physics.*) counts as a folder of its own.
 const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"display", {"display"}},
     {"display/headless", {"display", "display/headless"}},
     {"display/sdl", {"display", "display/sdl"}},
     {"display/web", {"display", "display/web"}},
-    {"scene", {"display", "scene"}},
-    {"runs", {"display", "scene", "runs"}},
-    {"game", {"display", "scene", "game"}},
-    {"solution", {"display", "solution"}},
-    {"shell", {"display", "scene", "runs", "game", "solution", "shell"}},
+    {"scene/physics", {"scene/physics"}},
+    {"scene", {"display", "scene", "scene/physics"}},
+    {"runs", {"display", "scene", "scene/physics", "runs"}},
+    {"game", {"display", "scene", "scene/physics", "game"}},
+    {"solution", {"display", "scene/physics", "solution"}},
+    {"shell", {"display", "scene", "scene/physics", "runs", "game", "solution", "shell"}},
     {".", {"display", "display/sdl", "display/web", "shell"}},
 };
 
@@ -65,6 +67,8 @@ std::vector<Include> IncludesUnder(const fs::path& root) {
 
 // The folder of a file or header relative to the source root: "display/sdl", "shell", ".".
 std::string FolderOf(const std::string& path) {
+  if (fs::path(path).replace_extension().generic_string() == "scene/physics")
+    return "scene/physics";
   const std::string parent = fs::path(path).parent_path().generic_string();
   return parent.empty() ? "." : parent;
 }
@@ -143,6 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "runs may not include display/headless"},
         std::vector<std::string>{"solution/planted.h", "#include \"scene/scene.h\"",
                                  "solution may not include scene"},
+        std::vector<std::string>{"scene/physics.h", "#include \"display/display.h\"",
+                                 "scene/physics may not include display"},
         std::vector<std::string>{"game/planted.h", "#include <SDL.h>", "platform header"},
         std::vector<std::string>{"display/planted.cpp", "#include <unistd.h>", "platform header"},
         std::vector<std::string>{"shell/planted.h", "#include <emscripten.h>", "platform header"}),

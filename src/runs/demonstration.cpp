@@ -1,15 +1,17 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The demonstration: the problem's answer at work. "S = 1273" on the top row and one bombing
-// pass released 355.52 pixels (1273 m) before the house, whose bomb comes down on it.
+// pass released that far before the house, whose bomb comes down on it.
 #include "runs/demonstration.h"
 
+#include <cmath>
 #include <limits>
 #include <string>
 
 #include "display/spoken.h"
 #include "scene/flight_model.h"
 #include "scene/pass_descriptions.h"
+#include "scene/physics.h"
 #include "scene/scene.h"
 
 namespace ballistics {
@@ -25,15 +27,16 @@ DemonstrationEnd RunDemonstration(Display& display) {
   FlightState state;
   state.SkipFactor = 1;
   state.DelayStep = 1.9f;
-  state.ReleaseX = 400 - 355.52f;
+  const float distance = AnswerDistance();  // metres
+  state.ReleaseX = ReleaseXForRoundedDistance(distance);
 
   display.Locate(1, 1);
   display.PrintLine(std::string(80, ' '));
   display.Locate(1, 1);
   display.PrintText("S =");
-  display.PrintNumber(1273.0f);
+  display.PrintNumber(distance);
   display.PrintLine(". ");
-  display.Describe("Демонстрация. Расстояние S равно " + Metres(1273) + ".");
+  display.Describe("Демонстрация. Расстояние S равно " + Metres(std::lround(distance)) + ".");
 
   // Esc only takes the pauses away; the pass always plays to its end.
   const KeyHandler keys = [](const Key& key, FlightState& flight) {

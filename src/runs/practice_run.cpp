@@ -12,6 +12,7 @@
 #include "display/spoken.h"
 #include "scene/flight_model.h"
 #include "scene/pass_descriptions.h"
+#include "scene/physics.h"
 #include "scene/scene.h"
 
 namespace ballistics {
@@ -100,7 +101,7 @@ void RunPracticeRun(Display& display) {
     const std::optional<float> s = DistanceEntry(display);
     if (!s) return;
 
-    state.ReleaseX = ReleaseXForDistance(*s);  // 400 - s * 2792.77 / 10000
+    state.ReleaseX = ReleaseXForDistance(*s);
     state.DiveCount = 0;
     display.Describe("Расстояние s равно " + Metres(std::lround(*s)) + ".");
     display.Describe("Самолёт летит горизонтально.");

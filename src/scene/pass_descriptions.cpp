@@ -7,21 +7,13 @@
 #include <utility>
 
 #include "display/spoken.h"
+#include "scene/physics.h"
+
 namespace ballistics {
 
-namespace {
-
-// The problem's release distance: v = 200 m/s, alpha = 30 degrees, g = 9.8, H = 1000 m.
-double LandingOffset(double releaseMetres) {
-  const double v = 200, g = 9.8, h = 1000, alpha = std::acos(-1.0) / 6;
-  const double s = std::sin(alpha), c = std::cos(alpha);
-  const double release = v * v * c * s / g * (-1 + std::sqrt(1 + 2 * g * h / (v * v * s * s)));
-  return release - releaseMetres;
+double PixelsToMetres(float pixels) {
+  return pixels * static_cast<double>(kScaleMetres) / kDistancePixels;
 }
-
-}  // namespace
-
-double PixelsToMetres(float pixels) { return pixels * 10000.0 / 2792.77; }
 
 std::string ReleaseSentence(double releaseMetres) {
   const long metres = std::lround(releaseMetres);

@@ -6,19 +6,16 @@
 #include <string>
 
 #include "display/spoken.h"
+#include "scene/physics.h"
 
 namespace ballistics {
 
 namespace {
 
-// The problem's values, in single precision as the formulas use them.
-constexpr float kSpeed = 200;        // m/s: 700 km/h taken as 200
-constexpr float kAngle = 3.14f / 6;  // the dive angle in radians
-constexpr float kGravity = 9.8f;     // m/s^2
-constexpr float kReleaseX = 100;     // the release point on the sketch
+// The sketch of the path: the release point, and the time between its dots.
+constexpr float kReleaseX = 100;
 constexpr float kReleaseY = 300;
-constexpr float kTimeStep = 0.05f;  // seconds between sketch dots
-constexpr float kLastTime = 32.3f;  // the last time plotted
+constexpr float kTimeStep = 0.05f;
 
 // A symbol stands in blank text cells: the pen is put at (x, y) in white, then the symbol
 // is drawn from there.
@@ -29,22 +26,13 @@ void PlaceSymbol(Display& display, float x, float y, const char* symbol) {
 
 }  // namespace
 
-float ReleaseDistance() {
-  const float speedSquared = std::pow(kSpeed, 2.0f);
-  // sin(alpha) is taken as 0.5, so 2gH / sin^2(alpha) = 2 * 9.8 * 1000 / 0.25 = 78400.
-  return std::floor(speedSquared * std::cos(kAngle) * (std::sqrt(1 + 78400 / speedSquared) - 1) *
-                    0.5f / 9.8f);
-}
-
 std::vector<SketchDot> PathSketch() {
   std::vector<SketchDot> dots;
   // The time is accumulated step by step in single precision; the last step lands just
-  // below 32.3, so the path has 647 dots.
-  for (float t = 0; t <= kLastTime; t += kTimeStep) {
-    const float x = kSpeed * std::cos(kAngle) * t;
-    const float y = kSpeed * std::sin(kAngle) * t + kGravity * t * t / 2;
-    dots.push_back(
-        {std::floor(x * 320 / 10000 + kReleaseX), std::floor(y * 200 / 10000 + kReleaseY)});
+  // below the fall's end, so the path has 647 dots.
+  for (const BombTravel& travel : PathSamples(kTimeStep, PathAngle::Sheet)) {
+    dots.push_back({std::floor(travel.X * 320 / 10000 + kReleaseX),
+                    std::floor(travel.Y * 200 / 10000 + kReleaseY)});
   }
   return dots;
 }
@@ -123,7 +111,7 @@ void ShowSolutionSheet(Display& display) {
   // The result.
   display.Locate(14, 40);
   display.PrintText("L =");
-  display.PrintNumber(ReleaseDistance());
+  display.PrintNumber(SheetReleaseDistance());
   display.PrintLine(" (метров)");
 
   // The path sketch in red, then its labels; the house stands on the last dot.
@@ -159,7 +147,7 @@ void ShowSolutionSheet(Display& display) {
       "умноженное на скобку: минус 1 плюс корень из 1 плюс 2 на 9,8 на 1000, делённое на 200 "
       "в квадрате на 0,25. "
       "L равно " +
-      Metres(static_cast<long>(ReleaseDistance())) +
+      Metres(static_cast<long>(SheetReleaseDistance())) +
       ". На чертеже: траектория бомбы от точки сброса до дома. Escape — выйти.");
 
   for (;;) {
