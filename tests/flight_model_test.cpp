@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "display/headless/headless_backend.h"
+#include "display/testing/test_hooks.h"
 #include "scene/scene.h"
 
 namespace ballistics {
@@ -379,7 +380,7 @@ TEST_F(FlightModel, FlyOutPollsBeforeTheRingTooWhenTheRunAsks) {
 }
 
 TEST_F(FlightModel, RingColoursFollowTheGenerator) {
-  display_.PinRandomState(4242);
+  PinRandomState(display_, 4242);
   std::vector<int> any, yellowOrRed;
   for (int i = 0; i < 2000; ++i) any.push_back(AnyRingColour(display_));
   for (int i = 0; i < 2000; ++i) yellowOrRed.push_back(YellowOrRedRingColour(display_));
@@ -424,7 +425,7 @@ TEST_F(FlightModel, EscSkipsEveryLaterPauseButEveryFrameIsDrawn) {
     display.SetMode(GraphicsMode);
     const BlockBuffer sprite = MakeBombSprite(display);
     display.ClearScreen();
-    display.PinRandomState(77);
+    PinRandomState(display, 77);
     DrawScene(display, 400, 80);
     FlightState state;
     state.DelayStep = 1.9f;

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "display/headless/headless_backend.h"
+#include "display/testing/test_hooks.h"
 #include "runner/script.h"
 #include "shell/program.h"
 
@@ -147,7 +148,7 @@ class ScriptDriver : public HeadlessDriver {
       case StepKind::Clock:  // the clock was set when the backend was made
         break;
       case StepKind::Random:
-        display_.PinRandomState(step.State);
+        PinRandomState(display_, step.State);
         break;
       case StepKind::Press:
         for (const Key& key : step.Keys) backend.Press(key);
