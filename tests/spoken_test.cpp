@@ -154,5 +154,32 @@ TEST(Spoken, TheLessonSaysWhatTheTableSaysAndTheSaidFilesHoldIt) {
   }
 }
 
+TEST(Spoken, TheTeachersGuideQuotesWhatTheLessonSays) {
+  std::ifstream in(std::filesystem::path(BALLISTICS_SOURCE_DIR) / "docs/teachers-guide-ru.md");
+  std::stringstream guide;
+  guide << in.rdbuf();
+  const std::string text = guide.str();
+  const std::size_t begin = text.find("<!-- spoken -->");
+  const std::size_t end = text.find("<!-- /spoken -->");
+  ASSERT_TRUE(begin != std::string::npos && end != std::string::npos && begin < end);
+  // The quotes may be cut across lines; the lesson's sentences are not.
+  std::string part;
+  for (char c : text.substr(begin, end - begin)) part += c == '\n' ? ' ' : c;
+  const Lesson lesson = ReadLesson();
+  std::vector<std::string> quotes;
+  for (std::size_t at = part.find("«"); at != std::string::npos; at = part.find("«", at)) {
+    at += std::string("«").size();
+    quotes.push_back(part.substr(at, part.find("»", at) - at));
+  }
+  ASSERT_EQ(quotes.size(), 2u);
+  for (const std::string& quote : quotes) {
+    bool said = false;
+    for (const auto& [screen, sentences] : lesson.Said) {
+      for (const std::string& sentence : sentences) said = said || sentence == quote;
+    }
+    EXPECT_TRUE(said) << "the lesson never says «" << quote << "»";
+  }
+}
+
 }  // namespace
 }  // namespace ballistics
