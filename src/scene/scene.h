@@ -13,7 +13,7 @@ namespace ballistics {
 
 // The erasing colour: light blue, the sky. Every stroke and box that removes a moving shape
 // is drawn in it.
-inline constexpr int kSkyColour = 9;
+inline constexpr int kSkyColour = Colour::LightBlue;
 
 // The outlines of the house and the plane, drawn from the pen's point: the house from its roof
 // apex, the level plane from its reference point (one pixel right of the tail fin's tip), the
