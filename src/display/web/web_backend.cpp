@@ -59,22 +59,24 @@ void WebBackend::Drain(KeyboardQueue& keys) {
     const int value = press & 0xFFFFFF;
     Key key;
     if (kind == kPressScanCode) {
-      key = ExtendedKey(static_cast<std::uint8_t>(value));
+      key = Key::Named(static_cast<std::uint8_t>(value));
     } else if (kind == kPressCharacter) {
       // Control characters come only as the named keys (Esc, Enter, Backspace, Tab).
       const auto c = static_cast<char32_t>(value);
       const bool named = c == 27 || c == 13 || c == 8 || c == 9;
       if (named || (c >= 0x20 && c != 0x7F)) {
         if (const std::optional<std::uint8_t> code = UnicodeToCp866(c)) {
-          key = Key(1, static_cast<char>(*code));
+          key = Key::Character(*code);
         }
       }
     }
     keys.Press(key);  // a character the program cannot show still ends a wait for a key
 #if defined(BALLISTICS_WEB_TEST)
-    web_test_key(key.empty() ? 0 : static_cast<std::uint8_t>(key[0]),
-                 key.size() < 2 ? 0 : static_cast<std::uint8_t>(key[1]),
-                 static_cast<int>(key.size()));
+    // The key log's form: (character, 0, 1), (0, scan code, 2), or (0, 0, 0) for no key.
+    web_test_key(key.IsCharacter() ? key.Code() : 0, key.IsNamed() ? key.Code() : 0,
+                 key.IsCharacter() ? 1
+                 : key.IsNamed()   ? 2
+                                   : 0);
 #endif
   }
 }
