@@ -17,6 +17,9 @@ fi
 test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils x11-xserver-utils imagemagick openbox)
 # The browser version and its tests in Chromium (tests/browser, through npm's playwright-core).
 browser_packages=(emscripten chromium)
+# The worksheets printed to PDF (scripts/print-pdf, the worksheets' tests): Chromium prints,
+# poppler-utils reads the PDF back, DejaVu is the pages' font.
+document_packages=(chromium poppler-utils fonts-dejavu-core)
 # CI's extra checks: formatting and the fuzzers.
 check_packages=(clang-format clang-14 libclang-rt-14-dev)
 

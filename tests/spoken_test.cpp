@@ -79,7 +79,7 @@ TEST(Spoken, TheSpeedKeysSayWhatTheyDid) {
     backend.RecordSaid(true);
     Display display(backend);
     DescribeSpeedKey(display, c.Pressed, c.Before, c.After);
-    EXPECT_EQ(backend.TakeSaid(), c.Said) << c.Before << " -> " << c.After;
+    EXPECT_EQ(backend.TakeSaid(), c.Said) << static_cast<char>(c.Pressed.Code());
   }
 }
 
