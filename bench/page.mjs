@@ -12,7 +12,8 @@
 // Environment: BENCH_PAGE (the test page), BENCH_CHROMIUM, BENCH_MODULES (where
 // playwright-core is installed), RUNS, HEAP_SECONDS (300 by
 // default: how long the demonstration loops before the heap is read).
-import { readdirSync, readFileSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { createRequire } from "node:module";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -180,7 +181,7 @@ async function measureProgram(browser, root) {
 
 async function measureBaseline(browser, root) {
   const { context, tab } = await newTab(browser);
-  await tab.setContent(kBaseline);
+  await tab.goto(pathToFileURL(baselineFile).href);
   await tab.waitForFunction(() => window.firstPictureAt > 0, null, { timeout: 30000, polling: 5 });
   const load = await tab.evaluate(() => window.firstPictureAt);
   await new Promise((resolve) => setTimeout(resolve, 500));
@@ -213,15 +214,21 @@ async function measureHeap(browser, seconds) {
   };
   await loop();
   const first = await read();
-  const until = Date.now() + seconds * 1000;
+  const start = Date.now();
   let loops = 1;
-  while (Date.now() < until) {
+  let middle = null;
+  let middleLoops = 0;
+  while (Date.now() < start + seconds * 1000) {
     await loop();
     ++loops;
+    if (middle === null && Date.now() >= start + seconds * 500) {
+      middle = await read();
+      middleLoops = loops;
+    }
   }
   const last = await read();
   await context.close();
-  return { first, last, loops };
+  return { first, middle: middle || first, middleLoops, last, loops };
 }
 
 const median = (values) => {
@@ -231,6 +238,11 @@ const median = (values) => {
 };
 const range = (values, digits) =>
   `${Math.min(...values).toFixed(digits)}–${Math.max(...values).toFixed(digits)}`;
+
+// The baseline is loaded from a file, as the page is.
+const baselineDir = mkdtempSync(join(tmpdir(), "page-bench-"));
+const baselineFile = join(baselineDir, "baseline.html");
+writeFileSync(baselineFile, kBaseline);
 
 const server = await chromium.launchServer({
   executablePath: chromiumPath,
@@ -270,11 +282,13 @@ try {
   if (heapSeconds > 0) {
     const heap = await measureHeap(browser, heapSeconds);
     const mb = (n) => (n / 1048576).toFixed(2);
-    console.log(`heap after one demonstration ${mb(heap.first.heap)} MB, after ${heap.loops} in ` +
-                `${heapSeconds} s ${mb(heap.last.heap)} MB; the program's memory ${mb(heap.first.memory)} ` +
-                `then ${mb(heap.last.memory)} MB`);
+    console.log(`JS heap after 1 demonstration ${mb(heap.first.heap)} MB, after ${heap.middleLoops} ` +
+                `${mb(heap.middle.heap)} MB, after ${heap.loops} in ${heapSeconds} s ${mb(heap.last.heap)} MB; ` +
+                `the program's memory ${mb(heap.first.memory)}, ${mb(heap.middle.memory)}, ` +
+                `${mb(heap.last.memory)} MB`);
   }
 } finally {
   await browser.close();
   await server.close();
+  rmSync(baselineDir, { recursive: true, force: true });
 }

@@ -26,7 +26,8 @@ var BallisticsPage = (function () {
   // 1 a character (value: its Unicode code point), 2 a key without one (value: scan code).
   var presses = [];
   var waiter = null;       // the sleep the program is in, if any
-  var frameReady = false;  // an animation frame has come since the last picture was shown
+  // An animation frame has come since the last picture was shown (the first may come at once).
+  var frameReady = true;
   var frameAsked = false;
   var keyWakeQueued = false;
   var program = null;      // the program's side: its picture and the layout's arithmetic
@@ -627,6 +628,7 @@ var BallisticsPage = (function () {
   }
 
   function start(programSide) {
+    page.startedAt = performance.now();
     program = programSide;
     canvas = document.getElementById("screen");
     context = canvas.getContext("2d", { alpha: false });
@@ -673,7 +675,9 @@ var BallisticsPage = (function () {
   }
 
   var page = {
-    // When the first picture was shown, in milliseconds since the page began loading.
+    // When the program started and when its first picture was shown, in milliseconds since
+    // the page began loading.
+    startedAt: 0,
     firstPictureAt: 0,
     start: start,
     present: present,

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The browser backend. The index buffer is turned into colours only here, the rows a drawing
 // changed alone, and shown at most once per animation frame. A pause sleeps on one of the
-// page's timers to its deadline; only the last part of a millisecond is spent in a yield.
+// page's timers to its deadline, or to the next animation frame when that shows a picture the
+// pause holds back; only the last part of a millisecond is spent in a yield.
 #include "display/web/web_backend.h"
 
 #include <emscripten.h>
@@ -62,8 +63,8 @@ namespace {
 constexpr double kTimerStep = 0.001;
 // The program never keeps the page from drawing or taking keys for longer than about a frame.
 constexpr double kLongestBusyStretch = 1.0 / 60;
-// A pause longer than this wakes at the next animation frame to show a picture that waits;
-// a shorter one shows it when it ends.
+// About one animation frame: a pause shorter than this, with a picture waiting to be shown,
+// ends with the next animation frame.
 constexpr double kFramePeriod = 1.0 / 60;
 
 // The kinds of press the page hands over (the third, 0, is a press that yields no key).
@@ -159,9 +160,16 @@ void WebBackend::Wait(const WaitRequest& request, const Picture& picture, Keyboa
       break;
     case WaitKind::Pause: {
       const double remaining = deadline - now;
-      if (remaining >= kTimerStep) {
-        // The timer ends it at or a little after its deadline, which the next pause makes up.
-        Sleep(remaining, false, framePending_ && remaining > kFramePeriod);
+      if (remaining >= kTimerStep && framePending_ && remaining < kFramePeriod) {
+        // A picture waits for the next animation frame: the pause ends with it, and the
+        // picture is shown then. The frames drawn meanwhile follow at once, as the pauses'
+        // common deadline allows, so an animation keeps its length and the page wakes once
+        // a frame. (The timer is for a page whose animation frames have stopped.)
+        Sleep(remaining + kFramePeriod, false, true);
+      } else if (remaining >= kTimerStep) {
+        // The timer ends it at or a little after its deadline, which the next pause makes up;
+        // a longer pause shows a waiting picture at the next animation frame on the way.
+        Sleep(remaining, false, framePending_);
       } else if (remaining > 0 || now - lastYield_ > kLongestBusyStretch) {
         Sleep(0, false, false);
       }
