@@ -33,7 +33,7 @@ bool WritePng(const std::vector<std::uint8_t>& icon, int scale, const std::files
       pixel[2] = static_cast<std::uint8_t>(colour);
     }
   }
-  return png::WriteFile(path, {size, size, false, std::move(rgb)});
+  return png::WriteFile(path, {size, size, false, rgb});
 }
 
 }  // namespace
