@@ -11,6 +11,7 @@
 
 #include "display/cp866.h"
 #include "display/headless/headless_backend.h"
+#include "scene/physics.h"
 
 namespace ballistics {
 namespace {
@@ -51,11 +52,19 @@ std::string CellsAt(const Picture& picture, int row, int column, int length) {
 }
 
 TEST(SolutionSheet, ResultRowShowsTheComputedDistance) {
-  EXPECT_EQ(ReleaseDistance(), 1273.0f);
+  EXPECT_EQ(SheetReleaseDistance(), 1273.0f);
   const Picture sheet = SolutionSheet();
   EXPECT_EQ(CellsAt(sheet, 14, 40, 18), "L = 1273  (метров)");
   EXPECT_EQ(CellsAt(sheet, 14, 58, 23), std::string(23, ' '));
   EXPECT_EQ(CellsAt(sheet, 28, 48, 16), "<escape> - выйти");
+}
+
+// The horizontal path is v t cos(alpha) in the second equation, as the third one solves it
+// for t; a "sin" there would teach the pupils a wrong formula.
+TEST(SolutionSheet, SecondAndThirdEquationsAgreeOnTheHorizontalPath) {
+  const Picture sheet = SolutionSheet();
+  EXPECT_EQ(CellsAt(sheet, 5, 16, 10), "L =   tcos");
+  EXPECT_EQ(CellsAt(sheet, 3, 35, 9), "      cos");
 }
 
 TEST(SolutionSheet, PathSketchRunsFromReleasePointToHouse) {

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "display/headless/headless_backend.h"
+#include "display/testing/test_hooks.h"
 #include "runner/script.h"
 #include "shell/program.h"
 
@@ -163,7 +164,7 @@ class ScriptDriver : public HeadlessDriver {
       case StepKind::Clock:  // the clock was set when the backend was made
         break;
       case StepKind::Random:
-        display_.PinRandomState(step.State);
+        PinRandomState(display_, step.State);
         break;
       case StepKind::Press:
         for (KeyReader keys(step); const std::optional<Key> key = keys.Next();) {
@@ -171,7 +172,7 @@ class ScriptDriver : public HeadlessDriver {
         }
         break;
       case StepKind::Screen:
-        if (const std::string error = TakeScreen(step.Name); !error.empty()) {
+        if (const std::string error = TakeScreen(step.Name, backend); !error.empty()) {
           Fail(step, error);
           return false;
         }
@@ -182,21 +183,28 @@ class ScriptDriver : public HeadlessDriver {
     return Pass(step);
   }
 
-  // Records the snapshot and writes its pair of files; returns what went wrong, if anything.
-  std::string TakeScreen(std::string_view name) {
+  // Records the snapshot and writes its files, all three or none; returns what went wrong,
+  // if anything.
+  std::string TakeScreen(std::string_view name, HeadlessBackend& backend) {
     Snapshot snapshot = TakeSnapshot(display_);
+    snapshot.Said = backend.TakeSaid();
     if (options_.OutDir) {
       std::error_code error;
       std::filesystem::create_directories(*options_.OutDir, error);
       if (error) return "cannot create " + Shown(*options_.OutDir) + " (" + error.message() + ")";
       const std::string text = SnapshotText(snapshot);
+      const std::string said = SaidText(snapshot);
+      const auto writes = [](const std::string& bytes) {
+        return [&bytes](std::FILE* file) {
+          return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        };
+      };
       const std::string written = ReplaceFiles(
           *options_.OutDir,
           {{std::string(name) + ".png",
             [&](std::FILE* file) { return WritePng(snapshot, file); }},
-           {std::string(name) + ".txt", [&](std::FILE* file) {
-              return std::fwrite(text.data(), 1, text.size(), file) == text.size();
-            }}});
+           {std::string(name) + ".txt", writes(text)},
+           {std::string(name) + ".said", writes(said)}});
       if (!written.empty()) return written;
     }
     if (options_.KeepScreens) result_.Screens[std::string(name)] = std::move(snapshot);
@@ -254,6 +262,7 @@ Result RunScript(std::string_view script, const RunOptions& options) {
   Result result;
   ScriptDriver driver(script, display, options, result);
   backend.SetDriver(&driver);
+  backend.RecordSaid(true);
   driver.BeforeStart(backend);
   if (result.Failed == 0) {
     try {

@@ -11,8 +11,10 @@
 //                       read the keys before it or waits for a key (at most 10 virtual minutes)
 //   idle                run until the program waits for input (at most 10 virtual minutes)
 //   wait SECONDS        let that much virtual time pass
-//   screen NAME         record a snapshot (NAME.png and NAME.txt in the output directory);
-//                       no name twice, in any case, and none that is a device on Windows
+//   screen NAME         record a snapshot (NAME.png, NAME.txt and NAME.said in the output
+//                       directory; NAME.said holds what the program said since the snapshot
+//                       before, one sentence a line); no name twice, in any case, and none
+//                       that is a device on Windows
 //   expect-exit         run until the program ends; it must end through EndProgram, status 0
 // A run takes at most an hour of virtual time (kRunSeconds): a script whose waits alone come
 // to more is refused, and the step in progress when the hour is over fails.
@@ -40,12 +42,14 @@ struct Snapshot {
   int Height = 0;
   std::vector<std::uint8_t> Pixels;       // colour indices, Width * Height (Picture::Render)
   std::vector<std::string> Rows;          // the text grid: one UTF-8 row of 80 characters per row
+  std::vector<std::string> Said;          // the descriptions since the snapshot before (TakeScreen)
   int At(int x, int y) const;             // colour index; throws std::out_of_range off the picture
   const std::string& Row(int row) const;  // 1-based; throws std::out_of_range
 };
 
 struct RunOptions {
-  std::optional<std::filesystem::path> OutDir;  // where `screen NAME` writes NAME.png / NAME.txt
+  // Where `screen NAME` writes NAME.png, NAME.txt and NAME.said.
+  std::optional<std::filesystem::path> OutDir;
   // Whether each `screen NAME` is also kept in Result::Screens. The command line only writes
   // them, so that its memory stays the same however many snapshots a script takes.
   bool KeepScreens = true;
@@ -127,6 +131,8 @@ std::string PrepareFolder(const std::filesystem::path& folder);
 Snapshot TakeSnapshot(const Display& display);
 // The text file of a snapshot: "mode text" or "mode graphics", then one line per row.
 std::string SnapshotText(const Snapshot& snapshot);
+// The said file of a snapshot: each description on a line of its own.
+std::string SaidText(const Snapshot& snapshot);
 // An indexed PNG with the 16-colour palette; its pixel values are the colour numbers. False
 // when it cannot be written, or the snapshot holds no picture or a colour outside the palette.
 bool WritePng(const Snapshot& snapshot, std::FILE* file);

@@ -48,6 +48,12 @@ std::string SnapshotText(const Snapshot& snapshot) {
   return text;
 }
 
+std::string SaidText(const Snapshot& snapshot) {
+  std::string text;
+  for (const std::string& sentence : snapshot.Said) text += sentence + "\n";
+  return text;
+}
+
 namespace {
 
 std::string PictureProblem(const Snapshot& snapshot) {
