@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What a further `screen NAME` of the scripted runner costs: the snapshot taken from the
-// display, its picture and text grid written as the runner writes them (the PNG, the text,
-// both under names of their own, then renamed over NAME.png and NAME.txt). Beside it, a
-// plain copy of the same two files' bytes to new files. Each screen is a picture the program
+// What a further `screen NAME` of the scripted runner costs: its files written as the runner
+// writes them (the PNG, the text grid and what was said, each under a name of its own, then
+// renamed over NAME.png, NAME.txt and NAME.said). Beside it, a plain copy of the same three
+// files' bytes. Each screen is a picture the program
 // shows: the title's rings, the menu, the solution sheet (text mode) and the demonstration.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -68,32 +68,21 @@ bool CopyTo(const fs::path& path, const std::string& bytes) {
 
 void BM_Snapshot(benchmark::State& state, const char* name) {
   const runner::Snapshot& snapshot = Screens().Screens.at(name);
-  const fs::path dir = fs::temp_directory_path() /
-                       ("ballistics-bench-snapshot-" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("ballistics-bench-snapshot-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   bool ok = true;
-  const Timed subject{"snapshot", {}, [&] {
-                        try {
-                          runner::WritePng(snapshot, dir / (std::string(name) + ".png"));
-                        } catch (const std::runtime_error&) {
-                          ok = false;
-                        }
-                        const std::string text = runner::SnapshotText(snapshot);
-                        ok = runner::ReplaceFile(dir, std::string(name) + ".txt",
-                                                 [&](std::FILE* file) {
-                                                   return std::fwrite(text.data(), 1, text.size(),
-                                                                      file) == text.size();
-                                                 })
-                                 .empty() &&
-                             ok;
-                      }};
+  const Timed subject{
+      "snapshot", {}, [&] { ok = runner::WriteSnapshot(snapshot, dir, name).empty() && ok; }};
   // Prime the files the copy writes.
   subject.Run();
   const std::string png = ReadFile(dir / (std::string(name) + ".png"));
   const std::string text = ReadFile(dir / (std::string(name) + ".txt"));
+  const std::string said = ReadFile(dir / (std::string(name) + ".said"));
   const Timed copy{"copy", {}, [&] {
                      ok = CopyTo(dir / "copy.png", png) && ok;
                      ok = CopyTo(dir / "copy.txt", text) && ok;
+                     ok = CopyTo(dir / "copy.said", said) && ok;
                    }};
   Compare(state, 1, 0, subject, {copy});
   state.counters["png_bytes"] = static_cast<double>(png.size());

@@ -36,8 +36,7 @@ struct StopRun {};
 
 class ScriptDriver : public HeadlessDriver {
  public:
-  ScriptDriver(std::string_view script, Display& display, const RunOptions& options,
-               Result& result)
+  ScriptDriver(std::string_view script, Display& display, const RunOptions& options, Result& result)
       : reader_(script), display_(display), options_(options), result_(result) {
     step_ = reader_.Next();
   }
@@ -192,19 +191,7 @@ class ScriptDriver : public HeadlessDriver {
       std::error_code error;
       std::filesystem::create_directories(*options_.OutDir, error);
       if (error) return "cannot create " + Shown(*options_.OutDir) + " (" + error.message() + ")";
-      const std::string text = SnapshotText(snapshot);
-      const std::string said = SaidText(snapshot);
-      const auto writes = [](const std::string& bytes) {
-        return [&bytes](std::FILE* file) {
-          return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        };
-      };
-      const std::string written = ReplaceFiles(
-          *options_.OutDir,
-          {{std::string(name) + ".png",
-            [&](std::FILE* file) { return WritePng(snapshot, file); }},
-           {std::string(name) + ".txt", writes(text)},
-           {std::string(name) + ".said", writes(said)}});
+      std::string written = WriteSnapshot(snapshot, *options_.OutDir, std::string(name));
       if (!written.empty()) return written;
     }
     if (options_.KeepScreens) result_.Screens[std::string(name)] = std::move(snapshot);
@@ -214,8 +201,7 @@ class ScriptDriver : public HeadlessDriver {
   // Logs the step and moves on to the next; false when the log could not be written.
   bool Pass(const Step& step) {
     ++result_.Passed;
-    Log("ok   line " + std::to_string(step.Line) + ": " +
-        Printable(step.Text, kLoggedCharacters));
+    Log("ok   line " + std::to_string(step.Line) + ": " + Printable(step.Text, kLoggedCharacters));
     step_ = reader_.Next();
     started_ = false;
     typing_.reset();
@@ -224,8 +210,8 @@ class ScriptDriver : public HeadlessDriver {
 
   void Fail(const Step& step, const std::string& reason) {
     ++result_.Failed;
-    Log("FAIL line " + std::to_string(step.Line) + ": " +
-        Printable(step.Text, kLoggedCharacters) + ": " + reason);
+    Log("FAIL line " + std::to_string(step.Line) + ": " + Printable(step.Text, kLoggedCharacters) +
+        ": " + reason);
     failed_ = true;
   }
 

@@ -138,6 +138,10 @@ std::string SaidText(const Snapshot& snapshot);
 bool WritePng(const Snapshot& snapshot, std::FILE* file);
 // The same, written as ReplaceFile writes. Throws std::runtime_error saying what went wrong.
 void WritePng(const Snapshot& snapshot, const std::filesystem::path& path);
+// Writes NAME.png, NAME.txt and NAME.said of a snapshot in `folder`, as ReplaceFiles writes
+// them: all three or none. Returns "" or what went wrong.
+std::string WriteSnapshot(const Snapshot& snapshot, const std::filesystem::path& folder,
+                          const std::string& name);
 // Pixels of a PNG as colour indices (Rows stay empty; Mode is TextMode for a 640x400
 // picture, GraphicsMode otherwise). Empty when the file cannot be read or holds a colour
 // outside the palette.

@@ -79,10 +79,25 @@ void WritePng(const Snapshot& snapshot, const std::filesystem::path& path) {
   if (const std::string problem = PictureProblem(snapshot); !problem.empty()) {
     throw std::runtime_error(problem);
   }
-  const std::string error =
-      ReplaceFile(path.parent_path(), path.filename().string(),
-                  [&](std::FILE* file) { return WritePng(snapshot, file); });
+  const std::string error = ReplaceFile(path.parent_path(), path.filename().string(),
+                                        [&](std::FILE* file) { return WritePng(snapshot, file); });
   if (!error.empty()) throw std::runtime_error(error);
+}
+
+std::string WriteSnapshot(const Snapshot& snapshot, const std::filesystem::path& folder,
+                          const std::string& name) {
+  if (std::string problem = PictureProblem(snapshot); !problem.empty()) return problem;
+  const std::string text = SnapshotText(snapshot);
+  const std::string said = SaidText(snapshot);
+  const auto writes = [](const std::string& bytes) {
+    return [&bytes](std::FILE* file) {
+      return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    };
+  };
+  return ReplaceFiles(folder,
+                      {{name + ".png", [&](std::FILE* file) { return WritePng(snapshot, file); }},
+                       {name + ".txt", writes(text)},
+                       {name + ".said", writes(said)}});
 }
 
 std::optional<Snapshot> ReadPng(const std::filesystem::path& path) {
