@@ -17,6 +17,9 @@ fi
 test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils x11-xserver-utils imagemagick openbox)
 # The browser version and its tests in Chromium (tests/browser, through npm's playwright-core).
 browser_packages=(emscripten chromium)
+# The worksheets printed to PDF (scripts/print-pdf, the worksheets' tests): Chromium prints,
+# poppler-utils reads the PDF back, DejaVu is the pages' font.
+document_packages=(chromium poppler-utils fonts-dejavu-core)
 # CI's extra checks: formatting and the fuzzers.
 check_packages=(clang-format clang-14 libclang-rt-14-dev)
 
@@ -61,8 +64,8 @@ install_node() {
   command -v npm >/dev/null 2>&1 || install_missing npm
 }
 
-# install_browser_test_packages: playwright-core for the browser tests, pinned by the lock file
-# (it drives the system's Chromium; no browser is downloaded).
+# install_browser_test_packages: playwright-core and axe-core for the browser tests, pinned by
+# the lock file (playwright-core drives the system's Chromium; no browser is downloaded).
 install_browser_test_packages() {
   (cd "$root/tests/browser" && npm ci --no-audit --no-fund --loglevel=error)
 }

@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The build scripts take the number of build jobs from JOBS, as scripts/setup.sh says. Each
-// script runs in a copy of the tree of its own, with cmake, cpack, emscripten and dpkg's
-// tools replaced by stand-ins that note how they were called, so nothing is built.
+// script runs in a copy of the scripts of its own, with cmake, cpack, emscripten, dpkg's tools
+// and the PDF printer replaced by stand-ins (cmake's notes how it was called), so nothing is
+// built.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,10 +40,11 @@ class Scripts : public ::testing::Test {
             ("scripts_test_" + std::to_string(::getpid()) + "_" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
-    fs::create_directories(root_ / "scripts");
-    for (const char* name : {"setup.sh", "package", "web", "fuzz"}) {
-      fs::copy_file(kSource / "scripts" / name, root_ / "scripts" / name);
-    }
+    // Every script but the Windows build's, which scripts/package then leaves out.
+    fs::create_directories(root_);
+    fs::copy(kSource / "scripts", root_ / "scripts", fs::copy_options::recursive);
+    fs::remove(root_ / "scripts" / "windows");
+    WriteTool(root_ / "scripts" / "print-pdf", "touch \"$2\"\n");
     const fs::path bin = root_ / "bin";
     fs::create_directories(bin);
     // cmake: a configure leaves a cache with the version; a build of the page leaves the page.

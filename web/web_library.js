@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the browser backend (src/display/web_backend.cpp) calls in the page (web/page.js).
+// What the browser backend (src/display/web/web_backend.cpp) calls in the page (web/page.js).
 mergeInto(LibraryManager.library, {
   // Sleeps through Asyncify: the program is suspended and the browser runs until the page
   // wakes it (see BallisticsPage.sleep).
@@ -28,6 +28,16 @@ mergeInto(LibraryManager.library, {
     var now = new Date();
     return now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds() +
            now.getMilliseconds() / 1000;
+  },
+
+  // A description of what the program shows or what has just happened (UTF-8, not ended).
+  web_describe: function (text, length) {
+    BallisticsPage.describe(UTF8ToString(text, length));
+  },
+
+  // The text grid as shown, a line per row of text.
+  web_text: function (text, length) {
+    BallisticsPage.showText(UTF8ToString(text, length));
   },
 
   web_end: function (message, isError) {

@@ -9,9 +9,13 @@
 #include <optional>
 
 #include "display/cp866.h"
-#include "runner/runner.h"
 
 namespace ballistics::runner {
+
+ScriptError::ScriptError(int line, const std::string& reason)
+    : std::runtime_error("line " + std::to_string(line) + ": " + reason),
+      Line(line),
+      Reason(reason) {}
 
 namespace {
 
@@ -75,7 +79,7 @@ Key CharacterKey(std::string_view utf8, int line) {
   if (!code || *code == 0) {
     throw ScriptError(line, Quoted(utf8) + " is no character of code page 866");
   }
-  return Key(1, static_cast<char>(*code));
+  return Key::Character(*code);
 }
 
 // Splits a line into words, quoted characters ('+') and quoted texts ("1273"), one token at

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,15 @@ struct Step {
   double Seconds = 0;       // Clock: time of day; Wait: how long
   std::uint32_t State = 0;  // Random
   std::string_view Name;    // Screen
+};
+
+// A malformed script: the 1-based line and what is wrong with it. what() is
+// "line N: <reason>".
+class ScriptError : public std::runtime_error {
+ public:
+  ScriptError(int line, const std::string& reason);
+  int Line;
+  std::string Reason;
 };
 
 // Reads the steps of a script one at a time. Step's views point into `script`.

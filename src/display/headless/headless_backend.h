@@ -58,8 +58,8 @@ class HeadlessBackend : public Backend {
   // current (or next) wait returns. An empty key is a press that yields no key (Shift).
   // The queue takes at most its capacity of the keys arriving at once; the keys after those
   // are counted as presses and not kept, so that a script's long `press` costs no memory a key.
-  void Press(const Key& key) {
-    if (key.empty() || arriving_.size() == KeyboardQueue::kCapacity) {
+  void Press(Key key) {
+    if (key.Empty() || arriving_.size() == KeyboardQueue::kCapacity) {
       ++keylessPresses_;
     } else {
       arriving_.push_back(key);
