@@ -332,7 +332,8 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"idle now\n", 1, "\"idle\" takes no arguments"},
         // A name taken before, in any case: one file on Windows. The first line at fault
         // counts, be it the name or a malformed line.
-        MalformedCase{"screen a\nidle\nscreen a\n", 3, "screen name \"a\" is already taken on line 1"},
+        MalformedCase{"screen a\nidle\nscreen a\n", 3,
+                      "screen name \"a\" is already taken on line 1"},
         MalformedCase{"screen b\nscreen Menu\nscreen a\nscreen mENU\nscreen A\nfly\n", 4,
                       "screen name \"mENU\" is already taken on line 2 by \"Menu\": Windows does "
                       "not tell names apart by case"},
@@ -749,8 +750,8 @@ TEST_F(TempDir, ToolMemoryIsASmallMultipleOfTheScript) {
   for (const std::string* script : {&keys, &idles}) {
     const long big = peak("idle\n" + *script + "\nidle\n");
     EXPECT_LT(big - small, static_cast<long>(3 * kScriptBytes / 1024))
-        << small << " KB for a small script, " << big << " KB for "
-        << script->substr(0, 5) << " of " << kScriptBytes << " bytes";
+        << small << " KB for a small script, " << big << " KB for " << script->substr(0, 5)
+        << " of " << kScriptBytes << " bytes";
   }
 }
 
@@ -815,7 +816,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OutFolderCase{"Empty", [](const std::filesystem::path&) { return std::string(); },
                       "--out needs a folder's name"},
-        OutFolderCase{"AFile", [](const std::filesystem::path& dir) { return (dir / "file").string(); },
+        OutFolderCase{"AFile",
+                      [](const std::filesystem::path& dir) { return (dir / "file").string(); },
                       "cannot use the folder DIR/file (Not a directory)"},
         // The path is shown escaped, on one line.
         OutFolderCase{"UnderAFile",
@@ -838,8 +840,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TempDir, SnapshotThatCannotBeWrittenSaysWhy) {
   std::filesystem::create_directories(dir_ / "out");
   std::ofstream(dir_ / "script.txt") << "idle\nscreen a\n";
-  const ToolRun run = RunTool(
-      {(dir_ / "script.txt").string(), "--out", (dir_ / "out").string()}, dir_, false, [] {
+  const ToolRun run =
+      RunTool({(dir_ / "script.txt").string(), "--out", (dir_ / "out").string()}, dir_, false, [] {
         signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{1024, 1024};
         setrlimit(RLIMIT_FSIZE, &limit);
@@ -926,8 +928,7 @@ TEST_P(Interrupted, EndsByTheSignalWithTheLinesOfItsStepsAndEveryPairWhole) {
   EXPECT_LT(fromThisRun, 400);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
-                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE),
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE),
                          [](const auto& info) {
                            switch (info.param) {
                              case SIGINT:

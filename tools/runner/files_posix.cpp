@@ -104,7 +104,6 @@ std::string ReadScriptFile(const std::filesystem::path& path) {
   return text;
 }
 
-
 namespace {
 
 // The new files ReplaceFiles has made and not yet put in place or removed, for the signal
@@ -171,7 +170,8 @@ class NewFileInFolder {
           if (free.Used) continue;
           slot_ = &free;
           free.Folder = folder;
-          std::memcpy(free.Name, temporary.c_str(), std::min(temporary.size() + 1, sizeof free.Name));
+          std::memcpy(free.Name, temporary.c_str(),
+                      std::min(temporary.size() + 1, sizeof free.Name));
           free.Name[sizeof free.Name - 1] = '\0';
           free.Used = 1;
           break;
@@ -245,8 +245,7 @@ std::string ReplaceFiles(const std::filesystem::path& folder, const std::vector<
     struct stat existing;
     if (fstatat(dir.Get(), file.Name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
         !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
-      return Shown(folder / file.Name) + " is " + KindOf(existing.st_mode) +
-             ", not a regular file";
+      return Shown(folder / file.Name) + " is " + KindOf(existing.st_mode) + ", not a regular file";
     }
   }
   // Every file written before any is put in place: a full disk or a signal meanwhile leaves
