@@ -46,14 +46,14 @@ STYLE = """
   :root { color-scheme: light; }
   body { margin: 0; background: #fff; color: #1a1a1a; font: 17px/1.5 system-ui, -apple-system,
          "Segoe UI", Roboto, "DejaVu Sans", sans-serif; }
-  main, header, footer { max-width: 52rem; margin: 0 auto; padding: 0 1rem; }
+  main, header, footer { max-width: 62rem; margin: 0 auto; padding: 0 1rem; }
   header { padding-top: 1rem; }
   h1 { font-size: 1.8rem; line-height: 1.25; margin: 0.5rem 0 1rem; }
   h2 { font-size: 1.35rem; margin: 2rem 0 0.75rem; border-bottom: 1px solid #ccc; }
   h3 { font-size: 1.1rem; margin: 1.5rem 0 0.5rem; }
   a { color: #0645ad; }
   a:visited { color: #5a3696; }
-  img { max-width: 100%; height: auto; image-rendering: pixelated; }
+  img { max-width: 100%; height: auto; }
   figure { margin: 0; }
   figcaption { font-size: 0.9rem; color: #444; }
   .pictures { display: grid; grid-template-columns: repeat(auto-fit, minmax(16rem, 1fr));
@@ -64,7 +64,9 @@ STYLE = """
   .open:visited { color: #fff; }
   .open:hover, .open:focus { background: #073763; }
   code { font-family: "DejaVu Sans Mono", Consolas, monospace; font-size: 0.9em; }
-  .sum { word-break: break-all; font-size: 0.8rem; }
+  .sum { font-size: 0.8rem; }
+  td.sum-cell { min-width: 16rem; }
+  td code { overflow-wrap: anywhere; }
   .scroll { overflow-x: auto; }
   table { border-collapse: collapse; width: 100%; margin: 0.5rem 0 1rem; }
   th, td { border: 1px solid #bbb; padding: 0.35rem 0.5rem; text-align: left; vertical-align: top; }
@@ -112,9 +114,20 @@ def render_markdown(text):
     # Wide tables scroll on their own on a phone instead of widening the page.
     rendered = markdown.markdown(text, extensions=["tables", "toc"], output_format="html",
                                  extension_configs={"toc": {"slugify": markdown.extensions.toc.slugify_unicode}})
-    return re.sub(r"<table>(.*?)</table>",
-                  r'<div class="scroll" tabindex="0" role="region" aria-label="Таблица"><table>\1</table></div>',
-                  rendered, flags=re.S)
+    # Each such region is named after the heading above it, so that their names differ.
+    parts = re.split(r"(<table>.*?</table>)", rendered, flags=re.S)
+    heading = "Таблица"
+    used = {}
+    for i, part in enumerate(parts):
+        if part.startswith("<table>"):
+            used[heading] = used.get(heading, 0) + 1
+            label = html.escape(heading + (f" ({used[heading]})" if used[heading] > 1 else ""), quote=True)
+            parts[i] = f'<div class="scroll" tabindex="0" role="region" aria-label="{label}">{part}</div>'
+        else:
+            headings = re.findall(r"<h[1-6][^>]*>(.*?)</h[1-6]>", part, flags=re.S)
+            if headings:
+                heading = "Таблица: " + re.sub(r"<[^>]+>", "", headings[-1])
+    return "".join(parts)
 
 
 def fault_report_paragraph(homepage):
@@ -172,6 +185,15 @@ def make_guide(args):
     copy_pictures(picture_names(text), os.path.dirname(os.path.dirname(os.path.abspath(args.source))), args.out)
 
 
+def png_size(path):
+    """(width, height) from a PNG's header."""
+    with open(path, "rb") as f:
+        header = f.read(24)
+    if header[:8] != b"\x89PNG\r\n\x1a\n":
+        sys.exit(f"site.py: {path} is no PNG")
+    return int.from_bytes(header[16:20], "big"), int.from_bytes(header[20:24], "big")
+
+
 def human_size(size):
     if size < 1024 * 1024:
         value, unit = size / 1024, "КБ"
@@ -211,20 +233,20 @@ def describe_download(name, version):
 
 
 def place(source, out):
-    """Copies a file into the site under its own name (a hard link when the disk allows)."""
+    """Copies a file into the site under its own name."""
     target = os.path.join(out, os.path.basename(source))
-    if os.path.exists(target):
-        os.remove(target)
-    try:
-        os.link(source, target)
-    except OSError:
-        shutil.copyfile(source, target)
+    shutil.copyfile(source, target)
     return os.path.basename(target)
 
 
 def make_page(args):
     out = args.out
-    os.makedirs(out, exist_ok=True)
+    # The folder is made afresh; one that holds something else is left alone.
+    if os.path.isdir(out) and os.listdir(out):
+        if not os.path.isfile(os.path.join(out, "index.html")):
+            sys.exit(f"site.py: {out} holds files but no downloads page: give an empty or new folder")
+        shutil.rmtree(out)
+    os.makedirs(out)
     guide_html = os.path.join(args.guide, GUIDE_NAME + ".html")
     guide_pdf = os.path.join(args.guide, GUIDE_NAME + ".pdf")
     for required in (guide_html, guide_pdf):
@@ -249,12 +271,13 @@ def make_page(args):
         path = os.path.join(out, name)
         size = os.path.getsize(path)
         systems, start = describe_download(name, args.version)
+        digest = sha256(path)
         rows.append(
             "<tr>"
             f'<td data-label="Файл"><a href="{html.escape(name)}" download>{html.escape(name)}</a></td>'
             f'<td data-label="Для каких систем">{html.escape(systems)}</td>'
             f'<td data-label="Размер" class="size" data-bytes="{size}">{human_size(size)}</td>'
-            f'<td data-label="SHA-256"><code class="sum">{sha256(path)}</code></td>'
+            f'<td data-label="SHA-256" class="sum-cell"><code class="sum">{digest[:32]}<wbr>{digest[32:]}</code></td>'
             f'<td data-label="Как запустить">{start}</td>'
             "</tr>")
     material_items = [
@@ -265,9 +288,12 @@ def make_page(args):
         title = MATERIAL_TITLES.get(name, name)
         size = human_size(os.path.getsize(os.path.join(out, name)))
         material_items.append(f'<li><a href="{html.escape(name)}">{html.escape(title)}</a> (PDF, {size})</li>')
-    pictures = "\n".join(
-        f'<figure><img src="pictures/{name}" alt="{html.escape(caption)}" width="640" height="480">'
-        f"<figcaption>{html.escape(caption)}</figcaption></figure>" for name, caption in PICTURES)
+    figures = []
+    for name, caption in PICTURES:
+        width, height = png_size(os.path.join(out, "pictures", name))
+        figures.append(f'<figure><img src="pictures/{name}" alt="{html.escape(caption)}" width="{width}" '
+                       f'height="{height}"><figcaption>{html.escape(caption)}</figcaption></figure>')
+    pictures = "\n".join(figures)
     troubles = render_markdown(section(guide_text, "Если что-то не работает"))
     tarball = f"ballistics-{args.version}.tar.gz"
     source_link = (f'<a href="{tarball}">{tarball}</a>' if tarball in downloads
