@@ -18,14 +18,16 @@
 #   SIZE: a 640x480 window on a 1024x768 screen (1x, the default), 1280x960 on 1600x1200
 #   (2x), or full screen on 1920x1080 (the window made fullscreen with F11 under openbox).
 #   BALLISTICS_PRESENT forces the way the program presents; by default the machine decides.
-#   PROGRAM defaults to the first of build/bench/ballistics, build/*/ballistics that exists.
+#   PROGRAM defaults to the first of build/bench/ballistics-traced, build/*/ballistics-traced
+#   that exists: the benchmarks' build of the program, which writes what it presents to the
+#   file BALLISTICS_PRESENT_TRACE names (the released program has no such hook).
 #   XWD_PROBE may name the probe; by default it is looked for beside the program's build.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 program="${1:-}"
 if [[ -z "$program" ]]; then
-  for candidate in "$root"/build/bench/ballistics "$root"/build/*/ballistics; do
+  for candidate in "$root"/build/bench/ballistics-traced "$root"/build/*/ballistics-traced; do
     if [[ -x "$candidate" ]]; then
       program="$candidate"
       break
@@ -33,7 +35,7 @@ if [[ -z "$program" ]]; then
   done
 fi
 if [[ -z "$program" || ! -x "$program" ]]; then
-  echo "desktop.sh: no program to measure; build the target 'ballistics' first" >&2
+  echo "desktop.sh: no program to measure; build the benchmarks (-DBALLISTICS_BENCH=ON) first" >&2
   exit 1
 fi
 probe="${XWD_PROBE:-$(dirname "$program")/bench/xwd-probe}"

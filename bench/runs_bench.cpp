@@ -19,6 +19,7 @@
 #include "allocation_counter.h"
 #include "bench_support.h"
 #include "display/headless/headless_backend.h"
+#include "display/testing/test_hooks.h"
 #include "game/game.h"
 #include "runner/runner.h"
 #include "runs/demonstration.h"
@@ -204,7 +205,7 @@ void BM_DrawScene(benchmark::State& state) {
   const Timed subject{"DrawScene",
                       [&display] {
                         display.ClearScreen();
-                        display.PinRandomState(4660);
+                        PinRandomState(display, 4660);
                       },
                       [&display] { DrawScene(display, 400, 80); }};
   const std::vector<Timed> baselines{

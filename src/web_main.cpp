@@ -10,6 +10,7 @@
 #include "shell/program.h"
 
 #if defined(BALLISTICS_WEB_TEST)
+#include "display/testing/test_hooks.h"
 extern "C" int web_test_pinned_random();
 #endif
 
@@ -20,7 +21,7 @@ int main() {
 #if defined(BALLISTICS_WEB_TEST)
   // The tests pin the generator through the page address, as the scripted runner's `random`.
   if (const int state = web_test_pinned_random(); state >= 0) {
-    display.PinRandomState(static_cast<std::uint32_t>(state));
+    PinRandomState(display, static_cast<std::uint32_t>(state));
   }
 #endif
   try {

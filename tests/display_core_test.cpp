@@ -10,6 +10,7 @@
 
 #include "display/display.h"
 #include "display/headless/headless_backend.h"
+#include "display/testing/test_hooks.h"
 
 namespace ballistics {
 namespace {
@@ -213,20 +214,20 @@ TEST(Delay, SecondPollOfAFrameKeepsTheBudget) {
 TEST(Random, FollowsTheGeneratorFromAPinnedState) {
   HeadlessBackend backend;
   Display display(backend);
-  display.PinRandomState(12345);
+  PinRandomState(display, 12345);
   // state = (state * 214013 + 2531011) mod 2^24, value = state / 2^24
   for (const std::uint32_t state : {10498584u, 14444667u, 12783954u, 7156429u}) {
     EXPECT_EQ(display.Random(), static_cast<float>(state) / 16777216.0f);
     EXPECT_EQ(display.RandomState(), state);
   }
-  display.PinRandomState(0xFFFFFF);
+  PinRandomState(display, 0xFFFFFF);
   EXPECT_EQ(display.Random(), 2316998.0f / 16777216.0f);
 }
 
 TEST(Randomize, PinnedStateReplacesTheSeed) {
   HeadlessBackend backend;
   Display display(backend);
-  display.PinRandomState(777);
+  PinRandomState(display, 777);
   display.Random();
   display.Randomize(43200.5f);
   EXPECT_EQ(display.RandomState(), 777u);

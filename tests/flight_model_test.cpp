@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "display/headless/headless_backend.h"
+#include "display/testing/test_hooks.h"
 #include "scene/scene.h"
 
 namespace ballistics {
@@ -211,6 +212,10 @@ TEST_F(FlightModel, FallFrameCountsAndLastPositionDependOnTheTimeStep) {
     EXPECT_GT(state.T, kFallEnd);
     EXPECT_EQ(state.BombPixelX, c.lastPx);
     EXPECT_EQ(state.BombPixelY, c.lastPy);
+    // The physics gives the same end without drawing.
+    EXPECT_EQ(state.T, FallEndTime(c.dt));
+    EXPECT_EQ(LandingPixel(c.releaseX, c.dt).X, state.BombPixelX);
+    EXPECT_EQ(LandingPixel(c.releaseX, c.dt).Y, state.BombPixelY);
     EXPECT_FALSE(state.Hit);
     // The last dot stays; the bomb put around it was taken away again.
     if (c.lastPx < 640) {
@@ -375,7 +380,7 @@ TEST_F(FlightModel, FlyOutPollsBeforeTheRingTooWhenTheRunAsks) {
 }
 
 TEST_F(FlightModel, RingColoursFollowTheGenerator) {
-  display_.PinRandomState(4242);
+  PinRandomState(display_, 4242);
   std::vector<int> any, yellowOrRed;
   for (int i = 0; i < 2000; ++i) any.push_back(AnyRingColour(display_));
   for (int i = 0; i < 2000; ++i) yellowOrRed.push_back(YellowOrRedRingColour(display_));
@@ -420,7 +425,7 @@ TEST_F(FlightModel, EscSkipsEveryLaterPauseButEveryFrameIsDrawn) {
     display.SetMode(GraphicsMode);
     const BlockBuffer sprite = MakeBombSprite(display);
     display.ClearScreen();
-    display.PinRandomState(77);
+    PinRandomState(display, 77);
     DrawScene(display, 400, 80);
     FlightState state;
     state.DelayStep = 1.9f;

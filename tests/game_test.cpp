@@ -17,6 +17,7 @@
 
 #include "display/cp866.h"
 #include "display/headless/headless_backend.h"
+#include "display/testing/test_hooks.h"
 #include "runner/runner.h"
 #include "scene/flight_model.h"
 #include "scene/scene.h"
@@ -443,7 +444,7 @@ TEST_F(GameDive, FlyOutHasRingsUpToRadius8InYellowOrRedUntilP235) {
     // One generator draw per ring, made for its colour.
     HeadlessBackend oracleBackend;
     Display oracle(oracleBackend);
-    oracle.PinRandomState(before);
+    PinRandomState(oracle, before);
     std::vector<int> colours;
     for (int u = 0; u < c.rings; ++u) colours.push_back(oracle.Random() + 1 >= 1.5f ? 14 : 4);
     EXPECT_EQ(display_.RandomState(), oracle.RandomState()) << c.p;

@@ -578,7 +578,8 @@ TEST_P(OutFolder, PlantedFileIsReplacedOrFailsTheStepAndNothingOutsideIsWritten)
   const bool replaced = c.What == Planted::SymbolicLink || c.What == Planted::HardLink;
   if (replaced) {
     EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
-    EXPECT_EQ(names, (std::vector<std::string>{"a.png", "a.txt"}));  // no temporary file left
+    // No temporary file left.
+    EXPECT_EQ(names, (std::vector<std::string>{"a.png", "a.said", "a.txt"}));
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(planted)));
     EXPECT_EQ(std::filesystem::hard_link_count(planted), 1u);
     const Result headless = RunScript("idle\nscreen a\n");

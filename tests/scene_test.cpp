@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/headless/headless_backend.h"
+#include "display/testing/test_hooks.h"
 
 namespace ballistics {
 namespace {
@@ -199,7 +200,7 @@ TEST_F(SceneTest, EraseBoxesCoverTheirRectangles) {
 // Replays the generator to say where DrawScene puts things.
 class Generator {
  public:
-  explicit Generator(std::uint32_t state) { display_.PinRandomState(state); }
+  explicit Generator(std::uint32_t state) { PinRandomState(display_, state); }
   float Next() { return display_.Random(); }
   std::uint32_t State() const { return display_.RandomState(); }
 
@@ -258,7 +259,7 @@ TEST_P(DrawSceneTest, DrawsInTheGeneratorsOrder) {
     const float cloudTop = randomHouse ? 80.0f : 70.0f;
     const ScenePlan plan = Plan(GetParam(), randomHouse, cloudTop);
     display_.ClearScreen();
-    display_.PinRandomState(GetParam());
+    PinRandomState(display_, GetParam());
     const float house =
         DrawScene(display_, randomHouse ? std::nullopt : std::optional(400.0f), cloudTop);
     EXPECT_EQ(house, plan.house);

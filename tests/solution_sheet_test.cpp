@@ -11,6 +11,7 @@
 
 #include "display/cp866.h"
 #include "display/headless/headless_backend.h"
+#include "scene/physics.h"
 
 namespace ballistics {
 namespace {
@@ -51,7 +52,7 @@ std::string CellsAt(const Picture& picture, int row, int column, int length) {
 }
 
 TEST(SolutionSheet, ResultRowShowsTheComputedDistance) {
-  EXPECT_EQ(ReleaseDistance(), 1273.0f);
+  EXPECT_EQ(SheetReleaseDistance(), 1273.0f);
   const Picture sheet = SolutionSheet();
   EXPECT_EQ(CellsAt(sheet, 14, 40, 18), "L = 1273  (метров)");
   EXPECT_EQ(CellsAt(sheet, 14, 58, 23), std::string(23, ' '));

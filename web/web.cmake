@@ -44,6 +44,7 @@ endfunction()
 
 ballistics_web_page(ballistics ballistics_web)
 ballistics_web_page(ballistics-test ballistics_web_test)
+target_link_libraries(ballistics-test PRIVATE ballistics_test_hooks)
 target_compile_definitions(ballistics-test PRIVATE BALLISTICS_WEB_TEST)
 set_target_properties(ballistics_web_test PROPERTIES EXCLUDE_FROM_ALL ON)
 set_target_properties(ballistics-test PROPERTIES EXCLUDE_FROM_ALL ON)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <limits>
+#include <string_view>
 
 #include "display/keys.h"
 #include "display/picture.h"
@@ -45,6 +46,10 @@ class Backend {
   // press; the display services repeat it. May throw ProgramEnd when the user closes the
   // window.
   virtual void Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) = 0;
+  // One sentence (UTF-8, Russian) saying what the screen now shows or what has just happened,
+  // for whoever cannot see the picture: a screen reader, the page's own speech, the tests. A
+  // backend with nobody to tell leaves it unsaid.
+  virtual void Describe(std::string_view text) { (void)text; }
 };
 
 }  // namespace ballistics

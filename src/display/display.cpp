@@ -126,12 +126,6 @@ void Display::Randomize(float seed) {
   randomState_ = (bits ^ (bits >> 8) ^ (bits >> 24)) & 0xFFFFFFu;
 }
 
-void Display::PinRandomState(std::uint32_t state) {
-  randomPinned_ = true;
-  pinnedState_ = state & 0xFFFFFFu;
-  randomState_ = pinnedState_;
-}
-
 float Display::ClockSeconds() {
   // The clock steps in hundredths. The small allowance keeps a time of day that is a whole
   // number of hundredths from dropping to the one before through binary fractions.

@@ -98,9 +98,10 @@ class Display {
   float ClockSeconds();
   [[noreturn]] void EndProgram();
 
-  // Test hook of the scripted runner: from now on Randomize sets this state instead of
-  // deriving one from its seed, and the state is set to it at once.
-  void PinRandomState(std::uint32_t state);
+  // --- What the program says in words ------------------------------------------------
+  // Hands the backend one sentence about what is shown or what has just happened.
+  void Describe(std::string_view text) { backend_.Describe(text); }
+
   std::uint32_t RandomState() const { return randomState_; }
 
   // --- Graphics (GraphicsMode only) ---------------------------------------------------
@@ -163,6 +164,8 @@ class Display {
   int penColour_ = kForegroundColour;
   int turnAngle_ = 0;
   std::uint32_t randomState_ = 0x50000;
+  // Set only by the test builds' PinRandomState (display/testing/test_hooks.h).
+  friend void PinRandomState(Display& display, std::uint32_t state);
   bool randomPinned_ = false;
   std::uint32_t pinnedState_ = 0;
   double delayDeadline_ = 0;

@@ -5,8 +5,12 @@
 // by the colours under it. Shots are numbered, and the score can be seen between shots.
 #include "game/game.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
+
+#include "display/spoken.h"
+#include "scene/pass_descriptions.h"
 
 namespace ballistics {
 
@@ -55,6 +59,10 @@ bool Introduction(Display& display) {
   display.PrintLine("╚══════════════════════════════════════════════╝");
   display.Locate(20, 14);
   display.PrintLine("Нажмите <пробел> для продолжения или <esc> для выхода в меню.");
+  display.Describe(
+      "Игра. Сейчас вы попадёте в игру, в которой положение дома задаёт генератор случайных "
+      "чисел. Когда вы нажмёте пробел, самолёт начнёт пикировать. Попасть в дом не так то "
+      "просто! Нажмите пробел для продолжения или escape для выхода в меню.");
   for (;;) {
     display.WaitKey(0);
     const Key key = display.PollKey();
@@ -81,6 +89,9 @@ void SetUpShot(Display& display, GameState& game) {
   display.PrintText("Нажмите <пробел>, чтобы начать...                     №");
   display.PrintNumber(game.ShotCount);
   display.NewLine();
+  display.Describe("Выстрел номер " + std::to_string(static_cast<long>(game.ShotCount)) +
+                   ". Дом стоит в " + InMetres(std::lround(PixelsToMetres(game.HouseX))) +
+                   " от левого края. Нажмите пробел, чтобы начать.");
 }
 
 // Polls until space (true) or Esc (false). The loop draws nothing, so every poll that finds
@@ -95,6 +106,7 @@ bool WaitToStart(Display& display, GameState& game) {
   display.PrintText("Нажмите пробел, чтобы начать пикировать               №");
   display.PrintNumber(game.ShotCount);
   display.PrintLine(std::string(15, ' '));
+  display.Describe("Самолёт летит слева направо. Нажмите пробел, чтобы начать пикировать.");
   return true;
 }
 
@@ -105,10 +117,15 @@ bool CrossTheSky(Display& display, GameState& game) {
   for (;;) {
     game.FlightPosition = game.FlightPosition + 1;
     // The plane that left at the right edge stays there; only its pixel (639, 14) shows.
-    if (game.FlightPosition > 650) game.FlightPosition = 1;
+    if (game.FlightPosition > 650) {
+      game.FlightPosition = 1;
+      display.Describe("Самолёт начинает полёт снова.");
+    }
     DrawLevelPlane(display, game.FlightPosition - 10, 14);
     const Key key = display.PollKey();
+    const float delayStep = flight.DelayStep;
     ApplySpeedKey(key, flight, kMaxDelayStep);
+    DescribeSpeedKey(display, key, delayStep, flight.DelayStep);
     if (key == KeyEsc) return false;
     FrameDelay(display, flight, kLevelPause);
     if (key == KeySpace) return true;
@@ -119,6 +136,7 @@ bool CrossTheSky(Display& display, GameState& game) {
 bool EndOfShotPrompt(Display& display, GameState& game) {
   display.Locate(1, 1);
   display.PrintLine("<s> - счёт, <пробел> - продолжить, <esc> - выйти");
+  display.Describe("S — счёт, пробел — следующий выстрел, escape — выйти.");
   for (;;) {
     display.WaitKey(0);
     const Key key = display.PollKey();
@@ -141,7 +159,9 @@ PhaseResult DiveAndDrop(Display& display, GameState& game) {
   display.FloodFill(1, 1, flight.SkyColour, flight.SkyColour);
 
   // The dive's frames have their reference points at (P + E - 10, E / 2 + 4).
-  if (Dive(display, flight, DiveRules{p + 30, DiveRow::FromCount}, DiveKeys) == PhaseResult::Left) {
+  display.Describe("Самолёт пикирует.");
+  if (Dive(display, flight, DiveRules{p + 30, DiveRow::FromCount},
+           SayingSpeedKeys(display, DiveKeys)) == PhaseResult::Left) {
     return PhaseResult::Left;
   }
 
@@ -156,11 +176,15 @@ PhaseResult DiveAndDrop(Display& display, GameState& game) {
 
   // Two probes: beside the bomb's centre and 8 pixels to its right, where the house's left
   // wall meets the bomb's path while the bomb passes it.
-  if (BombFall(display, flight, FallRules{.TimeStep = 0.09f, .HitProbes = 2}, DiveKeys,
-               game.BombSprite) == PhaseResult::Left) {
+  const double releaseMetres = PixelsToMetres(game.HouseX - flight.ReleaseX);
+  display.Describe(ReleaseSentence(releaseMetres));
+  display.Describe("Бомба падает.");
+  if (BombFall(display, flight, FallRules{.TimeStep = 0.09f, .HitProbes = 2},
+               SayingSpeedKeys(display, DiveKeys), game.BombSprite) == PhaseResult::Left) {
     return PhaseResult::Left;
   }
   if (flight.Hit) game.ResultText = "Вы попали!!!";
+  display.Describe(VerdictSentence(releaseMetres, flight.Hit));
 
   display.Locate(1, 63);
   display.PrintLine(game.ResultText);
@@ -176,7 +200,7 @@ PhaseResult DiveAndDrop(Display& display, GameState& game) {
   // 0 to 8, yellow or red at even odds, whether the bomb hit or not.
   FlyOut(display, flight,
          FlyOutRules{.ExtraLength = 40, .RingLimit = 8, .RingColour = YellowOrRedRingColour},
-         FlyOutEscOnly, FlyOutKeys);
+         FlyOutEscOnly, SayingSpeedKeys(display, FlyOutKeys));
   return PhaseResult::Done;
 }
 
@@ -195,6 +219,10 @@ void ShowScore(Display& display, GameState& game) {
   display.PrintText(":");
   display.PrintNumber(game.MissCount);
   display.PrintLine(":Хор.");
+  display.Describe("Счёт. Выстрелов: " + std::to_string(static_cast<long>(game.ShotCount)) +
+                   ". Попаданий: " + std::to_string(static_cast<long>(game.HitCount)) +
+                   ", промахов: " + std::to_string(static_cast<long>(game.MissCount)) +
+                   ". Счёт обнулён. Пробел — следующий выстрел, escape — выйти.");
   // Showing the score starts a new series; its first shot is number 1.
   game.HitCount = 0;
   game.MissCount = 0;

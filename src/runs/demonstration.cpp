@@ -1,13 +1,17 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The demonstration: the problem's answer at work. "S = 1273" on the top row and one bombing
-// pass released 355.52 pixels (1273 m) before the house, whose bomb comes down on it.
+// pass released that far before the house, whose bomb comes down on it.
 #include "runs/demonstration.h"
 
+#include <cmath>
 #include <limits>
 #include <string>
 
+#include "display/spoken.h"
 #include "scene/flight_model.h"
+#include "scene/pass_descriptions.h"
+#include "scene/physics.h"
 #include "scene/scene.h"
 
 namespace ballistics {
@@ -23,34 +27,42 @@ DemonstrationEnd RunDemonstration(Display& display) {
   FlightState state;
   state.SkipFactor = 1;
   state.DelayStep = 1.9f;
-  state.ReleaseX = 400 - 355.52f;
+  const float distance = AnswerDistance();  // metres
+  state.ReleaseX = ReleaseXForRoundedDistance(distance);
 
   display.Locate(1, 1);
   display.PrintLine(std::string(80, ' '));
   display.Locate(1, 1);
   display.PrintText("S =");
-  display.PrintNumber(1273.0f);
+  display.PrintNumber(distance);
   display.PrintLine(". ");
+  display.Describe("Демонстрация. Расстояние S равно " + Metres(std::lround(distance)) + ".");
 
   // Esc only takes the pauses away; the pass always plays to its end.
   const KeyHandler keys = [](const Key& key, FlightState& flight) {
     if (key == KeyEsc) flight.SkipFactor = 0;
     return KeyOutcome::Continue;
   };
+  display.Describe("Самолёт летит горизонтально.");
   LevelFlight(display, state, keys);
   EraseLevelPlane(display, 0, 14);  // covers the last level plane, x = 3 .. 34
+  display.Describe("Самолёт пикирует под углом 30 градусов.");
   Dive(display, state, DiveRules{state.ReleaseX, DiveRow::FromX}, keys);
+  display.Describe(ReleaseSentence(PixelsToMetres(kHouseGroundX - state.ReleaseX)));
+  display.Describe("Бомба падает.");
   BombFall(display, state,
            FallRules{.TimeStep = 0.07f,
                      .HitProbes = 0,
                      .BombMinX = -std::numeric_limits<float>::infinity(),
                      .BombMaxX = 636},
            keys, bombSprite);
+  display.Describe(LandingSentence(PixelsToMetres(kHouseGroundX - state.ReleaseX)));
   FlyOut(display, state, FlyOutRules{.ExtraLength = 0, .RingLimit = 8, .RingColour = AnyRingColour},
          keys);
 
   display.Locate(1, 46);
   display.PrintLine("Нажмите <пробел> для продолжения...");
+  display.Describe("Пробел — попробовать самому, escape — выход в меню.");
   for (;;) {
     display.WaitKey(0);
     const Key key = display.PollKey();

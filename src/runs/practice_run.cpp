@@ -9,7 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "display/spoken.h"
 #include "scene/flight_model.h"
+#include "scene/pass_descriptions.h"
+#include "scene/physics.h"
 #include "scene/scene.h"
 
 namespace ballistics {
@@ -22,6 +25,9 @@ std::optional<float> DistanceEntry(Display& display) {
     display.Locate(1, 1);
     // Padded to 69 characters: blanks earlier digits and messages.
     display.PrintLine("Введите значение расстояния s =                                      ");
+    display.Describe(
+        "Введите расстояние s в метрах, на котором надо сбросить бомбу, и нажмите Enter. "
+        "Escape — выход.");
     int entryColumn = 32;
     std::string typedDigits;
     bool restart = false;
@@ -56,6 +62,8 @@ std::optional<float> DistanceEntry(Display& display) {
       display.PrintText("Значение слишком велико. Задайте расстояние от 0 до");
       display.PrintNumber(std::floor(1789.12f));
       display.PrintLine(std::string(23, ' '));  // the row is 80 characters
+      display.Describe("Значение слишком велико. Задайте расстояние от 0 до " +
+                       Metres(static_cast<long>(std::floor(1789.12f))) + ". Нажмите Enter.");
       // Every key but Enter is swallowed while the message stands.
       while (display.PollKey() != KeyEnter) {
       }
@@ -74,11 +82,11 @@ void RunPracticeRun(Display& display) {
   const BlockBuffer bombSprite = MakeBombSprite(display);
 
   // Esc takes the pauses away for the rest of the pass; + and - change the speed.
-  const KeyHandler keys = [](const Key& key, FlightState& flight) {
+  const KeyHandler keys = SayingSpeedKeys(display, [](const Key& key, FlightState& flight) {
     if (key == KeyEsc) flight.SkipFactor = 0;
     ApplySpeedKey(key, flight);
     return KeyOutcome::Continue;
-  };
+  });
 
   for (;;) {  // one attempt
     display.ClearScreen();
@@ -93,13 +101,18 @@ void RunPracticeRun(Display& display) {
     const std::optional<float> s = DistanceEntry(display);
     if (!s) return;
 
-    state.ReleaseX = ReleaseXForDistance(*s);  // 400 - s * 2792.77 / 10000
+    state.ReleaseX = ReleaseXForDistance(*s);
     state.DiveCount = 0;
+    display.Describe("Расстояние s равно " + Metres(std::lround(*s)) + ".");
+    display.Describe("Самолёт летит горизонтально.");
     LevelFlight(display, state, keys);
     // The text band and whatever of the plane touches it become sky.
     display.FloodFill(1, 1, state.SkyColour, state.SkyColour);
     EraseLevelPlane(display, state.PlaneX, 14);
+    display.Describe("Самолёт пикирует.");
     Dive(display, state, DiveRules{state.ReleaseX, DiveRow::FromCount}, keys);
+    display.Describe(ReleaseSentence(*s));
+    display.Describe("Бомба падает.");
 
     display.Locate(1, 1);
     display.PrintLine(std::string(80, ' '));
@@ -107,6 +120,7 @@ void RunPracticeRun(Display& display) {
              FallRules{.TimeStep = 0.09f, .HitProbes = 1, .BombMinX = 2, .BombMaxX = 636}, keys,
              bombSprite);
     if (state.Hit) resultText = "Вы попали!!!";
+    display.Describe(VerdictSentence(*s, state.Hit));
     display.Locate(1, 63);
     display.PrintLine(resultText);
     if (resultText.empty()) {
@@ -125,6 +139,7 @@ void RunPracticeRun(Display& display) {
     display.PrintLine("<enter> - повторить,           ");
     display.Locate(1, 21);
     display.PrintLine(" <escape> - в меню");
+    display.Describe("Enter — повторить, escape — в меню.");
     for (;;) {
       display.WaitKey(0);
       const Key key = display.PollKey();

@@ -23,8 +23,6 @@ void FrameDelay(Display& display, const FlightState& state, float base) {
   display.Delay(PauseCounts(base, state.SkipFactor, state.DelayStep) - 1);
 }
 
-float ReleaseXForDistance(float metres) { return kHouseGroundX - metres * 2792.77f / 10000; }
-
 void ApplySpeedKey(const Key& key, FlightState& state, float maxStep) {
   if (key == "+") {
     state.DelayStep += 0.2f;
@@ -81,21 +79,19 @@ bool HitTest(const Display& display, float px, float py) {
 
 PhaseResult BombFall(Display& display, FlightState& state, const FallRules& rules,
                      const KeyHandler& keys, const BlockBuffer& bombSprite) {
-  const float cosAlpha = std::cos(kDiveAngle);
-  const float sinAlpha = std::sin(kDiveAngle);
   state.T = 0;
   while (state.T <= kFallEnd) {
     const float t = state.T;
-    state.PlaneX = std::floor(kPlaneSpeed * kPlaneSpeedFactor * t + state.ReleaseX) - 10;
+    state.PlaneX = std::floor(PlaneXAt(t, state.ReleaseX)) - 10;
     DrawLevelPlane(display, state.PlaneX, LevelPlaneY(state), 2);
     if (keys(display.PollKey(), state) == KeyOutcome::Leave) return PhaseResult::Left;
 
-    // The bomb leaves along the dive at the plane's speed and then falls freely; the picture
-    // has 640 pixels per 10 km across and 480 per 10 km down.
-    state.Bx = cosAlpha * kPlaneSpeed * t;
-    state.By = sinAlpha * kPlaneSpeed * t + t * t * kGravity / 2;
-    const float px = std::floor(state.Bx * 640 / 10000 + state.ReleaseX);
-    const float py = std::floor(state.By * 480 / 10000 + kBombStartRow);
+    const BombTravel travel = BombTravelAt(t);
+    state.Bx = travel.X;
+    state.By = travel.Y;
+    const BombPixel bomb = BombPixelAt(t, state.ReleaseX);
+    const float px = bomb.X;
+    const float py = bomb.Y;
     state.BombPixelX = px;
     state.BombPixelY = py;
 
@@ -119,7 +115,7 @@ int YellowOrRedRingColour(Display& display) { return display.Random() + 1 >= 1.5
 
 PhaseResult FlyOut(Display& display, FlightState& state, const FlyOutRules& rules,
                    const KeyHandler& keys, const KeyHandler& keysBeforeRing) {
-  const float xe = kPlaneSpeed * kPlaneSpeedFactor * state.T + state.ReleaseX;
+  const float xe = PlaneXAt(state.T, state.ReleaseX);
   const float length = 640 - xe + rules.ExtraLength;
   for (float m = 0; m <= length; ++m) {
     state.PlaneX = xe - 10 + m;

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The dive-bombing model: one bombing pass in four phases (level flight, the 30-degree dive,
 // the bomb's fall with the plane flying on, the fly-out with explosion rings), the frame
-// pauses and the hit test by pixel colour. Every run plays the same phases and passes in
+// pauses and the hit test by pixel colour; the positions come from the problem's physics
+// (scene/physics.h). Every run plays the same phases and passes in
 // what differs: the release point, the dive's row rule, the time step, the bomb's bounds,
 // the ring rules and its own key handling.
 #pragma once
@@ -11,19 +12,10 @@
 #include <limits>
 
 #include "display/display.h"
+#include "scene/physics.h"
 #include "scene/scene.h"
 
 namespace ballistics {
-
-// Model constants. All arithmetic is single precision: the frame counts and the bomb's
-// pixels depend on it.
-inline constexpr float kPlaneSpeed = 200;                 // v, m/s
-inline constexpr float kDiveAngle = 0.5235987901687622f;  // alpha, 30 degrees in radians
-inline constexpr float kGravity = 9.8f;                   // g, m/s^2
-inline constexpr float kBombStartRow = 40;                // pixel row of the bomb at t = 0
-inline constexpr float kFallEnd = 32.3f;                  // the fall goes on while t <= this
-inline constexpr float kPlaneSpeedFactor = 0.064f;        // pixels per metre of the plane's travel
-inline constexpr float kHouseGroundX = 400;  // the house of the demonstration and the practice run
 
 // Pause bases of the frames.
 inline constexpr float kLevelPause = 1000;
@@ -64,10 +56,6 @@ float LevelPlaneY(const FlightState& state);
 int PauseCounts(float base, float skipFactor, float delayStep);
 // Pauses a frame for PauseCounts(base, state.SkipFactor, state.DelayStep) counts.
 void FrameDelay(Display& display, const FlightState& state, float base);
-
-// The release point for a release distance in metres before the house at x = 400: the
-// distance is 2792.77 pixels per 10 km on the screen.
-float ReleaseXForDistance(float metres);
 
 // The speed keys: "+" adds 0.2 to DelayStep (capped at maxStep), "-" subtracts 0.2; a
 // DelayStep below 0.1 then becomes 0.2.

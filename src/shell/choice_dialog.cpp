@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/choice_dialog.h"
 
+#include <string>
+#include <string_view>
+
 #include "shell/selector_frame.h"
 
 namespace ballistics {
@@ -11,6 +14,12 @@ namespace {
 constexpr int kFirstRow = 10;
 constexpr int kSecondRow = 12;
 constexpr const char* kBlank34 = "                                  ";
+
+// An answer as it is said: without the blanks that centre it in its frame.
+std::string Spoken(std::string_view answer) {
+  const std::size_t first = answer.find_first_not_of(' ');
+  return std::string(first == std::string_view::npos ? answer : answer.substr(first));
+}
 
 }  // namespace
 
@@ -24,6 +33,9 @@ Answer ChoiceDialog(Display& display, const ChoiceDialogValues& values) {
   WriteAt(display, kSecondRow, x + 2, values.SecondAnswer);
   // Keys typed before the question was shown are not answers to it.
   for (int i = 0; i < 3; ++i) display.PollKey();
+  display.Describe(std::string(values.Question) + " Ответы: " + Spoken(values.FirstAnswer) + ", " +
+                   Spoken(values.SecondAnswer) + ". Выбрано: " + Spoken(values.FirstAnswer) +
+                   ". Стрелки вверх и вниз выбирают ответ, Enter подтверждает его.");
 
   int selectedRow = kFirstRow;
   for (;;) {
@@ -45,7 +57,13 @@ Answer ChoiceDialog(Display& display, const ChoiceDialogValues& values) {
       DrawSelectorFrame(display, kSecondRow, x);
       WriteAt(display, 9, x, kBlank34);
     }
-    if (k == KeyEnter) return selectedRow == kFirstRow ? Answer::First : Answer::Second;
+    const std::string answer =
+        Spoken(selectedRow == kFirstRow ? values.FirstAnswer : values.SecondAnswer);
+    if (k == KeyDown || k == KeyUp) display.Describe(answer);
+    if (k == KeyEnter) {
+      display.Describe("Ответ: " + answer + ".");
+      return selectedRow == kFirstRow ? Answer::First : Answer::Second;
+    }
   }
 }
 
@@ -74,6 +92,7 @@ Screen GameOfferDialog(Display& display) {
 void FarewellScreen(Display& display) {
   display.ClearScreen();
   display.SetMode(GraphicsMode);
+  display.Describe("До свидания! Нажмите пробел, чтобы закончить.");
   // Paced at about one circle per 5 ms, so that the red rings are seen growing.
   for (float r = 0; r <= 400; ++r) {
     if (display.PollKey() == KeySpace) display.EndProgram();

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "shell/selector_frame.h"
@@ -14,6 +15,7 @@ namespace {
 
 struct MenuItem {
   const char* Text;  // 20 characters from column 29, blank in columns 30 and 47
+  const char* Name;  // as it is said
   Screen Opens;
   // The box lines that the frame of a neighbouring item may have covered: three rows above
   // and below, and for the first and last item the frame of the item reached by wrapping.
@@ -22,12 +24,12 @@ struct MenuItem {
 
 const std::array<MenuItem, 6>& MenuItems() {
   static const std::array<MenuItem, 6> items = {{
-      {"│  Полное условие  │", Screen::StatementPage, {21, 13, 19}},
-      {"│     Решение      │", Screen::SolutionSheet, {9, 15}},
-      {"│      Помощь      │", Screen::HelpPage1, {11, 17}},
-      {"│   Демонстрация   │", Screen::Demonstration, {13, 19}},
-      {"│      Игра        │", Screen::Game, {15, 21}},
-      {"│      Выход       │", Screen::ExitDialog, {17, 11, 9}},
+      {"│  Полное условие  │", "Полное условие", Screen::StatementPage, {21, 13, 19}},
+      {"│     Решение      │", "Решение", Screen::SolutionSheet, {9, 15}},
+      {"│      Помощь      │", "Помощь", Screen::HelpPage1, {11, 17}},
+      {"│   Демонстрация   │", "Демонстрация", Screen::Demonstration, {13, 19}},
+      {"│      Игра        │", "Игра", Screen::Game, {15, 21}},
+      {"│      Выход       │", "Выход", Screen::ExitDialog, {17, 11, 9}},
   }};
   return items;
 }
@@ -37,6 +39,12 @@ constexpr int kFirstRow = 10;
 constexpr int kLastRow = 20;
 
 int ItemRow(int item) { return 8 + 2 * item; }
+
+// "Решение, пункт 2 из 6": the item the selector frame stands on.
+std::string SelectedItem(int selectedRow) {
+  const int item = (selectedRow - kFirstRow) / 2;
+  return std::string(MenuItems()[item].Name) + ", пункт " + std::to_string(item + 1) + " из 6";
+}
 
 void DrawMenu(Display& display) {
   display.ClearScreen();
@@ -74,6 +82,7 @@ void RedrawSelection(Display& display, int selectedRow) {
 void ScreenSaver(Display& display) {
   display.ClearScreen();
   display.SetMode(GraphicsMode);
+  display.Describe("Заставка: цветные круги. Нажмите любую клавишу, чтобы вернуться в меню.");
   for (;;) {
     const int colour = static_cast<int>(std::floor(display.Random() * 15.0f));
     for (float r = 0; r <= 400; ++r) {
@@ -93,6 +102,11 @@ Screen MainMenu(Display& display) {
   for (;;) {
     DrawMenu(display);
     int selectedRow = kFirstRow;
+    std::string items;
+    for (const MenuItem& item : MenuItems())
+      items += std::string(items.empty() ? "" : ", ") + item.Name;
+    display.Describe("Главное меню: " + items + ". Выбрано: " + SelectedItem(selectedRow) +
+                     ". Стрелки вверх и вниз выбирают пункт, Enter открывает его.");
     for (;;) {
       display.WaitKey(15);
       const Key k = display.PollKey();
@@ -102,6 +116,7 @@ Screen MainMenu(Display& display) {
       if (selectedRow > kLastRow) selectedRow = kFirstRow;
       if (selectedRow < kFirstRow) selectedRow = kLastRow;
       RedrawSelection(display, selectedRow);
+      if (k == KeyDown || k == KeyUp) display.Describe(SelectedItem(selectedRow));
       if (k == KeyEnter) return MenuItems()[(selectedRow - kFirstRow) / 2].Opens;
     }
     ScreenSaver(display);  // back in TextMode; the menu is drawn afresh

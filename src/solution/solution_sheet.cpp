@@ -3,19 +3,19 @@
 #include "solution/solution_sheet.h"
 
 #include <cmath>
+#include <string>
+
+#include "display/spoken.h"
+#include "scene/physics.h"
 
 namespace ballistics {
 
 namespace {
 
-// The problem's values, in single precision as the formulas use them.
-constexpr float kSpeed = 200;        // m/s: 700 km/h taken as 200
-constexpr float kAngle = 3.14f / 6;  // the dive angle in radians
-constexpr float kGravity = 9.8f;     // m/s^2
-constexpr float kReleaseX = 100;     // the release point on the sketch
+// The sketch of the path: the release point, and the time between its dots.
+constexpr float kReleaseX = 100;
 constexpr float kReleaseY = 300;
-constexpr float kTimeStep = 0.05f;  // seconds between sketch dots
-constexpr float kLastTime = 32.3f;  // the last time plotted
+constexpr float kTimeStep = 0.05f;
 
 // A symbol stands in blank text cells: the pen is put at (x, y) in white, then the symbol
 // is drawn from there.
@@ -26,22 +26,13 @@ void PlaceSymbol(Display& display, float x, float y, const char* symbol) {
 
 }  // namespace
 
-float ReleaseDistance() {
-  const float speedSquared = std::pow(kSpeed, 2.0f);
-  // sin(alpha) is taken as 0.5, so 2gH / sin^2(alpha) = 2 * 9.8 * 1000 / 0.25 = 78400.
-  return std::floor(speedSquared * std::cos(kAngle) * (std::sqrt(1 + 78400 / speedSquared) - 1) *
-                    0.5f / 9.8f);
-}
-
 std::vector<SketchDot> PathSketch() {
   std::vector<SketchDot> dots;
   // The time is accumulated step by step in single precision; the last step lands just
-  // below 32.3, so the path has 647 dots.
-  for (float t = 0; t <= kLastTime; t += kTimeStep) {
-    const float x = kSpeed * std::cos(kAngle) * t;
-    const float y = kSpeed * std::sin(kAngle) * t + kGravity * t * t / 2;
-    dots.push_back(
-        {std::floor(x * 320 / 10000 + kReleaseX), std::floor(y * 200 / 10000 + kReleaseY)});
+  // below the fall's end, so the path has 647 dots.
+  for (const BombTravel& travel : PathSamples(kTimeStep, PathAngle::Sheet)) {
+    dots.push_back({std::floor(travel.X * 320 / 10000 + kReleaseX),
+                    std::floor(travel.Y * 200 / 10000 + kReleaseY)});
   }
   return dots;
 }
@@ -120,7 +111,7 @@ void ShowSolutionSheet(Display& display) {
   // The result.
   display.Locate(14, 40);
   display.PrintText("L =");
-  display.PrintNumber(ReleaseDistance());
+  display.PrintNumber(SheetReleaseDistance());
   display.PrintLine(" (метров)");
 
   // The path sketch in red, then its labels; the house stands on the last dot.
@@ -139,6 +130,25 @@ void ShowSolutionSheet(Display& display) {
   display.DrawShape("ta r200");
 
   WriteAt(display, 28, 48, "<escape> - выйти");
+
+  // The sheet as a teacher reads it at the board: the givens, the two equations of the fall,
+  // the time, the substitution, the solved formula, the numbers and the answer.
+  display.Describe(
+      "Решение. Дано: H равно 1000, v равно 700 км/ч, альфа равно 30 градусов. "
+      "H равно g t квадрат пополам плюс v t синус альфа. "
+      "L равно v t косинус альфа. "
+      "t равно L, делённое на v косинус альфа. "
+      "Подставляем t: H равно g L квадрат, делённое на 2 v квадрат косинус квадрат альфа, плюс "
+      "синус альфа L, делённое на косинус альфа; v сокращается. "
+      "Отсюда L равно v квадрат косинус альфа синус альфа, делённое на g, умноженное на "
+      "скобку: минус 1 плюс корень из 1 плюс 2 g H, делённое на v квадрат синус квадрат "
+      "альфа. "
+      "С числами: L равно 200 в квадрате, умноженное на косинус 30 и на 0,5, делённое на 9,8, "
+      "умноженное на скобку: минус 1 плюс корень из 1 плюс 2 на 9,8 на 1000, делённое на 200 "
+      "в квадрате на 0,25. "
+      "L равно " +
+      Metres(static_cast<long>(SheetReleaseDistance())) +
+      ". На чертеже: траектория бомбы от точки сброса до дома. Escape — выйти.");
 
   for (;;) {
     display.WaitKey(0);

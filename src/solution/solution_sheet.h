@@ -23,10 +23,6 @@ struct SketchDot {
   float Y;
 };
 
-// The horizontal distance in metres before the house at which the bomb must be released,
-// as a whole number (the integer part of the solved formula).
-float ReleaseDistance();
-
 // The dots of the bomb's path from the release point (100, 300), one per 0.05 s of fall.
 std::vector<SketchDot> PathSketch();
 

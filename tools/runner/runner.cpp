@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "display/headless/headless_backend.h"
+#include "display/testing/test_hooks.h"
 #include "runner/script.h"
 #include "shell/program.h"
 
@@ -147,13 +148,13 @@ class ScriptDriver : public HeadlessDriver {
       case StepKind::Clock:  // the clock was set when the backend was made
         break;
       case StepKind::Random:
-        display_.PinRandomState(step.State);
+        PinRandomState(display_, step.State);
         break;
       case StepKind::Press:
         for (const Key& key : step.Keys) backend.Press(key);
         break;
       case StepKind::Screen:
-        if (const std::string error = TakeScreen(step.Name); !error.empty()) {
+        if (const std::string error = TakeScreen(step.Name, backend); !error.empty()) {
           Fail(step, error);
           return false;
         }
@@ -166,8 +167,9 @@ class ScriptDriver : public HeadlessDriver {
   }
 
   // Records the snapshot and writes its files; returns what went wrong, if anything.
-  std::string TakeScreen(const std::string& name) {
+  std::string TakeScreen(const std::string& name, HeadlessBackend& backend) {
     Snapshot snapshot = TakeSnapshot(display_);
+    snapshot.Said = backend.TakeSaid();
     if (options_.OutDir) {
       std::error_code error;
       std::filesystem::create_directories(*options_.OutDir, error);
@@ -183,6 +185,12 @@ class ScriptDriver : public HeadlessDriver {
             return std::fwrite(text.data(), 1, text.size(), file) == text.size();
           });
       if (!textError.empty()) return textError;
+      const std::string saidText = SaidText(snapshot);
+      const std::string saidError =
+          ReplaceFile(*options_.OutDir, name + ".said", [&](std::FILE* file) {
+            return std::fwrite(saidText.data(), 1, saidText.size(), file) == saidText.size();
+          });
+      if (!saidError.empty()) return saidError;
     }
     if (options_.KeepScreens) result_.Screens[name] = std::move(snapshot);
     return {};
@@ -225,6 +233,7 @@ Result RunScript(std::string_view script, const RunOptions& options) {
   Result result;
   ScriptDriver driver(steps, display, options, result);
   backend.SetDriver(&driver);
+  backend.RecordSaid(true);
   driver.BeforeStart(backend);
   if (result.Failed == 0) {
     try {

@@ -11,7 +11,9 @@
 //                       read the keys before it or waits for a key (at most 10 virtual minutes)
 //   idle                run until the program waits for input (at most 10 virtual minutes)
 //   wait SECONDS        let that much virtual time pass
-//   screen NAME         record a snapshot (NAME.png and NAME.txt in the output directory)
+//   screen NAME         record a snapshot (NAME.png, NAME.txt and NAME.said in the output
+//                       directory; NAME.said holds what the program said since the snapshot
+//                       before, one sentence a line)
 //   expect-exit         run until the program ends; it must end through EndProgram, status 0
 #pragma once
 
@@ -37,12 +39,14 @@ struct Snapshot {
   int Height = 0;
   std::vector<std::uint8_t> Pixels;       // colour indices, Width * Height (Picture::Render)
   std::vector<std::string> Rows;          // the text grid: one UTF-8 row of 80 characters per row
+  std::vector<std::string> Said;          // the descriptions since the snapshot before (TakeScreen)
   int At(int x, int y) const;             // colour index; throws std::out_of_range off the picture
   const std::string& Row(int row) const;  // 1-based; throws std::out_of_range
 };
 
 struct RunOptions {
-  std::optional<std::filesystem::path> OutDir;  // where `screen NAME` writes NAME.png / NAME.txt
+  // Where `screen NAME` writes NAME.png, NAME.txt and NAME.said.
+  std::optional<std::filesystem::path> OutDir;
   // Whether each `screen NAME` is also kept in Result::Screens. The command line only writes
   // them, so that its memory stays the same however many snapshots a script takes.
   bool KeepScreens = true;
@@ -95,6 +99,8 @@ std::string ReplaceFile(const std::filesystem::path& folder, const std::string& 
 Snapshot TakeSnapshot(const Display& display);
 // The text file of a snapshot: "mode text" or "mode graphics", then one line per row.
 std::string SnapshotText(const Snapshot& snapshot);
+// The said file of a snapshot: each description on a line of its own.
+std::string SaidText(const Snapshot& snapshot);
 // An 8-bit indexed PNG with the 16-colour palette; its pixel values are the colour numbers.
 // Written as ReplaceFile writes. Throws std::runtime_error when the file cannot be written.
 void WritePng(const Snapshot& snapshot, const std::filesystem::path& path);

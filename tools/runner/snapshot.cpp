@@ -48,6 +48,12 @@ std::string SnapshotText(const Snapshot& snapshot) {
   return text;
 }
 
+std::string SaidText(const Snapshot& snapshot) {
+  std::string text;
+  for (const std::string& sentence : snapshot.Said) text += sentence + "\n";
+  return text;
+}
+
 void WritePng(const Snapshot& snapshot, const std::filesystem::path& path) {
   if (snapshot.Width <= 0 || snapshot.Height <= 0 ||
       snapshot.Pixels.size() != static_cast<std::size_t>(snapshot.Width) * snapshot.Height) {

@@ -7,6 +7,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "display/backend.h"
 
@@ -42,6 +46,13 @@ class HeadlessBackend : public Backend {
   double Now() override { return now_; }
   double TimeOfDay() override;
   void Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) override;
+  // The descriptions the program gives are kept, in order, once RecordSaid is on (the
+  // scripted runner), until TakeSaid hands them over; a long run nobody listens to keeps none.
+  void Describe(std::string_view text) override {
+    if (recordSaid_) said_.emplace_back(text);
+  }
+  void RecordSaid(bool on) { recordSaid_ = on; }
+  std::vector<std::string> TakeSaid() { return std::exchange(said_, {}); }
 
   // A key press at the current virtual time; it reaches the keyboard queue before the
   // current (or next) wait returns. An empty key is a press that yields no key (Shift).
@@ -74,6 +85,8 @@ class HeadlessBackend : public Backend {
   const KeyboardQueue* queue_ = nullptr;
   WaitRequest request_;
   std::uint64_t waits_ = 0;
+  bool recordSaid_ = false;
+  std::vector<std::string> said_;
 };
 
 }  // namespace ballistics

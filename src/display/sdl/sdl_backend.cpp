@@ -58,10 +58,12 @@ sdl::PathChoice PathFromEnvironment() {
   return sdl::PathChoice::ByMachine;
 }
 
-// BALLISTICS_PRESENT_TRACE names a file that receives every presented rectangle, for the
-// benchmarks' bare SDL program to present the same. Its first line gives the moment the
-// window's clock starts as seconds of the system clock ("# start 1798000000.123456"), so
-// that the benchmark can tell when the first picture reached the window system.
+#if defined(BALLISTICS_PRESENT_TRACE_HOOK)
+// The benchmarks' build of the program (bench/desktop.sh) alone: BALLISTICS_PRESENT_TRACE
+// names a file that receives every presented rectangle, for the benchmarks' bare SDL program
+// to present the same. Its first line gives the moment the window's clock starts as seconds
+// of the system clock ("# start 1798000000.123456"), so that the benchmark can tell when the
+// first picture reached the window system. The released program reads no such variable.
 struct TraceFile {
   explicit TraceFile(std::chrono::steady_clock::time_point start) {
     const char* path = SDL_getenv("BALLISTICS_PRESENT_TRACE");
@@ -80,6 +82,12 @@ struct TraceFile {
   TraceFile& operator=(const TraceFile&) = delete;
   std::FILE* File = nullptr;
 };
+#else
+struct TraceFile {
+  explicit TraceFile(std::chrono::steady_clock::time_point) {}
+  std::FILE* File = nullptr;
+};
+#endif
 
 }  // namespace
 

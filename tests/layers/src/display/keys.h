@@ -1,0 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+#include <cstdint>
+/*
+#include <SDL.h>
+*/

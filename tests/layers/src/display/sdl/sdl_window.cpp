@@ -1,0 +1,13 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A backend reaches the platform: its headers, the environment and files.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "display/keys.h"
+
+void Open(int argc, char** argv) {
+  if (argc > 1 && std::getenv("HOME")) std::fclose(std::fopen(argv[1], "r"));
+}

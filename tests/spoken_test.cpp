@@ -1,0 +1,116 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the program says in words: the counted words and the sentences of a bombing pass, and
+// the whole lesson played through by the runner, whose NAME.said files must hold the sentences
+// of tests/spoken_lesson.txt (the browser tests hold the page to the same file).
+#include "display/spoken.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runner/runner.h"
+#include "scene/pass_descriptions.h"
+#include "support/scripts.h"
+
+namespace ballistics {
+namespace {
+
+TEST(Spoken, CountedWordsTakeTheFormTheirNumberAsks) {
+  const std::vector<std::pair<long, std::string>> metres = {
+      {0, "0 метров"},       {1, "1 метр"},        {2, "2 метра"},        {4, "4 метра"},
+      {5, "5 метров"},       {11, "11 метров"},    {12, "12 метров"},     {14, "14 метров"},
+      {21, "21 метр"},       {22, "22 метра"},     {111, "111 метров"},   {273, "273 метра"},
+      {1000, "1000 метров"}, {1273, "1273 метра"}, {1789, "1789 метров"}, {-3, "-3 метра"},
+  };
+  for (const auto& [n, text] : metres) EXPECT_EQ(Metres(n), text) << n;
+  const std::vector<std::pair<long, std::string>> inMetres = {
+      {1, "1 метре"}, {2, "2 метрах"}, {11, "11 метрах"}, {21, "21 метре"}, {38, "38 метрах"},
+  };
+  for (const auto& [n, text] : inMetres) EXPECT_EQ(InMetres(n), text) << n;
+}
+
+TEST(Spoken, ThePassSaysWhereTheBombCameDownToTheMetre) {
+  struct Case {
+    double ReleaseMetres;
+    bool Hit;
+    std::string Verdict;
+  };
+  const std::vector<Case> cases = {
+      {1273, true, "Бомба упала прямо на дом. Вы попали!"},
+      {1311, false, "Бомба упала в 38 метрах перед домом. Вы промазали."},
+      {1000, false, "Бомба упала в 273 метрах за домом. Вы промазали."},
+      {1272, true, "Бомба упала в 1 метре за домом. Вы попали!"},
+      {0, false, "Бомба упала в 1273 метрах за домом. Вы промазали."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(VerdictSentence(c.ReleaseMetres, c.Hit), c.Verdict) << c.ReleaseMetres;
+  }
+  EXPECT_EQ(ReleaseSentence(1273), "Бомба сброшена в 1273 метрах от дома.");
+  EXPECT_EQ(ReleaseSentence(-21.4), "Бомба сброшена в 21 метре за домом.");
+  EXPECT_EQ(ReleaseSentence(0.3), "Бомба сброшена прямо над домом.");
+  // The demonstration's release point, 355.52 pixels before the house, is its 1273 metres.
+  EXPECT_EQ(std::lround(PixelsToMetres(355.52f)), 1273);
+}
+
+// The lesson's script and, per screen, the sentences said since the screen before.
+struct Lesson {
+  std::string Script;
+  std::vector<std::string> Screens;
+  std::map<std::string, std::vector<std::string>> Said;
+};
+
+Lesson ReadLesson() {
+  std::ifstream in(std::filesystem::path(BALLISTICS_SOURCE_DIR) / "tests/spoken_lesson.txt");
+  Lesson lesson;
+  std::string screen;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("> ", 0) == 0) {
+      lesson.Said[screen].push_back(line.substr(2));
+      continue;
+    }
+    if (line.rfind("screen ", 0) == 0) {
+      screen = line.substr(7);
+      lesson.Screens.push_back(screen);
+      lesson.Said[screen];
+    }
+    lesson.Script += line + "\n";
+  }
+  return lesson;
+}
+
+std::string Joined(const std::vector<std::string>& sentences) {
+  std::string text;
+  for (const std::string& sentence : sentences) text += sentence + "\n";
+  return text;
+}
+
+TEST(Spoken, TheLessonSaysWhatTheTableSaysAndTheSaidFilesHoldIt) {
+  const Lesson lesson = ReadLesson();
+  ASSERT_GT(lesson.Screens.size(), 10u) << "tests/spoken_lesson.txt was not read";
+  const std::filesystem::path out =
+      std::filesystem::path(BALLISTICS_BINARY_DIR) / "spoken_test" / "lesson";
+  std::filesystem::remove_all(out);
+  runner::RunOptions options;
+  options.OutDir = out;
+  const runner::Result result = runner::RunScript(lesson.Script, options);
+  ASSERT_EQ(result.Failed, 0) << testing::LogOf(result);
+  EXPECT_TRUE(result.Ended);
+  for (const std::string& name : lesson.Screens) {
+    const auto& expected = lesson.Said.at(name);
+    EXPECT_EQ(Joined(result.Screens.at(name).Said), Joined(expected)) << name;
+    std::ifstream file(out / (name + ".said"), std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str(), Joined(expected)) << name << ".said";
+  }
+}
+
+}  // namespace
+}  // namespace ballistics
