@@ -84,6 +84,17 @@ TEST(Demonstration, EscTakesThePausesAwayButThePassPlaysToItsEnd) {
   EXPECT_GT(slow.Result.Seconds, 5.0);
 }
 
+// The demonstration's speed is fixed: the practice run's speed keys change nothing in it.
+TEST(Demonstration, SpeedKeysLeaveThePassAsItIs) {
+  const Outcome plain = Demonstration("random 5\nidle\nscreen end\npress Esc\nexpect-exit\n");
+  const Outcome pressed = Demonstration(
+      "random 5\nwait 0.5\npress '-' '-' '-' '-' '-' '-' '-'\nwait 2\npress '+' '+'\nidle\n"
+      "screen end\npress Esc\nexpect-exit\n");
+  EXPECT_EQ(pressed.Result.Screens.at("end").Pixels, plain.Result.Screens.at("end").Pixels);
+  EXPECT_EQ(pressed.Result.Seconds, plain.Result.Seconds);
+  EXPECT_GT(plain.Result.Seconds, 5.0);
+}
+
 TEST(Demonstration, PromptIgnoresOtherKeys) {
   // After each ignored key the demonstration still waits (idle); then the key that counts.
   struct Case {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <set>
@@ -19,6 +20,25 @@ namespace {
 
 using Point = std::pair<int, int>;
 using PointSet = std::set<Point>;
+
+// Each colour's name stands for its entry of the standard palette.
+TEST(Colours, NamesAreTheirPaletteEntries) {
+  const std::vector<std::pair<int, std::uint32_t>> named = {
+      {Colour::Black, 0x000000},      {Colour::Blue, 0x0000AA},
+      {Colour::Green, 0x00AA00},      {Colour::Cyan, 0x00AAAA},
+      {Colour::Red, 0xAA0000},        {Colour::Magenta, 0xAA00AA},
+      {Colour::Brown, 0xAA5500},      {Colour::LightGrey, 0xAAAAAA},
+      {Colour::DarkGrey, 0x555555},   {Colour::LightBlue, 0x5555FF},
+      {Colour::LightGreen, 0x55FF55}, {Colour::LightCyan, 0x55FFFF},
+      {Colour::LightRed, 0xFF5555},   {Colour::LightMagenta, 0xFF55FF},
+      {Colour::Yellow, 0xFFFF55},     {Colour::White, 0xFFFFFF}};
+  std::set<int> indices;
+  for (const auto& [index, rgb] : named) {
+    EXPECT_EQ(kPalette.at(static_cast<std::size_t>(index)), rgb) << index;
+    indices.insert(index);
+  }
+  EXPECT_EQ(indices.size(), 16u);
+}
 
 // Every pixel that is not black.
 PointSet Painted(const Display& display) {

@@ -34,7 +34,7 @@ struct ProgramEnd {
   int status = 0;
 };
 
-inline constexpr int kForegroundColour = 15;
+inline constexpr int kForegroundColour = Colour::White;
 
 // One Delay count lasts this long, on the desktop and in virtual time alike.
 inline constexpr double kDelayCountSeconds = 15e-6;

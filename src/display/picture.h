@@ -15,6 +15,26 @@ enum class DisplayMode { Text, Graphics };
 inline constexpr DisplayMode TextMode = DisplayMode::Text;
 inline constexpr DisplayMode GraphicsMode = DisplayMode::Graphics;
 
+// The sixteen colours by name: each is its index into kPalette.
+namespace Colour {
+inline constexpr int Black = 0;
+inline constexpr int Blue = 1;
+inline constexpr int Green = 2;
+inline constexpr int Cyan = 3;
+inline constexpr int Red = 4;
+inline constexpr int Magenta = 5;
+inline constexpr int Brown = 6;
+inline constexpr int LightGrey = 7;
+inline constexpr int DarkGrey = 8;
+inline constexpr int LightBlue = 9;
+inline constexpr int LightGreen = 10;
+inline constexpr int LightCyan = 11;
+inline constexpr int LightRed = 12;
+inline constexpr int LightMagenta = 13;
+inline constexpr int Yellow = 14;
+inline constexpr int White = 15;
+}  // namespace Colour
+
 inline constexpr int kSurfaceWidth = 640;
 inline constexpr int kSurfaceHeight = 480;
 inline constexpr int kTextColumns = 80;
@@ -22,7 +42,7 @@ inline constexpr int kTextRows = 25;      // TextMode
 inline constexpr int kGraphicsRows = 30;  // GraphicsMode text cells
 inline constexpr int kCellWidth = 8;
 inline constexpr int kCellHeight = 16;
-inline constexpr int kTextModeColour = 7;
+inline constexpr int kTextModeColour = Colour::LightGrey;
 
 // The sixteen colours as 0xRRGGBB.
 inline constexpr std::array<std::uint32_t, 16> kPalette = {

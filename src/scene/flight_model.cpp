@@ -69,7 +69,8 @@ PhaseResult Dive(Display& display, FlightState& state, const DiveRules& rules,
 
 namespace {
 
-bool IsHouseColour(int colour) { return colour == 14 || colour == 6; }
+// The house's outline and roof are yellow, its walls brown.
+bool IsHouseColour(int colour) { return colour == Colour::Yellow || colour == Colour::Brown; }
 
 }  // namespace
 
@@ -99,7 +100,7 @@ PhaseResult BombFall(Display& display, FlightState& state, const FallRules& rule
     if (rules.HitProbes >= 1 && HitTest(display, px, py)) state.Hit = true;
     if (rules.HitProbes >= 2 && IsHouseColour(display.GetPixel(px + 8, py))) state.Hit = true;
 
-    display.SetPixel(px, py, 4);
+    display.SetPixel(px, py, Colour::Red);
     const bool shown = px >= rules.BombMinX && px <= rules.BombMaxX;
     if (shown) PutBomb(display, bombSprite, px, py);
     FrameDelay(display, state, kFallPause);
@@ -111,7 +112,9 @@ PhaseResult BombFall(Display& display, FlightState& state, const FallRules& rule
 
 int AnyRingColour(Display& display) { return static_cast<int>(std::floor(15 * display.Random())); }
 
-int YellowOrRedRingColour(Display& display) { return display.Random() + 1 >= 1.5f ? 14 : 4; }
+int YellowOrRedRingColour(Display& display) {
+  return display.Random() + 1 >= 1.5f ? Colour::Yellow : Colour::Red;
+}
 
 PhaseResult FlyOut(Display& display, FlightState& state, const FlyOutRules& rules,
                    const KeyHandler& keys, const KeyHandler& keysBeforeRing) {

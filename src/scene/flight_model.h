@@ -25,15 +25,18 @@ inline constexpr float kFlyOutPause = 850;
 
 // The variables of one bombing pass.
 struct FlightState {
-  float SkipFactor = 1;    // 0 after Esc: every later pause is a single count
-  float DelayStep = 1.5f;  // larger means shorter pauses
+  // Scales every pause: 1 plays them in full, 0 (set by Esc) leaves one count per pause.
+  float SkipFactor = 1;
+  // The step of the pause count: a pause lasts base / DelayStep counts, so larger is faster.
+  float DelayStep = 1.5f;
   int SkyColour = kSkyColour;
-  float ReleaseX = 0;   // the bomb's column at t = 0
-  float DiveCount = 0;  // 0 before the dive, 0..30 during it, 31 after it
-  float PlaneX = 0;     // reference x of the plane in the current frame
-  float T = 0;          // model time of the fall, s; after the fall the value that ended it
-  float Bx = 0;         // the bomb's horizontal travel since release, m
-  float By = 0;         // the bomb's drop since release, m
+  float ReleaseX = 0;  // the bomb's column at t = 0
+  // The dive's frame: 0 before the dive, 0..30 during it, 31 after (the level plane lower).
+  float DiveCount = 0;
+  float PlaneX = 0;  // reference x of the plane in the current frame
+  float T = 0;       // model time of the fall, s; after the fall the value that ended it
+  float Bx = 0;      // the bomb's horizontal travel since release, m
+  float By = 0;      // the bomb's drop since release, m
   float BombPixelX = 0;
   float BombPixelY = 0;
   bool Hit = false;  // set by the hit test during the fall, never cleared in a pass

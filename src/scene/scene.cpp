@@ -11,34 +11,34 @@ namespace ballistics {
 
 BlockBuffer MakeBombSprite(Display& display) {
   BlockBuffer bombSprite(kBombSpriteElements);
-  display.DrawCircle(100, 100, 2, 4);
-  display.FloodFill(100, 100, 4, 4);
+  display.DrawCircle(100, 100, 2, Colour::Red);
+  display.FloodFill(100, 100, Colour::Red, Colour::Red);
   display.CaptureBlock(98, 98, 102, 102, bombSprite);
   return bombSprite;
 }
 
 float DrawScene(Display& display, std::optional<float> houseX, float cloudTop) {
   // The ground line runs one column past the screen's right edge.
-  display.DrawLine(0, 440, 640, 440, 3);
-  display.FloodFill(10, 443, 2, 3);
-  display.FloodFill(200, 200, 9, 3);
+  display.DrawLine(0, 440, 640, 440, Colour::Cyan);
+  display.FloodFill(10, 443, Colour::Green, Colour::Cyan);
+  display.FloodFill(200, 200, kSkyColour, Colour::Cyan);
 
   for (float i = 0; i <= 900; ++i) {  // grass specks: a dot with a short stalk below-right
     const float x = std::floor(640 * display.Random());
     const float y = std::floor(40 * display.Random() + 440);
-    display.SetPixel(x, y, 0);
-    display.SetPixel(x + 1, y + 1, 0);
-    display.SetPixel(x + 1, y + 2, 0);
-    display.SetPixel(x + 1, y + 3, 0);
+    display.SetPixel(x, y, Colour::Black);
+    display.SetPixel(x + 1, y + 1, Colour::Black);
+    display.SetPixel(x + 1, y + 2, Colour::Black);
+    display.SetPixel(x + 1, y + 3, Colour::Black);
   }
   for (float i = 0; i <= 200; ++i) {  // flowers: a yellow centre with four white petals
     const float x = std::floor(640 * display.Random());
     const float y = std::floor(40 * display.Random() + 440);
-    display.SetPixel(x, y, 14);
-    display.SetPixel(x + 1, y, 15);
-    display.SetPixel(x - 1, y, 15);
-    display.SetPixel(x, y - 1, 15);
-    display.SetPixel(x, y + 1, 15);
+    display.SetPixel(x, y, Colour::Yellow);
+    display.SetPixel(x + 1, y, Colour::White);
+    display.SetPixel(x - 1, y, Colour::White);
+    display.SetPixel(x, y - 1, Colour::White);
+    display.SetPixel(x, y + 1, Colour::White);
   }
 
   const float house = houseX ? *houseX : std::floor(180 * display.Random() + 450);
@@ -59,10 +59,10 @@ float DrawScene(Display& display, std::optional<float> houseX, float cloudTop) {
 }
 
 void DrawHouse(Display& display, float houseX) {
-  display.SetPixel(houseX, 420, 14);
+  display.SetPixel(houseX, 420, Colour::Yellow);
   display.DrawShape("f7l14r12d13l10u13l2e7");
-  display.FloodFill(houseX, 422, 14, 14);  // the roof
-  display.FloodFill(houseX, 430, 6, 14);   // the walls
+  display.FloodFill(houseX, 422, Colour::Yellow, Colour::Yellow);  // the roof
+  display.FloodFill(houseX, 430, Colour::Brown, Colour::Yellow);   // the walls
 }
 
 void PutBomb(Display& display, const BlockBuffer& bombSprite, float px, float py) {
@@ -70,19 +70,19 @@ void PutBomb(Display& display, const BlockBuffer& bombSprite, float px, float py
 }
 
 void DrawLevelPlane(Display& display, float x, float y, int trailSteps) {
-  display.SetPixel(x, y, 7);
+  display.SetPixel(x, y, Colour::LightGrey);
   // The fall's frames follow the dive, which left the turn angle at -30: they turn it back.
   display.DrawShape(trailSteps > 1 ? "tar5f4r6e2r1e1r2f1r1f2r3f2d2g2l19h10r6f4r18"
                                    : "r5f4r6e2r1e1r2f1r1f2r3f2d2g2l19h10r6f4r18");
   // Paints only on clean sky: one pixel on from the previous frame the seed is already grey.
-  display.FloodFill(x + 1, y + 1, 7, 7);
-  display.SetPixel(x + 9, y + 7, 4);
+  display.FloodFill(x + 1, y + 1, Colour::LightGrey, Colour::LightGrey);
+  display.SetPixel(x + 9, y + 7, Colour::Red);
   display.DrawShape("e1r10f1nl12g1l10");  // the wing
   // Each trail stroke once per pixel of the step; with a step of two the second set falls on
   // the plane just drawn. The previous frame's wing tip becomes grey again; its fin edge,
   // canopy front and canopy back become sky.
   for (int k = 0; k < trailSteps; ++k) {
-    display.SetPixel(x + 8 + k, y + 7, 7);
+    display.SetPixel(x + 8 + k, y + 7, Colour::LightGrey);
     display.DrawShape("ne1nf1");
   }
   for (int k = 0; k < trailSteps; ++k)
@@ -99,15 +99,15 @@ void DrawLevelPlane(Display& display, float x, float y, int trailSteps) {
 
 void DrawDivingPlane(Display& display, float x, float y) {
   // The turn angle -30 set here stays in force for the strokes that follow.
-  display.SetPixel(x, y, 7);
+  display.SetPixel(x, y, Colour::LightGrey);
   display.DrawShape("ta -30r5f4r6e2r1e1r2f1r1f2r3f2d2g2l19h10r6f4r18");
   display.SetPixel(x - 2, y - 2, kSkyColour);
   display.DrawShape("f14");
   display.SetPixel(x, y, kSkyColour);
   display.DrawShape("br5bf4br5be1e1r1e2l1g2l1g1");
-  display.SetPixel(x, y, 7);
+  display.SetPixel(x, y, Colour::LightGrey);
   display.DrawShape("bf7br5c4e1r9f1nl10g1l9");  // the wing
-  display.SetPixel(x, y, 7);
+  display.SetPixel(x, y, Colour::LightGrey);
   display.DrawShape("bf7br4c7ne1nf1");
 }
 

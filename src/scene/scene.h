@@ -13,7 +13,7 @@ namespace ballistics {
 
 // The erasing colour: light blue, the sky. Every stroke and box that removes a moving shape
 // is drawn in it.
-inline constexpr int kSkyColour = 9;
+inline constexpr int kSkyColour = Colour::LightBlue;
 
 // The bomb image lives in a block buffer of this many four-byte elements.
 inline constexpr int kBombSpriteElements = 1001;

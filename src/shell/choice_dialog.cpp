@@ -96,7 +96,7 @@ void FarewellScreen(Display& display) {
   // Paced at about one circle per 5 ms, so that the red rings are seen growing.
   for (float r = 0; r <= 400; ++r) {
     if (display.PollKey() == KeySpace) display.EndProgram();
-    display.DrawCircle(320, 240, r, 4);
+    display.DrawCircle(320, 240, r, Colour::Red);
     display.Pace(0.005);
   }
   display.PrintLine(

@@ -9,15 +9,15 @@ Screen StatementPage(Display& display) {
   display.SetMode(GraphicsMode);
   // A brown double frame; the fill from between the two rectangles paints only the
   // two-pixel band, which the brown lines enclose on both sides.
-  display.DrawLine(100, 100, 540, 100, 6);
-  display.DrawLine(100, 100, 100, 300, 6);
-  display.DrawLine(540, 100, 540, 300, 6);
-  display.DrawLine(100, 300, 540, 300, 6);
-  display.DrawLine(103, 103, 537, 103, 6);
-  display.DrawLine(103, 103, 103, 297, 6);
-  display.DrawLine(537, 103, 537, 297, 6);
-  display.DrawLine(103, 297, 537, 297, 6);
-  display.FloodFill(102, 102, 14, 6);
+  display.DrawLine(100, 100, 540, 100, Colour::Brown);
+  display.DrawLine(100, 100, 100, 300, Colour::Brown);
+  display.DrawLine(540, 100, 540, 300, Colour::Brown);
+  display.DrawLine(100, 300, 540, 300, Colour::Brown);
+  display.DrawLine(103, 103, 537, 103, Colour::Brown);
+  display.DrawLine(103, 103, 103, 297, Colour::Brown);
+  display.DrawLine(537, 103, 537, 297, Colour::Brown);
+  display.DrawLine(103, 297, 537, 297, Colour::Brown);
+  display.FloodFill(102, 102, Colour::Yellow, Colour::Brown);
   WriteAt(display, 10, 20, "Плохиш летит на самолёте со скоростью 700км/ч");
   WriteAt(display, 11, 20, "  на высоте 1000м и пытается попасть в дом ");
   WriteAt(display, 12, 20, "хорохиша бомбой. Для того, чтобы удар по дому");

@@ -116,7 +116,7 @@ void ShowSolutionSheet(Display& display) {
 
   // The path sketch in red, then its labels; the house stands on the last dot.
   const std::vector<SketchDot> sketch = PathSketch();
-  for (const SketchDot& dot : sketch) display.SetPixel(dot.X, dot.Y, 4);
+  for (const SketchDot& dot : sketch) display.SetPixel(dot.X, dot.Y, Colour::Red);
   PlaceSymbol(display, 160, 310, VelocitySign);
   PlaceSymbol(display, kReleaseX + 20, kReleaseY, AlphaSign);
   PlaceSymbol(display, sketch.back().X, sketch.back().Y, HouseSign);

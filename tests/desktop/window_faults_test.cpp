@@ -7,7 +7,8 @@
 // counts once, keys typed elsewhere do not count, and the program ends with status 0.
 //
 // Minimising and fullscreen need a window manager; these tests run one of their own (openbox)
-// on the virtual screen and skip when it is not installed.
+// on the virtual screen and skip when it is not installed. One runs without any, where a
+// fullscreen switch is asked for and not granted.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -389,6 +390,41 @@ TEST(WindowFaults, PartialFramesAfterAResizeOrAnExposeLeaveNoStalePixels) {
   desktop.Activate();
   session.SendKeys({"Down"});
   ASSERT_EQ(shows("demonstration"), "") << "after an expose";
+
+  session.CloseWindow();
+  EXPECT_EQ(session.WaitForExit(20), 0) << session.ErrorOutput();
+}
+
+// Without a window manager nobody acts on a fullscreen request: the window keeps its size,
+// and the picture stays laid out for that size, not for the screen's, going in and coming
+// back. Each arrow after F11 is read only once F11 has been handled, so the picture it
+// brings shows the layout after the switch (its whole frame, then the selector's rows alone).
+TEST(WindowFaults, FullscreenNoWindowManagerGrantsKeepsThePictureLaidOutForTheWindowsSize) {
+  SKIP_WITHOUT_DESKTOP_TOOLS();
+  const runner::Result& headless = MenuRun();
+  ASSERT_EQ(headless.Failed, 0);
+  DesktopSession session(1280, 1024);
+  session.Start(kBallisticsProgram);
+  auto shows = [&](const std::string& name) {
+    return Keep(session, "ungranted-" + name,
+                session.WaitForPicture(headless.Screens.at(name), 30));
+  };
+  session.SendKeys({"space"});
+  ASSERT_EQ(shows("menu"), "");
+  session.Resize(800, 600);
+  ASSERT_EQ(shows("menu"), "");
+
+  session.SendKeys({"F11", "Down"});
+  EXPECT_EQ(shows("solution"), "") << "after F11";
+  session.SendKeys({"Down"});
+  EXPECT_EQ(shows("help"), "") << "after F11";
+  session.SendKeys({"F11", "Down"});
+  EXPECT_EQ(shows("demonstration"), "") << "after F11 back";
+  session.SendKeys({"alt+Return", "Up"});
+  EXPECT_EQ(shows("help-again"), "") << "after Alt+Enter";
+  const Geometry size = WindowSize(session, session.Window());
+  EXPECT_EQ(size.Width, 800);
+  EXPECT_EQ(size.Height, 600);
 
   session.CloseWindow();
   EXPECT_EQ(session.WaitForExit(20), 0) << session.ErrorOutput();

@@ -73,5 +73,10 @@ bool DisplayLacksDirectRendering(SDL_Window* window);
 // Sets the window's legacy title property (WM_NAME) as UTF-8 text, which SDL sets as
 // Latin-1 bytes.
 void SetLegacyTitle(SDL_Window* window, const char* utf8);
+// After a fullscreen switch SDL takes the window to have the size it asked for (the
+// screen's, or the window's size before); where the window system did not grant it (no
+// window manager, or a busy one), tells SDL the size the window really has, so that both
+// paths lay the picture out for it. Other systems report the real size themselves.
+void FollowRealWindowSize(SDL_Window* window);
 
 }  // namespace ballistics::sdl

@@ -2,12 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // What the window needs from the window system beyond SDL: on X11, whether the display can
-// render directly at all, and the legacy title property. The X library is the one SDL has
+// render directly at all, the legacy title property, and the window's real size after a
+// fullscreen switch. The X library is the one SDL has
 // already loaded, reached by name, so the program links to nothing more than SDL.
 #include <SDL.h>
 #include <SDL_syswm.h>
 
 #include <cstring>
+#include <utility>
 
 #include "display/sdl/sdl_paths.h"
 
@@ -23,10 +25,20 @@ struct X11Calls {
   using ChangeProperty = int (*)(Display*, ::Window, Atom, Atom, int, int, const unsigned char*,
                                  int);
   using Flush = int (*)(Display*);
+  using GetGeometry = int (*)(Display*, Drawable, ::Window*, int*, int*, unsigned*, unsigned*,
+                              unsigned*, unsigned*);
+  using TranslateCoordinates = int (*)(Display*, ::Window, ::Window, int, int, int*, int*,
+                                       ::Window*);
+  using SendEvent = int (*)(Display*, ::Window, int, long, XEvent*);
+  using Sync = int (*)(Display*, int);
   QueryExtension queryExtension = nullptr;
   InternAtom internAtom = nullptr;
   ChangeProperty changeProperty = nullptr;
   Flush flush = nullptr;
+  GetGeometry getGeometry = nullptr;
+  TranslateCoordinates translateCoordinates = nullptr;
+  SendEvent sendEvent = nullptr;
+  Sync sync = nullptr;
   bool loaded = false;
 };
 
@@ -42,7 +54,16 @@ const X11Calls& Calls() {
     found.changeProperty =
         reinterpret_cast<X11Calls::ChangeProperty>(SDL_LoadFunction(library, "XChangeProperty"));
     found.flush = reinterpret_cast<X11Calls::Flush>(SDL_LoadFunction(library, "XFlush"));
-    found.loaded = found.queryExtension && found.internAtom && found.changeProperty && found.flush;
+    found.getGeometry =
+        reinterpret_cast<X11Calls::GetGeometry>(SDL_LoadFunction(library, "XGetGeometry"));
+    found.translateCoordinates = reinterpret_cast<X11Calls::TranslateCoordinates>(
+        SDL_LoadFunction(library, "XTranslateCoordinates"));
+    found.sendEvent =
+        reinterpret_cast<X11Calls::SendEvent>(SDL_LoadFunction(library, "XSendEvent"));
+    found.sync = reinterpret_cast<X11Calls::Sync>(SDL_LoadFunction(library, "XSync"));
+    found.loaded = found.queryExtension && found.internAtom && found.changeProperty &&
+                   found.flush && found.getGeometry && found.translateCoordinates &&
+                   found.sendEvent && found.sync;
     return found;  // the library stays loaded, as SDL keeps it
   }();
   return calls;
@@ -90,6 +111,54 @@ void SetLegacyTitle(SDL_Window* window, const char* utf8) {
   Calls().flush(display);
 }
 
+void FollowRealWindowSize(SDL_Window* window) {
+  Display* display = nullptr;
+  ::Window handle = 0;
+  if (!X11Window(window, display, handle)) return;
+  ::Window root = 0;
+  int x = 0;
+  int y = 0;
+  unsigned width = 0;
+  unsigned height = 0;
+  unsigned border = 0;
+  unsigned depth = 0;
+  if (Calls().getGeometry(display, handle, &root, &x, &y, &width, &height, &border, &depth) == 0) {
+    return;
+  }
+  // The configure events that came before the answer, taken as SDL takes them: what is left
+  // to tell is a size SDL assumed.
+  SDL_PumpEvents();
+  int assumedWidth = 0;
+  int assumedHeight = 0;
+  SDL_GetWindowSize(window, &assumedWidth, &assumedHeight);
+  const int realWidth = static_cast<int>(width);
+  const int realHeight = static_cast<int>(height);
+  if (assumedWidth == realWidth && assumedHeight == realHeight) return;
+  ::Window child = 0;
+  if (Calls().translateCoordinates(display, handle, root, 0, 0, &x, &y, &child) == 0) return;
+  // Told as the window manager tells a size, by a configure event sent to the window (with
+  // no event mask it reaches this program alone). SDL takes a size from a configure event
+  // only when it differs from the last one it saw, which was the real size: so first the
+  // size SDL assumed, which it already has, then the real one.
+  XEvent event{};
+  event.xconfigure.type = ConfigureNotify;
+  event.xconfigure.display = display;
+  event.xconfigure.event = handle;
+  event.xconfigure.window = handle;
+  event.xconfigure.x = x;
+  event.xconfigure.y = y;
+  event.xconfigure.border_width = static_cast<int>(border);
+  event.xconfigure.above = None;
+  for (const auto& [w, h] : {std::pair{assumedWidth, assumedHeight}, {realWidth, realHeight}}) {
+    event.xconfigure.width = w;
+    event.xconfigure.height = h;
+    Calls().sendEvent(display, handle, 0, 0, &event);
+  }
+  // Back from the server and taken by SDL before the next frame is laid out.
+  Calls().sync(display, 0);
+  SDL_PumpEvents();
+}
+
 #else
 
 bool DisplayLacksDirectRendering(SDL_Window* window) {
@@ -101,6 +170,8 @@ void SetLegacyTitle(SDL_Window* window, const char* utf8) {
   (void)window;
   (void)utf8;
 }
+
+void FollowRealWindowSize(SDL_Window* window) { (void)window; }
 
 #endif
 
