@@ -239,6 +239,25 @@ def place(source, out):
     return os.path.basename(target)
 
 
+def unlink_missing(page_path, out):
+    """A link of the page to a file of the folder that is not there becomes plain text."""
+    with open(page_path, encoding="utf-8") as f:
+        text = f.read()
+
+    def check(match):
+        target = html.unescape(match.group(1)).split("#")[0]
+        if not target or re.match(r"^[a-z][a-z0-9+.-]*:", target, flags=re.I) or os.path.exists(
+                os.path.join(out, target)):
+            return match.group(0)
+        print(f"site.py: warning: {os.path.basename(page_path)} links {target}, which is not in the folder: "
+              "shown without its link", file=sys.stderr)
+        return match.group(2)
+
+    text = re.sub(r'<a href="([^"]*)">(.*?)</a>', check, text, flags=re.S)
+    with open(page_path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
 def make_page(args):
     out = args.out
     # The folder is made afresh; one that holds something else is left alone.
@@ -258,6 +277,7 @@ def make_page(args):
     materials = [place(m, out) for m in args.material]
     place(guide_html, out)
     place(guide_pdf, out)
+    unlink_missing(os.path.join(out, GUIDE_NAME + ".html"), out)
     guide_text = guide_markdown(os.path.join(args.source_dir, "docs", GUIDE_NAME + ".md"), args.homepage)
     copy_pictures(sorted(set(picture_names(guide_text)) | {p for p, _ in PICTURES}), args.source_dir, out)
     shutil.copyfile(os.path.join(args.source_dir, "LICENSE"), os.path.join(out, "LICENSE.txt"))
