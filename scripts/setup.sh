@@ -63,8 +63,8 @@ install_node() {
   command -v npm >/dev/null 2>&1 || install_missing npm
 }
 
-# install_browser_test_packages: playwright-core for the browser tests, pinned by the lock file
-# (it drives the system's Chromium; no browser is downloaded).
+# install_browser_test_packages: playwright-core and axe-core for the browser tests, pinned by
+# the lock file (playwright-core drives the system's Chromium; no browser is downloaded).
 install_browser_test_packages() {
   (cd "$root/tests/browser" && npm ci --no-audit --no-fund --loglevel=error)
 }

@@ -22,37 +22,37 @@ constexpr double kCount = kDelayCountSeconds;
 TEST(WaitKey, KeyAlreadyQueuedDoesNotEndTheWait) {
   HeadlessBackend backend;
   Display display(backend);
-  backend.Press("a");
+  backend.Press(Key::Character('a'));
   display.Delay(0);  // the press arrives during the pause
   const double start = backend.Now();
   display.WaitKey(5);
   EXPECT_DOUBLE_EQ(backend.Now() - start, 5.0);
-  EXPECT_EQ(display.PollKey(), "a");
-  EXPECT_EQ(display.PollKey(), "");
+  EXPECT_EQ(display.PollKey(), Key::Character('a'));
+  EXPECT_EQ(display.PollKey(), Key{});
 }
 
 TEST(WaitKey, NewPressEndsTheWaitAndTheOlderKeyIsReadFirst) {
   HeadlessBackend backend;
   Display display(backend);
-  backend.Press("a");
+  backend.Press(Key::Character('a'));
   display.Delay(0);
   backend.Press(KeyUp);  // arrives during the wait
   const double start = backend.Now();
   display.WaitKey(5);
   EXPECT_DOUBLE_EQ(backend.Now(), start);
-  EXPECT_EQ(display.PollKey(), "a");
+  EXPECT_EQ(display.PollKey(), Key::Character('a'));
   EXPECT_EQ(display.PollKey(), KeyUp);
-  EXPECT_EQ(display.PollKey(), "");
+  EXPECT_EQ(display.PollKey(), Key{});
 }
 
 TEST(WaitKey, ShiftEndsTheWaitAndGivesNoKey) {
   HeadlessBackend backend;
   Display display(backend);
-  backend.Press("");
+  backend.Press(Key{});
   const double start = backend.Now();
   display.WaitKey(15);
   EXPECT_DOUBLE_EQ(backend.Now(), start);
-  EXPECT_EQ(display.PollKey(), "");
+  EXPECT_EQ(display.PollKey(), Key{});
 }
 
 TEST(WaitKey, TimeOutAdvancesTheClockBySeconds) {
@@ -61,7 +61,7 @@ TEST(WaitKey, TimeOutAdvancesTheClockBySeconds) {
   display.Delay(0);
   display.WaitKey(5);
   EXPECT_DOUBLE_EQ(backend.Now(), kCount + 5.0);
-  EXPECT_EQ(display.PollKey(), "");
+  EXPECT_EQ(display.PollKey(), Key{});
 }
 
 // Presses one key once the clock has reached `at`, and records what the program was doing
@@ -91,19 +91,19 @@ class PressAt : public HeadlessDriver {
 
 TEST(WaitKey, ZeroWaitsForThePressAloneAndJumpsToIt) {
   HeadlessBackend backend;
-  PressAt driver(100.0, "q");
+  PressAt driver(100.0, Key::Character('q'));
   backend.SetDriver(&driver);
   Display display(backend);
   display.WaitKey(0);
   EXPECT_DOUBLE_EQ(backend.Now(), 100.0);
-  EXPECT_EQ(display.PollKey(), "q");
+  EXPECT_EQ(display.PollKey(), Key::Character('q'));
 }
 
 // --- The headless backend's clock -----------------------------------------------------------
 
 TEST(HeadlessBackend, PollsMoveTheClockAndAPollOfAnIdleLoopIsIdle) {
   HeadlessBackend backend;
-  PressAt driver(kNoDeadline, "");
+  PressAt driver(kNoDeadline, Key{});
   backend.SetDriver(&driver);
   Display display(backend);
   display.ClearScreen();
@@ -122,7 +122,7 @@ TEST(HeadlessBackend, PollsMoveTheClockAndAPollOfAnIdleLoopIsIdle) {
 
 TEST(HeadlessBackend, WaitForAKeyIsIdleUntilAPressIsOnItsWay) {
   HeadlessBackend backend;
-  PressAt driver(2.0, "z");
+  PressAt driver(2.0, Key::Character('z'));
   backend.SetDriver(&driver);
   Display display(backend);
   display.WaitKey(0);

@@ -28,7 +28,7 @@ class FlightModel : public ::testing::Test {
     return [this, outcome, leaveAtFrame](const Key& key, FlightState& state) {
       ++frames_;
       planeXs_.push_back(state.PlaneX);
-      if (!key.empty()) keysSeen_.push_back(key);
+      if (!key.Empty()) keysSeen_.push_back(key);
       if (key == KeyEsc) state.SkipFactor = 0;
       return frames_ == leaveAtFrame ? outcome : KeyOutcome::Continue;
     };
@@ -76,28 +76,29 @@ TEST_F(FlightModel, FrameDelayPausesTheCountedNumberOfDelayCounts) {
 
 TEST(SpeedKeys, MinusStopsAtPointTwoAndPlusAtTheGivenBound) {
   FlightState state;
-  for (int i = 0; i < 6; ++i) ApplySpeedKey("-", state);
+  for (int i = 0; i < 6; ++i) ApplySpeedKey(Key::Character('-'), state);
   EXPECT_NEAR(state.DelayStep, 0.3f, 1e-6);
-  ApplySpeedKey("-", state);  // 0.0999999: below 0.1
+  ApplySpeedKey(Key::Character('-'), state);  // 0.0999999: below 0.1
   EXPECT_EQ(state.DelayStep, 0.2f);
-  ApplySpeedKey("-", state);
+  ApplySpeedKey(Key::Character('-'), state);
   EXPECT_EQ(state.DelayStep, 0.2f);
 
   FlightState game;
-  for (int i = 0; i < 10; ++i) ApplySpeedKey("+", game, 4);
+  for (int i = 0; i < 10; ++i) ApplySpeedKey(Key::Character('+'), game, 4);
   EXPECT_FLOAT_EQ(game.DelayStep, 3.5f);
-  ApplySpeedKey("+", game, 4);
-  ApplySpeedKey("+", game, 4);
+  ApplySpeedKey(Key::Character('+'), game, 4);
+  ApplySpeedKey(Key::Character('+'), game, 4);
   EXPECT_FLOAT_EQ(game.DelayStep, 3.9f);
-  ApplySpeedKey("+", game, 4);
+  ApplySpeedKey(Key::Character('+'), game, 4);
   EXPECT_EQ(game.DelayStep, 4.0f);
-  ApplySpeedKey("+", game, 4);
+  ApplySpeedKey(Key::Character('+'), game, 4);
   EXPECT_EQ(game.DelayStep, 4.0f);
 
   FlightState practice;  // no upper bound
-  for (int i = 0; i < 20; ++i) ApplySpeedKey("+", practice);
+  for (int i = 0; i < 20; ++i) ApplySpeedKey(Key::Character('+'), practice);
   EXPECT_FLOAT_EQ(practice.DelayStep, 5.5f);
-  for (const Key& other : {Key{"s"}, KeyEsc, KeyUp, Key{}}) ApplySpeedKey(other, practice);
+  for (const Key& other : {Key::Character('s'), KeyEsc, KeyUp, Key{}})
+    ApplySpeedKey(other, practice);
   EXPECT_FLOAT_EQ(practice.DelayStep, 5.5f);
 }
 
@@ -353,23 +354,24 @@ TEST_F(FlightModel, FlyOutPollsBeforeTheRingTooWhenTheRunAsks) {
   state.BombPixelX = 300;
   state.BombPixelY = 400;
   // Frame 1: the poll before the ring takes "x", the one after it "+"; frame 2: "-" then Esc.
-  for (const Key& key : {Key{"x"}, Key{"+"}, Key{"-"}, KeyEsc}) backend_.Press(key);
+  for (const Key& key : {Key::Character('x'), Key::Character('+'), Key::Character('-'), KeyEsc})
+    backend_.Press(key);
   std::vector<Key> before;
   std::vector<Key> after;
   const KeyHandler keysBefore = [&](const Key& key, FlightState& flight) {
     ApplySpeedKey(key, flight, 4);
-    if (!key.empty()) before.push_back(key);
+    if (!key.Empty()) before.push_back(key);
     return KeyOutcome::Continue;
   };
   const KeyHandler keysAfter = [&](const Key& key, FlightState& flight) {
     if (key == KeyEsc) flight.SkipFactor = 0;
-    if (!key.empty()) after.push_back(key);
+    if (!key.Empty()) after.push_back(key);
     return KeyOutcome::Continue;
   };
   const FlyOutRules rules{.ExtraLength = 40, .RingLimit = 8, .RingColour = YellowOrRedRingColour};
   FlyOut(display_, state, rules, keysAfter, keysBefore);
-  EXPECT_EQ(before, (std::vector<Key>{"x", "-"}));
-  EXPECT_EQ(after, (std::vector<Key>{"+", KeyEsc}));
+  EXPECT_EQ(before, (std::vector<Key>{Key::Character('x'), Key::Character('-')}));
+  EXPECT_EQ(after, (std::vector<Key>{Key::Character('+'), KeyEsc}));
   EXPECT_FLOAT_EQ(state.DelayStep, 1.3f);  // "+" went to the handler that ignores it
   EXPECT_EQ(state.SkipFactor, 0);
   // The rings are yellow or red only.

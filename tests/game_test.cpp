@@ -237,7 +237,7 @@ TEST(GameIntroduction, ShowsTheBoxAndLeavesOnEscOnly) {
   Picture intro;
   Game game([&](const Moment& m) -> std::vector<Key> {
     intro = m.picture;
-    asked.push_back(m.index == 1 ? "M" : m.index == 2 ? KeyEnter : KeyEsc);
+    asked.push_back(m.index == 1 ? Key::Character('M') : m.index == 2 ? KeyEnter : KeyEsc);
     return {asked.back()};
   });
   game.Play();
@@ -261,16 +261,17 @@ TEST(GameShots, RowOneTextsVerdictsAndTheScoreThatStartsANewSeries) {
   // Hit, miss, hit, hit, miss; then s twice, a sixth shot and Esc at its end.
   const std::vector<bool> hits = {true, false, true, true, false, true};
   std::vector<std::string> waiting, level, fall, prompts;
-  Game game(Shots([&](const Moment& m) { return hits[m.shot - 1] ? Hitting(m) : Missing(m); },
-                  {KeySpace, KeySpace, KeySpace, KeySpace, "s", "S", KeySpace},
-                  [&](const Moment& m) -> std::vector<Key> {
-                    const std::string row = Row(m.picture, 1);
-                    if (m.phase == Phase::Waiting && m.index == 1) waiting.push_back(row);
-                    if (m.phase == Phase::Level && m.index == 1) level.push_back(row);
-                    if (m.phase == Phase::Fall && m.index == 1) fall.push_back(row);
-                    if (m.phase == Phase::Prompt) prompts.push_back(row);
-                    return {};
-                  }));
+  Game game(Shots(
+      [&](const Moment& m) { return hits[m.shot - 1] ? Hitting(m) : Missing(m); },
+      {KeySpace, KeySpace, KeySpace, KeySpace, Key::Character('s'), Key::Character('S'), KeySpace},
+      [&](const Moment& m) -> std::vector<Key> {
+        const std::string row = Row(m.picture, 1);
+        if (m.phase == Phase::Waiting && m.index == 1) waiting.push_back(row);
+        if (m.phase == Phase::Level && m.index == 1) level.push_back(row);
+        if (m.phase == Phase::Fall && m.index == 1) fall.push_back(row);
+        if (m.phase == Phase::Prompt) prompts.push_back(row);
+        return {};
+      }));
   game.Play();
   EXPECT_EQ(game.player.WaitsAfterLastPress(), 0);
 
@@ -467,7 +468,7 @@ struct KeyCase {
   const char* name;
   Phase phase;
   int index;
-  const char* key;
+  Key key;
   bool leaves;  // at once, for the main menu; otherwise the shot plays on to its prompt
 };
 // Shown in test names and failure messages instead of the value's bytes.
@@ -490,19 +491,20 @@ TEST_P(GameKeys, LeaveAtOnceOrAreIgnored) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachState, GameKeys,
-    ::testing::Values(KeyCase{"EscWhileWaiting", Phase::Waiting, 1, "\x1b", true},
-                      KeyCase{"MWhileWaiting", Phase::Waiting, 1, "M", false},
-                      KeyCase{"EscInLevelFlight", Phase::Level, 5, "\x1b", true},
-                      KeyCase{"MInLevelFlight", Phase::Level, 5, "M", false},
-                      KeyCase{"EscInTheDive", Phase::Dive, 3, "\x1b", false},
-                      KeyCase{"MInTheDive", Phase::Dive, 3, "M", true},
-                      KeyCase{"SmallMInTheDive", Phase::Dive, 3, "m", false},
-                      KeyCase{"MInTheFall", Phase::Fall, 200, "M", true},
-                      KeyCase{"SmallMInTheFall", Phase::Fall, 200, "m", false},
-                      KeyCase{"MInTheFlyOut", Phase::FlyOut, 1, "M", false},
-                      KeyCase{"MAtTheSecondFlyOutPoll", Phase::FlyOut, 2, "M", false},
-                      KeyCase{"MAtThePrompt", Phase::Prompt, 1, "M", false},
-                      KeyCase{"EscAtThePrompt", Phase::Prompt, 1, "\x1b", true}),
+    ::testing::Values(KeyCase{"EscWhileWaiting", Phase::Waiting, 1, KeyEsc, true},
+                      KeyCase{"MWhileWaiting", Phase::Waiting, 1, Key::Character('M'), false},
+                      KeyCase{"EscInLevelFlight", Phase::Level, 5, KeyEsc, true},
+                      KeyCase{"MInLevelFlight", Phase::Level, 5, Key::Character('M'), false},
+                      KeyCase{"EscInTheDive", Phase::Dive, 3, KeyEsc, false},
+                      KeyCase{"MInTheDive", Phase::Dive, 3, Key::Character('M'), true},
+                      KeyCase{"SmallMInTheDive", Phase::Dive, 3, Key::Character('m'), false},
+                      KeyCase{"MInTheFall", Phase::Fall, 200, Key::Character('M'), true},
+                      KeyCase{"SmallMInTheFall", Phase::Fall, 200, Key::Character('m'), false},
+                      KeyCase{"MInTheFlyOut", Phase::FlyOut, 1, Key::Character('M'), false},
+                      KeyCase{"MAtTheSecondFlyOutPoll", Phase::FlyOut, 2, Key::Character('M'),
+                              false},
+                      KeyCase{"MAtThePrompt", Phase::Prompt, 1, Key::Character('M'), false},
+                      KeyCase{"EscAtThePrompt", Phase::Prompt, 1, KeyEsc, true}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
 TEST(GameKeysWhileWaiting, PollsIdlyAndStartsOnSpaceAlone) {
@@ -515,7 +517,8 @@ TEST(GameKeysWhileWaiting, PollsIdlyAndStartsOnSpaceAlone) {
         // 150 idle polls take longer than the pauses' catch-up allowance of a tenth of a
         // second, so the level flight's pauses then start afresh and can be counted.
         polls.push_back(m.kind);
-        if (m.index == 150) return {"M", "m", "+", KeyEnter, KeyUp};
+        if (m.index == 150)
+          return {Key::Character('M'), Key::Character('m'), Key::Character('+'), KeyEnter, KeyUp};
         if (m.index == 160) return {KeySpace};
         return {};
       case Phase::Level:
@@ -544,19 +547,19 @@ void ExpectPause(int counts, float base, double step, const std::string& where) 
 
 TEST(GameSpeedKeys, PlusStepsUpToFourAndMinusDownToPointTwo) {
   struct Case {
-    const char* key;
+    char key;
     std::vector<double> steps;  // after each press
   };
   for (const Case& c :
-       {Case{"+", {1.7, 1.9, 2.1, 2.3, 2.5, 2.7, 2.9, 3.1, 3.3, 3.5, 3.7, 3.9, 4, 4}},
-        Case{"-", {1.3, 1.1, 0.9, 0.7, 0.5, 0.3, 0.2, 0.2, 0.2}}}) {
+       {Case{'+', {1.7, 1.9, 2.1, 2.3, 2.5, 2.7, 2.9, 3.1, 3.3, 3.5, 3.7, 3.9, 4, 4}},
+        Case{'-', {1.3, 1.1, 0.9, 0.7, 0.5, 0.3, 0.2, 0.2, 0.2}}}) {
     const int presses = static_cast<int>(c.steps.size());
     // One press per level frame from the second on; the dive at frame 30.
     Game game(Shots([](const Moment&) { return 31.0f; }, {KeySpace},
                     [&](const Moment& m) -> std::vector<Key> {
                       if (m.shot == 1 && m.phase == Phase::Level && m.index >= 2 &&
                           m.index < 2 + presses) {
-                        return {c.key};
+                        return {Key::Character(c.key)};
                       }
                       return {};
                     }));
@@ -565,7 +568,7 @@ TEST(GameSpeedKeys, PlusStepsUpToFourAndMinusDownToPointTwo) {
     ASSERT_EQ(level.size(), 30u);
     for (int k = 0; k < presses; ++k) {
       ExpectPause(level[1 + k], 1000, c.steps[k],
-                  std::string(c.key) + " press " + std::to_string(k + 1));
+                  std::string(1, c.key) + " press " + std::to_string(k + 1));
     }
     // The speed lasts for the shot: the dive's two pauses per frame and the fall's.
     ExpectPause(level.back(), 1000, c.steps.back(), "last level frame");
@@ -581,7 +584,7 @@ TEST(GameSpeedKeys, PlusStepsUpToFourAndMinusDownToPointTwo) {
 
 TEST(GameSpeedKeys, AKeyAtTheFlyOutsSecondPollIsLost) {
   for (const int poll : {1, 2}) {
-    Game game(Shots(Hitting, {}, PressAt(Phase::FlyOut, poll, "+")));
+    Game game(Shots(Hitting, {}, PressAt(Phase::FlyOut, poll, Key::Character('+'))));
     game.Play();
     const std::vector<int> flyOut = game.player.Counts(Phase::FlyOut, 1);
     ASSERT_GT(flyOut.size(), 3u);

@@ -295,7 +295,7 @@ class StormDriver : public HeadlessDriver {
 
   void Press(HeadlessBackend& backend, const Key& key) {
     backend.Press(key);
-    if (!key.empty() && queue_.size() < KeyboardQueue::kCapacity) {
+    if (!key.Empty() && queue_.size() < KeyboardQueue::kCapacity) {
       queue_.push_back(key);
       if (key == KeyEnter) ++entersQueued_;
     }
@@ -360,21 +360,21 @@ class StormDriver : public HeadlessDriver {
     std::discrete_distribution<int> kind(weights.begin(), weights.end());
     switch (kind(random_)) {
       case 0:  // a character of code page 866
-        return Key(1, static_cast<char>(Uniform(0x20, 0xFF)));
+        return Key::Character(static_cast<unsigned char>(Uniform(0x20, 0xFF)));
       case 1:
-        return Key(1, static_cast<char>('0' + Uniform(0, 9)));
+        return Key::Character(static_cast<unsigned char>('0' + Uniform(0, 9)));
       case 2:
-        return "+";
+        return Key::Character('+');
       case 3:
-        return "-";
+        return Key::Character('-');
       case 4:
-        return "s";
+        return Key::Character('s');
       case 5:
-        return "S";
+        return Key::Character('S');
       case 6:
-        return "M";
+        return Key::Character('M');
       case 7:
-        return "m";
+        return Key::Character('m');
       case 8:
         return KeyEsc;
       case 9:
@@ -422,12 +422,35 @@ class StormDriver : public HeadlessDriver {
     static const std::vector<Key> help1 = {KeyRight, KeyRight, KeyEsc};
     static const std::vector<Key> help2 = {KeyLeft, KeyLeft, KeyEsc};
     static const std::vector<Key> demonstration = {KeySpace, KeySpace, KeyEsc};
-    static const std::vector<Key> practice = {"0",      "1",      "2",      "3",    "4", "5",
-                                              "6",      "7",      "8",      "9",    "1", "2",
-                                              KeyEnter, KeyEnter, KeyEnter, KeyEsc, "+", "-"};
+    static const std::vector<Key> practice = {Key::Character('0'),
+                                              Key::Character('1'),
+                                              Key::Character('2'),
+                                              Key::Character('3'),
+                                              Key::Character('4'),
+                                              Key::Character('5'),
+                                              Key::Character('6'),
+                                              Key::Character('7'),
+                                              Key::Character('8'),
+                                              Key::Character('9'),
+                                              Key::Character('1'),
+                                              Key::Character('2'),
+                                              KeyEnter,
+                                              KeyEnter,
+                                              KeyEnter,
+                                              KeyEsc,
+                                              Key::Character('+'),
+                                              Key::Character('-')};
     static const std::vector<Key> offer = {KeyEnter, KeyDown, KeyUp};
-    static const std::vector<Key> game = {KeySpace, KeySpace, KeySpace, KeySpace, KeyEsc,
-                                          "M",      "s",      "S",      "+",      "-"};
+    static const std::vector<Key> game = {KeySpace,
+                                          KeySpace,
+                                          KeySpace,
+                                          KeySpace,
+                                          KeyEsc,
+                                          Key::Character('M'),
+                                          Key::Character('s'),
+                                          Key::Character('S'),
+                                          Key::Character('+'),
+                                          Key::Character('-')};
     const std::vector<Key>* keys = nullptr;
     switch (screen_) {
       case Seen::Title:
@@ -565,7 +588,7 @@ class StormDriver : public HeadlessDriver {
         break;
       case Seen::Game:
         endingEsc_ = !endingEsc_;
-        Press(backend, endingEsc_ ? KeyEsc : Key("M"));
+        Press(backend, endingEsc_ ? KeyEsc : Key::Character('M'));
         break;
       default:  // pages, the demonstration, the screen saver
         Press(backend, KeyEsc);

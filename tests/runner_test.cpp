@@ -44,11 +44,12 @@ int EchoProgram(Display& display) {
   for (;;) {
     display.WaitKey(0);
     ++wakes;
-    for (Key k = display.PollKey(); !k.empty(); k = display.PollKey()) {
+    for (Key k = display.PollKey(); !k.Empty(); k = display.PollKey()) {
       if (k == KeyEsc) display.EndProgram();
-      if (k == "!") return 3;
-      if (k == "x") display.Locate(0, 0);
-      display.PrintText(k[0] == '\0' ? "[" + std::to_string(k[1]) + "]" : Cp866ToUtf8(k));
+      if (k == '!') return 3;
+      if (k == 'x') display.Locate(0, 0);
+      const std::string typed(1, static_cast<char>(k.Code()));
+      display.PrintText(k.IsNamed() ? "[" + std::to_string(k.Code()) + "]" : Cp866ToUtf8(typed));
     }
     const int row = display.CursorRow();
     const int column = display.CursorColumn();
@@ -85,7 +86,7 @@ int EntryProgram(Display& display) {
     display.WaitKey(0);
     const Key k = display.PollKey();
     if (k == KeyEnter) break;
-    typed += k;
+    if (k.IsCharacter()) typed += static_cast<char>(k.Code());
   }
   display.PrintText(Cp866ToUtf8(typed));
   display.WaitKey(0);
@@ -95,7 +96,7 @@ int EntryProgram(Display& display) {
 // Polls in a loop that draws nothing until "q" comes.
 int PollingProgram(Display& display) {
   display.PrintText("q?");
-  while (display.PollKey() != "q") {
+  while (display.PollKey() != 'q') {
   }
   return 0;
 }

@@ -164,7 +164,7 @@ TEST(SolutionSheet, NoSymbolIsOverwrittenByText) {
 TEST(SolutionSheet, OnlyEscLeavesAndOtherKeysChangeNothing) {
   const Picture byEscAlone = SolutionSheet();
 
-  OneKeyPerWait ignored({KeyDown, KeyLeft, KeyEnter, KeySpace, Key{"x"}, KeyAltQ});
+  OneKeyPerWait ignored({KeyDown, KeyLeft, KeyEnter, KeySpace, Key::Character('x'), KeyAltQ});
   Display waiting(ignored);
   EXPECT_THROW(ShowSolutionSheet(waiting), NoMoreKeys);
   EXPECT_TRUE(ignored.AllTaken());

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "display/headless/headless_backend.h"
 #include "runner/runner.h"
 #include "scene/pass_descriptions.h"
 #include "support/scripts.h"
@@ -57,6 +58,47 @@ TEST(Spoken, ThePassSaysWhereTheBombCameDownToTheMetre) {
   EXPECT_EQ(ReleaseSentence(0.3), "Бомба сброшена прямо над домом.");
   // The demonstration's release point, 355.52 pixels before the house, is its 1273 metres.
   EXPECT_EQ(std::lround(PixelsToMetres(355.52f)), 1273);
+}
+
+TEST(Spoken, TheSpeedKeysSayWhatTheyDid) {
+  struct Case {
+    Key Pressed;
+    float Before;
+    float After;
+    std::vector<std::string> Said;
+  };
+  const std::vector<Case> cases = {
+      {Key("+"), 1.5f, 1.7f, {"Быстрее."}},
+      {Key("-"), 1.5f, 1.3f, {"Медленнее."}},
+      {Key("+"), 4, 4, {"Быстрее нельзя."}},
+      {Key("-"), 0.2f, 0.2f, {"Медленнее нельзя."}},
+      {Key("s"), 1.5f, 1.5f, {}},
+  };
+  for (const Case& c : cases) {
+    HeadlessBackend backend;
+    backend.RecordSaid(true);
+    Display display(backend);
+    DescribeSpeedKey(display, c.Pressed, c.Before, c.After);
+    EXPECT_EQ(backend.TakeSaid(), c.Said) << c.Pressed;
+  }
+}
+
+TEST(Spoken, ThePracticeRunSaysTheSpeedKeysDuringThePass) {
+  const runner::Result result = runner::RunScript(
+      "random 12345\nidle\n" + testing::OneByOne("Space Down Down Down Enter Space") +
+      "type \"1273\"\nidle\nscreen prompt\npress Enter '+' '-' '-'\nidle\nscreen pass\n");
+  ASSERT_EQ(result.Failed, 0) << testing::LogOf(result);
+  const std::vector<std::string> expected = {"Расстояние s равно 1273 метра.",
+                                             "Самолёт летит горизонтально.",
+                                             "Быстрее.",
+                                             "Медленнее.",
+                                             "Медленнее.",
+                                             "Самолёт пикирует.",
+                                             "Бомба сброшена в 1273 метрах от дома.",
+                                             "Бомба падает.",
+                                             "Бомба упала прямо на дом. Вы попали!",
+                                             "Enter — повторить, escape — в меню."};
+  EXPECT_EQ(result.Screens.at("pass").Said, expected);
 }
 
 // The lesson's script and, per screen, the sentences said since the screen before.
@@ -109,6 +151,33 @@ TEST(Spoken, TheLessonSaysWhatTheTableSaysAndTheSaidFilesHoldIt) {
     std::stringstream text;
     text << file.rdbuf();
     EXPECT_EQ(text.str(), Joined(expected)) << name << ".said";
+  }
+}
+
+TEST(Spoken, TheTeachersGuideQuotesWhatTheLessonSays) {
+  std::ifstream in(std::filesystem::path(BALLISTICS_SOURCE_DIR) / "docs/teachers-guide-ru.md");
+  std::stringstream guide;
+  guide << in.rdbuf();
+  const std::string text = guide.str();
+  const std::size_t begin = text.find("<!-- spoken -->");
+  const std::size_t end = text.find("<!-- /spoken -->");
+  ASSERT_TRUE(begin != std::string::npos && end != std::string::npos && begin < end);
+  // The quotes may be cut across lines; the lesson's sentences are not.
+  std::string part;
+  for (char c : text.substr(begin, end - begin)) part += c == '\n' ? ' ' : c;
+  const Lesson lesson = ReadLesson();
+  std::vector<std::string> quotes;
+  for (std::size_t at = part.find("«"); at != std::string::npos; at = part.find("«", at)) {
+    at += std::string("«").size();
+    quotes.push_back(part.substr(at, part.find("»", at) - at));
+  }
+  ASSERT_EQ(quotes.size(), 2u);
+  for (const std::string& quote : quotes) {
+    bool said = false;
+    for (const auto& [screen, sentences] : lesson.Said) {
+      for (const std::string& sentence : sentences) said = said || sentence == quote;
+    }
+    EXPECT_TRUE(said) << "the lesson never says «" << quote << "»";
   }
 }
 

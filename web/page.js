@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page around the program: the canvas and its crisp scaling, the keyboard and the key strip
 // of touch screens, the sleeps the program's waits are made of, the notice shown when the
-// program has ended and the licence line. The program reaches it only through the functions of
+// program has ended and the licence line; for screen readers the program's descriptions in a
+// live region, a copy of the text on the screen, and speech of its own when asked for. The program reaches it only through the functions of
 // web/web_library.js.
 var BallisticsPage = (function () {
   "use strict";
@@ -108,7 +109,8 @@ var BallisticsPage = (function () {
   // --- Touch screens ---------------------------------------------------------------------
 
   // The key strip: [its grid area, the button's accessible name, its label, and the
-  // KeyboardEvent code and key of the keyboard key it stands for], in reading order.
+  // KeyboardEvent code and key of the keyboard key it stands for], in reading order. A label
+  // in words is part of the name, so that speech input finds the button by what it shows.
   var kStripKeys = [
     ["esc", "Esc", "Esc", "Escape", "Escape"],
     ["d1", "1", "1", "Digit1", "1"], ["d2", "2", "2", "Digit2", "2"], ["d3", "3", "3", "Digit3", "3"],
@@ -118,7 +120,7 @@ var BallisticsPage = (function () {
     ["minus", "-", "\u2212", "Minus", "-"], ["plus", "+", "+", "Equal", "+"],
     ["bksp", "Backspace", "\u232B", "Backspace", "Backspace"],
     ["s", "S", "S", "KeyS", "s"],
-    ["space", "Space", "Пробел", "Space", " "],
+    ["space", "Space", "Space", "Space", " "],
     ["enter", "Enter", "Enter", "Enter", "Enter"],
     ["left", "Left", "\u2190", "ArrowLeft", "ArrowLeft"], ["up", "Up", "\u2191", "ArrowUp", "ArrowUp"],
     ["down", "Down", "\u2193", "ArrowDown", "ArrowDown"],
@@ -230,6 +232,10 @@ var BallisticsPage = (function () {
     buildStrip();
     var licence = document.getElementById("licence");
     licence.removeAttribute("style");
+    // Self-voicing joins the strip's own buttons.
+    var bar = document.getElementById("bar");
+    bar.appendChild(document.getElementById("voice"));
+    bar.appendChild(document.getElementById("voice-status"));
     document.getElementById("controls").appendChild(licence);
     document.documentElement.classList.add("touch");
     layout();
@@ -291,6 +297,120 @@ var BallisticsPage = (function () {
     root.classList.add(name, grid);
     arrangement = name;
   }
+
+  // --- Words for whoever cannot see the picture ---------------------------------------------
+
+  // The program's descriptions go into a polite live region, each as a new paragraph: a screen
+  // reader says every addition once, even a sentence said before, and none is lost when several
+  // come in one task. The oldest paragraphs go once there are many.
+  var kSaidKept = 40;
+  var saidCount = 0;
+
+  function describe(text) {
+    if (ended) return;
+    var region = document.getElementById("said");
+    if (region !== null) {
+      var line = document.createElement("p");
+      line.textContent = text;
+      line.setAttribute("data-n", String(++saidCount));
+      region.appendChild(line);
+      while (region.childNodes.length > kSaidKept) region.removeChild(region.firstChild);
+    }
+    if (voice.on) speak(text);
+  }
+
+  // The text on the screen, a paragraph per line, for the screen reader's reading keys.
+  function showText(text) {
+    var grid = document.getElementById("grid");
+    if (grid === null) return;
+    var lines = text.split("\n").filter(function (line) { return line !== ""; });
+    while (grid.firstChild) grid.removeChild(grid.firstChild);
+    for (var i = 0; i < lines.length; ++i) {
+      var p = document.createElement("p");
+      p.textContent = lines[i];
+      grid.appendChild(p);
+    }
+  }
+
+  // Self-voicing, for pupils without a screen reader: off until the button or F8 turns it on;
+  // then each description is spoken by the browser in a Russian voice.
+  var voice = { on: false, chosen: null, asking: false };
+  var kVoiceKey = "F8";
+
+  function russianVoice() {
+    var synth = window.speechSynthesis;
+    var voices = synth ? synth.getVoices() : [];
+    for (var i = 0; i < voices.length; ++i) {
+      if (/^ru([-_]|$)/i.test(voices[i].lang || "")) return voices[i];
+    }
+    return null;
+  }
+
+  function speak(text) {
+    var synth = window.speechSynthesis;
+    if (!synth || typeof SpeechSynthesisUtterance === "undefined" || voice.chosen === null) return;
+    var utterance = new SpeechSynthesisUtterance(text);
+    utterance.lang = voice.chosen.lang || "ru-RU";
+    try {
+      utterance.voice = voice.chosen;
+    } catch (e) {
+      // a voice the engine did not list itself: the language alone chooses
+    }
+    synth.speak(utterance);
+  }
+
+  function showVoice(state) {
+    var button = document.getElementById("voice");
+    var status = document.getElementById("voice-status");
+    if (button !== null) button.setAttribute("aria-pressed", voice.on ? "true" : "false");
+    if (status !== null) {
+      status.textContent = state === "none" ? "Нет русского голоса" : "";
+      status.hidden = state !== "none";
+    }
+  }
+
+  // Turning it on needs the browser's voices, which some browsers list only a moment later.
+  function setVoice(on) {
+    var synth = window.speechSynthesis;
+    if (!on) {
+      voice.on = false;
+      voice.asking = false;
+      if (synth) synth.cancel();
+      showVoice("off");
+      describe("Озвучивание выключено.");
+      return;
+    }
+    if (voice.on || voice.asking) return;
+    var decide = function () {
+      if (!voice.asking) return;
+      voice.asking = false;
+      voice.chosen = russianVoice();
+      if (voice.chosen === null) {
+        showVoice("none");
+        describe("Озвучивание невозможно: в этом браузере нет русского голоса.");
+        return;
+      }
+      voice.on = true;
+      showVoice("on");
+      describe("Озвучивание включено.");
+    };
+    voice.asking = true;
+    if (!synth || synth.getVoices().length > 0) {
+      decide();
+      return;
+    }
+    var listen = function () {
+      synth.removeEventListener("voiceschanged", listen);
+      decide();
+    };
+    synth.addEventListener("voiceschanged", listen);
+    setTimeout(function () {
+      synth.removeEventListener("voiceschanged", listen);
+      decide();
+    }, 2000);
+  }
+
+  function toggleVoice() { setVoice(!voice.on); }
 
   // --- The licence line ------------------------------------------------------------------
 
@@ -506,6 +626,13 @@ var BallisticsPage = (function () {
     if (ended || event.isComposing) return;
     var code = event.code || "";
     var key = event.key || "";
+    // A button of the page that has the focus takes its own keys.
+    if (event.target && event.target.tagName === "BUTTON") return;
+    if (code === kVoiceKey) {
+      event.preventDefault();
+      if (!event.repeat) toggleVoice();
+      return;
+    }
     var alt = event.altKey && !event.ctrlKey && !event.metaKey;
     if (alt && (code === "Enter" || code === "NumpadEnter")) {
       event.preventDefault();
@@ -547,8 +674,16 @@ var BallisticsPage = (function () {
     window.addEventListener("resize", layout);
     window.addEventListener("pointerdown", onFirstTouch, true);
     window.addEventListener("touchstart", onFirstTouch, { capture: true, passive: true });
+    var voiceButton = document.getElementById("voice");
+    if (voiceButton !== null) {
+      voiceButton.addEventListener("click", function () {
+        toggleVoice();
+        canvas.focus();
+      });
+    }
     if (window.matchMedia && window.matchMedia("(pointer: coarse)").matches) enableTouch();
     layout();
+    canvas.focus();
     offerSource();
     context.fillStyle = "#000";
     context.fillRect(0, 0, canvas.width, canvas.height);
@@ -577,6 +712,8 @@ var BallisticsPage = (function () {
     start: start,
     present: present,
     sleep: sleep,
+    describe: describe,
+    showText: showText,
     end: end,
     // The oldest press not yet taken, or null.
     takePress: function () { return presses.length ? presses.shift() : null; },

@@ -30,6 +30,16 @@ mergeInto(LibraryManager.library, {
            now.getMilliseconds() / 1000;
   },
 
+  // A description of what the program shows or what has just happened (UTF-8, not ended).
+  web_describe: function (text, length) {
+    BallisticsPage.describe(UTF8ToString(text, length));
+  },
+
+  // The text grid as shown, a line per row of text.
+  web_text: function (text, length) {
+    BallisticsPage.showText(UTF8ToString(text, length));
+  },
+
   web_end: function (message, isError) {
     BallisticsPage.end(UTF8ToString(message), isError !== 0);
   },

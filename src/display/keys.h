@@ -6,34 +6,55 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace ballistics {
 
-// "" (no key), one code page 866 character, or NUL followed by the key's scan code.
-using Key = std::string;
+// A key read from the keyboard: no key, a key that types one code page 866 character, or a
+// named key that types none (arrows, function keys, Alt combinations), told by its scan code.
+// A character and a scan code of the same number are different keys ('M' is not KeyRight).
+class Key {
+ public:
+  constexpr Key() = default;  // no key
+  static constexpr Key Character(unsigned char code) { return Key(Kind::Character, code); }
+  static constexpr Key Named(std::uint8_t scanCode) { return Key(Kind::Named, scanCode); }
 
-inline Key ExtendedKey(std::uint8_t scanCode) { return Key{'\0', static_cast<char>(scanCode)}; }
+  constexpr bool Empty() const { return kind_ == Kind::None; }
+  constexpr bool IsCharacter() const { return kind_ == Kind::Character; }
+  constexpr bool IsNamed() const { return kind_ == Kind::Named; }
+  // The character's code page 866 code, or the named key's scan code; 0 for no key.
+  constexpr std::uint8_t Code() const { return code_; }
 
-inline const Key KeyEsc{"\x1b"};
-inline const Key KeyEnter{"\r"};
-inline const Key KeySpace{" "};
-inline const Key KeyBackspace{"\b"};
-inline const Key KeyTab{"\t"};
-inline const Key KeyUp = ExtendedKey(72);
-inline const Key KeyDown = ExtendedKey(80);
-inline const Key KeyLeft = ExtendedKey(75);
-inline const Key KeyRight = ExtendedKey(77);
-inline const Key KeyHome = ExtendedKey(71);
-inline const Key KeyEnd = ExtendedKey(79);
-inline const Key KeyPageUp = ExtendedKey(73);
-inline const Key KeyPageDown = ExtendedKey(81);
-inline const Key KeyInsert = ExtendedKey(82);
-inline const Key KeyDelete = ExtendedKey(83);
-inline const Key KeyAltQ = ExtendedKey(16);
-inline Key KeyF(int n) {
-  return ExtendedKey(static_cast<std::uint8_t>(58 + n));
-}  // F1..F10: 59..68
+  constexpr bool operator==(const Key&) const = default;
+  // The key that types `character` (an ASCII one: key == 'M', key == '+').
+  constexpr bool operator==(char character) const {
+    return IsCharacter() && code_ == static_cast<unsigned char>(character);
+  }
+
+ private:
+  enum class Kind : std::uint8_t { None, Character, Named };
+  constexpr Key(Kind kind, std::uint8_t code) : kind_(kind), code_(code) {}
+  Kind kind_ = Kind::None;
+  std::uint8_t code_ = 0;
+};
+
+inline constexpr Key KeyEsc = Key::Character(27);
+inline constexpr Key KeyEnter = Key::Character(13);
+inline constexpr Key KeySpace = Key::Character(32);
+inline constexpr Key KeyBackspace = Key::Character(8);
+inline constexpr Key KeyTab = Key::Character(9);
+inline constexpr Key KeyUp = Key::Named(72);
+inline constexpr Key KeyDown = Key::Named(80);
+inline constexpr Key KeyLeft = Key::Named(75);
+inline constexpr Key KeyRight = Key::Named(77);
+inline constexpr Key KeyHome = Key::Named(71);
+inline constexpr Key KeyEnd = Key::Named(79);
+inline constexpr Key KeyPageUp = Key::Named(73);
+inline constexpr Key KeyPageDown = Key::Named(81);
+inline constexpr Key KeyInsert = Key::Named(82);
+inline constexpr Key KeyDelete = Key::Named(83);
+inline constexpr Key KeyAltQ = Key::Named(16);
+// F1..F10: scan codes 59..68.
+constexpr Key KeyF(int n) { return Key::Named(static_cast<std::uint8_t>(58 + n)); }
 
 // Key presses in order of arrival. A press that yields no key (Shift alone) is counted but
 // not queued: it ends a WaitKey and gives PollKey nothing. Like a classic keyboard buffer the
@@ -44,16 +65,15 @@ class KeyboardQueue {
  public:
   static constexpr std::size_t kCapacity = 16;
 
-  void Press(const Key& key) {
+  void Press(Key key) {
     ++presses_;
-    if (key.empty() || size_ == kCapacity) return;
+    if (key.Empty() || size_ == kCapacity) return;
     keys_[(head_ + size_) % kCapacity] = key;
     ++size_;
   }
   Key Take() {
     if (size_ == 0) return {};
-    Key key = std::move(keys_[head_]);
-    keys_[head_].clear();
+    const Key key = keys_[head_];
     head_ = (head_ + 1) % kCapacity;
     --size_;
     return key;

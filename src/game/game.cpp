@@ -23,7 +23,7 @@ constexpr float kMaxDelayStep = 4;
 // capital M (not m) leaves for the main menu, + and - change the speed.
 KeyOutcome DiveKeys(const Key& key, FlightState& flight) {
   if (key == KeyEsc) flight.SkipFactor = 0;
-  if (key == "M") return KeyOutcome::Leave;
+  if (key == 'M') return KeyOutcome::Leave;
   ApplySpeedKey(key, flight, kMaxDelayStep);
   return KeyOutcome::Continue;
 }
@@ -142,7 +142,7 @@ bool EndOfShotPrompt(Display& display, GameState& game) {
     const Key key = display.PollKey();
     if (key == KeySpace) return true;
     if (key == KeyEsc) return false;
-    if (key == "s" || key == "S") ShowScore(display, game);
+    if (key == 's' || key == 'S') ShowScore(display, game);
   }
 }
 

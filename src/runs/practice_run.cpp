@@ -36,20 +36,21 @@ std::optional<float> DistanceEntry(Display& display) {
       // Digits typed ahead are taken at once: a wait ends only at a new press, so waiting
       // first would hold every key typed quickly behind the one before it.
       key = display.PollKey();
-      if (key.empty()) {
+      if (key.Empty()) {
         display.WaitKey(0);
         key = display.PollKey();
       }
-      if (key.empty()) continue;
+      if (key.Empty()) continue;
       if (key == KeyBackspace || key == KeyAltQ) {  // drops every digit typed so far
         restart = true;
         break;
       }
       if (key == KeyEsc) return std::nullopt;
-      if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
+      if (key.IsCharacter() && key.Code() >= '0' && key.Code() <= '9') {
+        const std::string digit(1, static_cast<char>(key.Code()));
         display.Locate(1, entryColumn);
-        display.PrintLine(key);
-        typedDigits += key;
+        display.PrintLine(digit);
+        typedDigits += digit;
         ++entryColumn;
       }
     } while (key != KeyEnter && typedDigits.size() < 20);

@@ -24,10 +24,10 @@ void FrameDelay(Display& display, const FlightState& state, float base) {
 }
 
 void ApplySpeedKey(const Key& key, FlightState& state, float maxStep) {
-  if (key == "+") {
+  if (key == '+') {
     state.DelayStep += 0.2f;
     if (state.DelayStep > maxStep) state.DelayStep = maxStep;
-  } else if (key == "-") {
+  } else if (key == '-') {
     state.DelayStep -= 0.2f;
   }
   // Seven steps down from 1.5 land just below 0.1; the pause must stay finite.

@@ -35,13 +35,13 @@ std::string VerdictSentence(double releaseMetres, bool hit) {
 
 void DescribeSpeedKey(Display& display, const Key& key, float delayStepBefore,
                       float delayStepAfter) {
-  if (key != "+" && key != "-") return;
+  if (key != '+' && key != '-') return;
   if (delayStepAfter > delayStepBefore) {
     display.Describe("Быстрее.");
   } else if (delayStepAfter < delayStepBefore) {
     display.Describe("Медленнее.");
   } else {
-    display.Describe(key == "+" ? "Быстрее нельзя." : "Медленнее нельзя.");
+    display.Describe(key == '+' ? "Быстрее нельзя." : "Медленнее нельзя.");
   }
 }
 

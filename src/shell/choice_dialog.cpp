@@ -104,7 +104,7 @@ void FarewellScreen(Display& display) {
   for (;;) {
     display.WaitKey(5);
     const Key k = display.PollKey();
-    if (k.empty() || k == KeySpace) display.EndProgram();
+    if (k.Empty() || k == KeySpace) display.EndProgram();
   }
 }
 

@@ -86,7 +86,7 @@ void ScreenSaver(Display& display) {
   for (;;) {
     const int colour = static_cast<int>(std::floor(display.Random() * 15.0f));
     for (float r = 0; r <= 400; ++r) {
-      if (!display.PollKey().empty()) {
+      if (!display.PollKey().Empty()) {
         display.SetMode(TextMode);
         return;
       }
@@ -112,7 +112,7 @@ Screen MainMenu(Display& display) {
       const Key k = display.PollKey();
       if (k == KeyDown) selectedRow += 2;
       if (k == KeyUp) selectedRow -= 2;
-      if (k.empty()) break;
+      if (k.Empty()) break;
       if (selectedRow > kLastRow) selectedRow = kFirstRow;
       if (selectedRow < kFirstRow) selectedRow = kLastRow;
       RedrawSelection(display, selectedRow);

@@ -33,7 +33,7 @@ Screen TitleScreen(Display& display) {
   for (;;) {
     display.WaitKey(5);
     const Key k = display.PollKey();
-    if (k.empty() || k == KeySpace) return Screen::MainMenu;
+    if (k.Empty() || k == KeySpace) return Screen::MainMenu;
   }
 }
 

@@ -3,7 +3,8 @@
 // The web page in Chromium: played with the same keys as a scripted runner session and
 // compared with the runner's pictures pixel by pixel; the keyboard, the scaling of the canvas
 // and the end of the program checked on their own; the key strip on touch screens, and the
-// licence line with its link to the source. Run by run_browser_tests, which builds the pages and
+// licence line with its link to the source; what the page says for screen readers and speaks
+// itself, and its accessibility. Run by run_browser_tests, which builds the pages and
 // sets the environment below.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
@@ -770,7 +771,8 @@ test("with a mouse and keyboard the page shows no strip until the first touch", 
   const plain = await pageLayout(tab);
   assert.deepEqual(plain, { canvas: "1280x960 shown 1024px x 768px auto", at: [0, 0, 1024, 768], strip: false,
                             controls: false, buttons: 0, classes: "" });
-  assert.equal(await tab.getByRole("button").count(), 0, "no button on the page");
+  assert.deepEqual(await tab.getByRole("button").allTextContents(), ["Озвучивать"],
+                   "no button on the page but self-voicing's");
   // The mouse changes nothing; the first touch brings the strip.
   await tab.mouse.click(500, 400);
   await dispatchKey(cdp, kKeys.Space);
@@ -878,4 +880,223 @@ test("the page carries its licence, and links its source when served beside it",
   } finally {
     server.close();
   }
+});
+
+// --- Words for whoever cannot see the picture ----------------------------------------------
+
+// The lesson and what is said on the way, as the runner's tests read it (spoken_test.cpp):
+// script lines, and after each "screen NAME" the sentences "> ..." said since the screen before.
+function readLesson() {
+  const text = readFileSync(new URL("../spoken_lesson.txt", import.meta.url), "utf8");
+  const lesson = { script: "", steps: [], said: {} };
+  let screen = null;
+  for (const line of text.split("\n")) {
+    if (line.startsWith("> ")) {
+      lesson.said[screen].push(line.slice(2));
+      continue;
+    }
+    lesson.script += line + "\n";
+    const step = line.trim();
+    if (step === "" || step.startsWith("#")) continue;
+    if (step.startsWith("random ")) {
+      assert.equal(Number(step.slice(7)), kRandomState, "the lesson pins the page's generator state");
+      continue;
+    }
+    if (step.startsWith("screen ")) lesson.said[(screen = step.slice(7))] = [];
+    lesson.steps.push(step);
+  }
+  return lesson;
+}
+
+// The text on the screen as the page's copy for screen readers should hold it: the runner's
+// text grid without the frames' lines, a line per row that has words.
+function gridLines(txtFile) {
+  return readFileSync(txtFile, "utf8").split("\n").slice(1)
+      .map((row) => row.replace(/[\u2500-\u257f\u221a]/g, " ").trim()).filter((row) => row !== "");
+}
+
+// Speech replaced by a recorder before the page starts, with the voices given.
+const recordSpeech = (context, voices) => context.addInitScript((voices) => {
+  const record = { spoken: [], cancels: 0 };
+  window.speechRecord = record;
+  const engine = {
+    getVoices: () => voices,
+    speak: (utterance) => record.spoken.push({ text: utterance.text, lang: utterance.lang }),
+    cancel: () => { record.cancels += 1; },
+    addEventListener() {},
+    removeEventListener() {},
+  };
+  Object.defineProperty(window, "speechSynthesis", { value: engine, configurable: true });
+}, voices);
+const kRussianVoice = [{ lang: "en-US", name: "English" }, { lang: "ru-RU", name: "Русский" }];
+
+const liveMessages = (tab, after) => tab.evaluate((n) =>
+    [...document.querySelectorAll("#said p")].filter((p) => Number(p.dataset.n) > n).map((p) => p.textContent), after);
+const lastMessage = (tab) => tab.evaluate(() => Number(document.querySelector("#said p:last-child")?.dataset.n || 0));
+
+test("the lesson is said step by step in the live region and, with self-voicing on, spoken", async () => {
+  const lesson = readLesson();
+  const dir = join(out, "spoken");
+  mkdirSync(dir, { recursive: true });
+  const script = join(out, "spoken.script");
+  writeFileSync(script, lesson.script);
+  execFileSync(runner, [script, "--out", dir], { encoding: "utf8" });
+
+  const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
+  await recordSpeech(context, kRussianVoice);
+  const tab = await context.newPage();
+  const errors = [];
+  tab.on("pageerror", (e) => errors.push(e.message));
+  const cdp = await context.newCDPSession(tab);
+  await tab.goto(pathToFileURL(testPage).href + `#random=${kRandomState}`);
+
+  let presses = 0;
+  let seen = 0;
+  let spokenSeen = 0;
+  let voiceOn = false;
+  const press = async (k) => {
+    await settle(tab, presses);
+    await dispatchKey(cdp, k);
+    ++presses;
+  };
+  const heard = [];
+  const expectedSpeech = [];
+  for (const [i, step] of lesson.steps.entries()) {
+    const [verb, ...rest] = step.split(" ");
+    const argument = rest.join(" ");
+    if (verb === "press" && lesson.steps[i - 1].startsWith("press ")) {
+      continue;  // sent with the press before it
+    } else if (verb === "press") {
+      const keys = [argument];
+      for (let j = i + 1; lesson.steps[j].startsWith("press "); ++j) keys.push(lesson.steps[j].slice(6));
+      if (keys.length === 1) {
+        await press(keyOfStep(argument));
+      } else {
+        await typeAhead(tab, keys.map(keyOfStep), presses);
+        presses += keys.length;
+      }
+    } else if (verb === "type") {
+      for (const c of argument.slice(1, -1)) await press(characterKey(c));
+    } else if (verb === "idle") {
+      await settle(tab, presses);
+    } else if (verb === "screen") {
+      const said = await liveMessages(tab, seen);
+      seen = await lastMessage(tab);
+      assert.deepEqual(said, lesson.said[argument], `said up to the screen "${argument}"`);
+      assert.deepEqual(await tab.locator("#grid p").allTextContents(), gridLines(join(dir, `${argument}.txt`)),
+                       `the text of the screen "${argument}"`);
+      if (voiceOn) expectedSpeech.push(...lesson.said[argument]);
+      if (!voiceOn) {
+        // Self-voicing comes on after the first screen, by its key, which the program never gets.
+        assert.deepEqual(await tab.evaluate(() => window.speechRecord.spoken), [], "silent until asked");
+        const keysBefore = await tab.evaluate(() => window.ballisticsTest.keys.length);
+        await dispatchKey(cdp, named("F8", "F8", 119));
+        assert.deepEqual(await liveMessages(tab, seen), ["Озвучивание включено."]);
+        seen = await lastMessage(tab);
+        expectedSpeech.push("Озвучивание включено.");
+        assert.equal(await tab.locator("#voice").getAttribute("aria-pressed"), "true");
+        assert.equal(await tab.evaluate(() => window.ballisticsTest.keys.length), keysBefore, "F8 is the page's");
+        voiceOn = true;
+      }
+      const spoken = await tab.evaluate(() => window.speechRecord.spoken);
+      heard.push(...spoken.slice(spokenSeen));
+      spokenSeen = spoken.length;
+      assert.deepEqual(heard.map((s) => s.text), expectedSpeech, `spoken up to the screen "${argument}"`);
+    } else if (verb === "expect-exit") {
+      await tab.waitForFunction(() => !document.getElementById("notice").hidden, null, { timeout: 30000 });
+    }
+  }
+  assert.ok(heard.every((s) => s.lang === "ru-RU"), "spoken in the Russian voice");
+  // The end says itself too: the notice is a status message.
+  assert.equal(await tab.locator("#notice").getAttribute("role"), "status");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("self-voicing is off by default, stops when turned off, and says when no Russian voice exists", async () => {
+  const open = async (voices) => {
+    const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
+    await recordSpeech(context, voices);
+    const tab = await context.newPage();
+    const cdp = await context.newCDPSession(tab);
+    await tab.goto(pathToFileURL(testPage).href + `#random=${kRandomState}`);
+    await settle(tab);
+    return { context, tab, cdp };
+  };
+  const record = (tab) => tab.evaluate(() => ({ spoken: window.speechRecord.spoken.map((s) => s.text),
+                                                cancels: window.speechRecord.cancels }));
+  const { context, tab, cdp } = await open(kRussianVoice);
+  assert.equal(await tab.locator("#voice").getAttribute("aria-pressed"), "false");
+  // The button turns it on; the menu's sentence is spoken; the button again stops the speech.
+  await tab.locator("#voice").click();
+  assert.deepEqual(await record(tab), { spoken: ["Озвучивание включено."], cancels: 0 });
+  assert.equal(await tab.evaluate(() => document.activeElement.id), "screen", "the keys go on to the program");
+  await dispatchKey(cdp, kKeys.Space);
+  await settle(tab, 1);
+  const menu = (await record(tab)).spoken.slice(1);
+  assert.equal(menu.length, 1);
+  assert.match(menu[0], /^Главное меню: /);
+  await tab.locator("#voice").click();
+  assert.deepEqual(await record(tab), { spoken: ["Озвучивание включено.", ...menu], cancels: 1 });
+  assert.equal(await tab.locator("#voice").getAttribute("aria-pressed"), "false");
+  const n = await lastMessage(tab);
+  await dispatchKey(cdp, kKeys.Down);
+  await settle(tab, 2);
+  assert.deepEqual(await liveMessages(tab, n - 1), ["Озвучивание выключено.", "Решение, пункт 2 из 6"]);
+  assert.equal((await record(tab)).spoken.length, 2, "nothing spoken once it is off");
+  await context.close();
+
+  // Without a Russian voice the page says so, shows it, and stays silent.
+  const english = await open([{ lang: "en-GB", name: "English" }]);
+  const before = await lastMessage(english.tab);
+  await dispatchKey(english.cdp, named("F8", "F8", 119));
+  await english.tab.waitForFunction((n) => document.querySelectorAll("#said p").length > 0 &&
+      Number(document.querySelector("#said p:last-child").dataset.n) > n, before);
+  assert.deepEqual(await liveMessages(english.tab, before),
+                   ["Озвучивание невозможно: в этом браузере нет русского голоса."]);
+  assert.deepEqual(await english.tab.evaluate(() => [document.getElementById("voice-status").textContent,
+                                                     document.getElementById("voice-status").hidden]),
+                   ["Нет русского голоса", false]);
+  assert.equal(await english.tab.locator("#voice").getAttribute("aria-pressed"), "false");
+  assert.deepEqual((await record(english.tab)).spoken, []);
+  await english.context.close();
+});
+
+// The accessibility tree as Chromium itself builds it: [role, name] of the nodes that matter.
+async function accessibleNodes(cdp) {
+  const { nodes } = await cdp.send("Accessibility.getFullAXTree");
+  return nodes.filter((n) => !n.ignored && ["application", "button", "log", "main", "heading"].includes(n.role?.value))
+      .map((n) => [n.role.value, n.name?.value ?? ""]).sort((a, b) => (a.join() < b.join() ? -1 : 1));
+}
+const kCanvasName = "Баллистика, урок физики: самолёт пикирует и сбрасывает бомбу на дом. Программа говорит, " +
+    "что происходит. Клавиши: стрелки, Enter, пробел, Escape, цифры, Backspace, плюс, минус и S; F8 включает и " +
+    "выключает озвучивание.";
+
+async function axeViolations(tab) {
+  await tab.addScriptTag({ content: readFileSync(new URL("node_modules/axe-core/axe.min.js", import.meta.url), "utf8") });
+  const result = await tab.evaluate(() => window.axe.run(document));
+  return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+}
+
+test("the canvas has its name and the focus, the buttons theirs, and axe finds no violation", async () => {
+  const { context, tab, cdp, errors } = await openPage(testPage);
+  await settle(tab);
+  assert.equal(await tab.evaluate(() => document.activeElement.id), "screen", "the canvas has the focus");
+  assert.equal(await tab.evaluate(() => getComputedStyle(document.activeElement).outlineStyle), "solid",
+               "a visible focus ring");
+  assert.deepEqual(await accessibleNodes(cdp), [["application", kCanvasName], ["button", "Озвучивать"],
+                                                ["heading", "Баллистика"], ["log", "Что происходит"], ["main", ""]]);
+  assert.deepEqual(await axeViolations(tab), []);
+  await context.close();
+
+  const touch = await openTouchPage(testPage);
+  await settle(touch.tab);
+  const nodes = await accessibleNodes(touch.cdp);
+  assert.deepEqual(nodes.filter(([role]) => role !== "button"),
+                   [["application", kCanvasName], ["heading", "Баллистика"], ["log", "Что происходит"], ["main", ""]]);
+  assert.deepEqual(nodes.filter(([role]) => role === "button").map(([, name]) => name).sort(),
+                   [...kStripNames, "Клавиши", "Во весь экран", "Озвучивать"].sort());
+  assert.deepEqual(await axeViolations(touch.tab), []);
+  assert.deepEqual([...errors, ...touch.errors], []);
+  await touch.context.close();
 });

@@ -9,15 +9,14 @@
 
 #include "display/display.h"
 #include "display/sdl/sdl_backend.h"
+#include "support/key_bytes.h"
 
 namespace {
 
 class RecordingBackend : public ballistics::SdlBackend {
  protected:
   void OnPress(const ballistics::Key& key) override {
-    std::printf("press");
-    for (const char byte : key) std::printf(" %02x", static_cast<unsigned char>(byte));
-    std::printf("\n");
+    std::printf("press%s\n", ballistics::KeyBytes(key).c_str());
     std::fflush(stdout);
   }
 };
@@ -41,7 +40,7 @@ int main() {
         announced = true;
       }
       display.WaitKey(0);
-      while (!display.PollKey().empty()) {
+      while (!display.PollKey().Empty()) {
       }
     }
   } catch (const WindowError& error) {

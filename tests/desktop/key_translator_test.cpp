@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "display/sdl/sdl_keys.h"
+#include "support/key_bytes.h"
 
 namespace ballistics::sdl {
 namespace {
@@ -67,13 +68,7 @@ std::vector<std::string> Typed(const std::vector<SDL_Event>& events) {
   std::vector<Key> presses;
   const auto take = [&] {
     for (const Key& key : presses) {
-      std::string line = "press";
-      for (const char byte : key) {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, " %02x", static_cast<unsigned char>(byte));
-        line += hex;
-      }
-      typed.push_back(line);
+      typed.push_back("press" + KeyBytes(key));
     }
     presses.clear();
   };

@@ -70,7 +70,7 @@ Key CharacterKey(std::string_view utf8, int line) {
   if (!code || *code == 0) {
     throw ScriptError(line, Quoted(utf8) + " is no character of code page 866");
   }
-  return Key(1, static_cast<char>(*code));
+  return Key::Character(*code);
 }
 
 // Splits a line into words, quoted characters ('+') and quoted texts ("1273"). A `#` where a

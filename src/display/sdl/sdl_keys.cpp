@@ -189,7 +189,7 @@ KeyTranslator::Action KeyTranslator::KeyDown(const SDL_KeyboardEvent& event, dou
   }
   const std::uint8_t altCode = alt && !ctrl ? LetterScanCode(scancode) : 0;
   if (altCode != 0 && (modifiers & KMOD_LALT) != 0) {
-    presses.push_back(ExtendedKey(altCode));
+    presses.push_back(Key::Named(altCode));
     swallowing_ = true;
     swallowTextUntil_ = now + kTextGraceSeconds;
     return Action::None;
@@ -220,7 +220,7 @@ void KeyTranslator::Text(const char* utf8, double now, std::vector<Key>& presses
     }
     if (*c < 0x20 || *c == 0x7F) continue;
     if (const std::optional<std::uint8_t> code = UnicodeToCp866(*c)) {
-      presses.push_back(Key(1, static_cast<char>(*code)));
+      presses.push_back(Key::Character(*code));
       pressed = true;
     }
   }
@@ -231,7 +231,7 @@ void KeyTranslator::Text(const char* utf8, double now, std::vector<Key>& presses
 void KeyTranslator::ResolvePendingKey(std::vector<Key>& presses) {
   if (!pendingKey_) return;
   pendingKey_ = false;
-  presses.push_back(pendingAltCode_ != 0 ? ExtendedKey(pendingAltCode_) : Key{});
+  presses.push_back(pendingAltCode_ != 0 ? Key::Named(pendingAltCode_) : Key{});
 }
 
 }  // namespace ballistics::sdl

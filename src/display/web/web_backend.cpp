@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "display/cp866.h"
 #include "display/keys.h"
@@ -22,6 +23,8 @@ void web_ask_frame();
 void web_present(const void* pixels, int height);
 double web_time_of_day();
 void web_end(const char* message, int isError);
+void web_describe(const char* text, int length);
+void web_text(const char* text, int length);
 #if defined(BALLISTICS_WEB_TEST)
 void web_test_state(int idle, double version, double shownVersion, double presses, double waits);
 void web_test_key(int first, int second, int length);
@@ -59,22 +62,24 @@ void WebBackend::Drain(KeyboardQueue& keys) {
     const int value = press & 0xFFFFFF;
     Key key;
     if (kind == kPressScanCode) {
-      key = ExtendedKey(static_cast<std::uint8_t>(value));
+      key = Key::Named(static_cast<std::uint8_t>(value));
     } else if (kind == kPressCharacter) {
       // Control characters come only as the named keys (Esc, Enter, Backspace, Tab).
       const auto c = static_cast<char32_t>(value);
       const bool named = c == 27 || c == 13 || c == 8 || c == 9;
       if (named || (c >= 0x20 && c != 0x7F)) {
         if (const std::optional<std::uint8_t> code = UnicodeToCp866(c)) {
-          key = Key(1, static_cast<char>(*code));
+          key = Key::Character(*code);
         }
       }
     }
     keys.Press(key);  // a character the program cannot show still ends a wait for a key
 #if defined(BALLISTICS_WEB_TEST)
-    web_test_key(key.empty() ? 0 : static_cast<std::uint8_t>(key[0]),
-                 key.size() < 2 ? 0 : static_cast<std::uint8_t>(key[1]),
-                 static_cast<int>(key.size()));
+    // The key log's form: (character, 0, 1), (0, scan code, 2), or (0, 0, 0) for no key.
+    web_test_key(key.IsCharacter() ? key.Code() : 0, key.IsNamed() ? key.Code() : 0,
+                 key.IsCharacter() ? 1
+                 : key.IsNamed()   ? 2
+                                   : 0);
 #endif
   }
 }
@@ -91,6 +96,7 @@ void WebBackend::ShowIfDue(const Picture& picture) {
   rgba_.resize(static_cast<std::size_t>(kSurfaceWidth) * height);
   for (std::size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = Rgba(kPalette[indices_[i] & 15]);
   web_present(rgba_.data(), height);
+  ShowText(picture);
   shownAny_ = true;
   shownVersion_ = picture.Version;
   shownMode_ = picture.Mode;
@@ -138,6 +144,37 @@ void WebBackend::Wait(const WaitRequest& request, const Picture& picture, Keyboa
   }
   Drain(keys);
   ShowIfDue(picture);
+}
+
+void WebBackend::Describe(std::string_view text) {
+  web_describe(text.data(), static_cast<int>(text.size()));
+}
+
+void WebBackend::ShowText(const Picture& picture) {
+  const std::size_t cells = static_cast<std::size_t>(picture.Rows()) * kTextColumns;
+  if (textShown_ && shownCells_.size() == cells &&
+      std::equal(shownCells_.begin(), shownCells_.end(), picture.Cells.begin())) {
+    return;
+  }
+  shownCells_.assign(picture.Cells.begin(), picture.Cells.begin() + static_cast<long>(cells));
+  textShown_ = true;
+  // Row by row, without the frames' lines and the blanks around the words; empty rows left
+  // out, so that the reading keys go from one line of text to the next.
+  std::string text;
+  for (int row = 1; row <= picture.Rows(); ++row) {
+    std::string line(kTextColumns, ' ');
+    for (int column = 1; column <= kTextColumns; ++column) {
+      const std::uint8_t cell = picture.Cell(row, column);
+      const char32_t c = Cp866ToUnicode(cell);
+      const bool frame = (c >= 0x2500 && c <= 0x257F) || c == 0x221A;  // box lines, the root
+      if (!frame) line[static_cast<std::size_t>(column - 1)] = static_cast<char>(cell);
+    }
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    const std::size_t last = line.find_last_not_of(' ');
+    text += Cp866ToUtf8(std::string_view(line).substr(first, last - first + 1)) + "\n";
+  }
+  web_text(text.data(), static_cast<int>(text.size()));
 }
 
 void WebBackend::Publish(const WaitRequest& request, const Picture& picture,

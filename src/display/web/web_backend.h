@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "display/backend.h"
@@ -17,6 +18,8 @@ class WebBackend : public Backend {
   double Now() override;
   double TimeOfDay() override;
   void Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) override;
+  // Hands the sentence to the page: its live region, and its speech when that is on.
+  void Describe(std::string_view text) override;
 
   // Clears the canvas and shows `message` below it; no picture is shown after it.
   static void ShowEnd(const char* message, bool isError);
@@ -26,6 +29,8 @@ class WebBackend : public Backend {
   void ShowIfDue(const Picture& picture);
   void Sleep(double seconds, bool onKey);
   void Publish(const WaitRequest& request, const Picture& picture, const KeyboardQueue& keys);
+  // Gives the page the text grid as it is shown, for the screen reader's own reading keys.
+  void ShowText(const Picture& picture);
 
   std::vector<std::uint8_t> indices_;
   std::vector<std::uint32_t> rgba_;
@@ -35,6 +40,8 @@ class WebBackend : public Backend {
   bool framePending_ = false;
   double lastYield_ = 0;
   std::uint64_t waits_ = 0;
+  std::vector<std::uint8_t> shownCells_;  // the text grid last given to the page
+  bool textShown_ = false;
 };
 
 }  // namespace ballistics
