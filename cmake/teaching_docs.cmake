@@ -3,8 +3,10 @@
 #
 # The teacher's material every download carries: the guide (docs/teachers-guide-ru.md) as a
 # web page with its pictures, rendered by python3-markdown (tools/site/site.py), and as an A4
-# PDF printed from that page by Chromium, fonts embedded.
-#   ${BALLISTICS_DOCS_DIR}/teachers-guide-ru.html, pictures/, teachers-guide-ru.pdf
+# PDF printed from that page by Chromium (scripts/print-pdf), fonts embedded; the pupils'
+# worksheet and the answer key printed the same way from make_worksheets' pages.
+#   ${BALLISTICS_DOCS_DIR}/teachers-guide-ru.html, pictures/, teachers-guide-ru.pdf,
+#   worksheet-ru.pdf, answers-ru.pdf
 #   BALLISTICS_TEACHING_FILES   the PDFs the packages install and the Windows zip holds
 #   BALLISTICS_TEACHING_TITLES  what each of them is, in Russian, in the same order
 # ballistics_print_pdf(HTML PDF TITLE text [DEPENDS ...]) prints another page the same way and
@@ -12,7 +14,7 @@
 # Included from CMakeLists.txt before the packaging and the Windows zip.
 
 find_program(BALLISTICS_PYTHON NAMES python3 HINTS /usr/bin NO_CACHE)
-find_program(BALLISTICS_CHROMIUM NAMES chromium chromium-browser)
+find_program(BALLISTICS_CHROMIUM NAMES chromium chromium-browser)  # scripts/print-pdf prints with it
 set(have_markdown OFF)
 if(BALLISTICS_PYTHON)
   execute_process(COMMAND ${BALLISTICS_PYTHON} -c "import markdown" RESULT_VARIABLE status
@@ -54,9 +56,8 @@ function(ballistics_print_pdf html pdf)
   endif()
   add_custom_command(
     OUTPUT ${pdf}
-    COMMAND ${CMAKE_COMMAND} -DCHROMIUM=${BALLISTICS_CHROMIUM} -DIN=${html} -DOUT=${pdf}
-            -P ${PROJECT_SOURCE_DIR}/cmake/print_pdf.cmake
-    DEPENDS ${html} ${print_DEPENDS} ${PROJECT_SOURCE_DIR}/cmake/print_pdf.cmake
+    COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/print-pdf ${html} ${pdf}
+    DEPENDS ${html} ${print_DEPENDS} ${PROJECT_SOURCE_DIR}/scripts/print-pdf
     COMMENT "Printing ${html} to PDF"
     VERBATIM)
   set(files ${BALLISTICS_TEACHING_FILES})
@@ -81,4 +82,23 @@ add_custom_command(
 ballistics_print_pdf(${guide_html} ${BALLISTICS_DOCS_DIR}/teachers-guide-ru.pdf
                      TITLE "руководство для учителя: ход урока, решение задачи, что делать, если что-то не работает"
                      DEPENDS ${guide_pictures})
+
+# The pupils' worksheet and the answer key, from the pages make_worksheets writes: this build's
+# own, or, cross-built for Windows, those of the build machine's tools (scripts/windows makes
+# them in build/windows-tools).
+if(TARGET ballistics_worksheet_pages)
+  set(worksheet_pages ${CMAKE_CURRENT_BINARY_DIR}/worksheets)
+else()
+  set(BALLISTICS_HOST_WORKSHEETS "${PROJECT_SOURCE_DIR}/build/windows-tools/worksheets" CACHE PATH
+      "The worksheet pages made by the build machine's make_worksheets")
+  set(worksheet_pages ${BALLISTICS_HOST_WORKSHEETS})
+  if(NOT EXISTS ${worksheet_pages}/worksheet-ru.html)
+    message(FATAL_ERROR "No worksheet pages in ${worksheet_pages}: build the target "
+                        "ballistics_worksheet_pages of a build for this machine first")
+  endif()
+endif()
+ballistics_print_pdf(${worksheet_pages}/worksheet-ru.html ${BALLISTICS_DOCS_DIR}/worksheet-ru.pdf
+                     TITLE "лист заданий для учеников: условие задачи и карточки вариантов")
+ballistics_print_pdf(${worksheet_pages}/answers-ru.html ${BALLISTICS_DOCS_DIR}/answers-ru.pdf
+                     TITLE "ответы к листу заданий, для учителя")
 add_custom_target(ballistics_teaching_docs ALL DEPENDS ${guide_html} ${BALLISTICS_TEACHING_FILES})

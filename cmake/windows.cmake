@@ -19,6 +19,7 @@ set_target_properties(ballistics PROPERTIES WIN32_EXECUTABLE ON)
 # that it can print the presses it sees.
 add_executable(desktop_key_probe tests/desktop/key_probe.cpp)
 target_link_libraries(desktop_key_probe PRIVATE ballistics_sdl ballistics_warnings)
+target_include_directories(desktop_key_probe PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 target_link_options(desktop_key_probe PRIVATE -static)
 
 # The icon: drawn by the icon tool built for this machine (scripts/windows builds it into

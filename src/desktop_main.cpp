@@ -33,8 +33,6 @@ int main(int, char**) {
     backend.reset();
     std::cerr << "the window was lost: " << error.what() << '\n';
     return 1;
-  } catch (const ProgramEnd& end) {
-    return end.status;
   } catch (const std::bad_alloc&) {
     backend.reset();
     std::cerr << kOutOfMemory << '\n';

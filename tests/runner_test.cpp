@@ -270,9 +270,10 @@ struct MalformedCase {
   int line;
   std::string reason;
 };
-// Shown in test names and failure messages instead of the value's bytes.
+// Shown in test names and failure messages instead of the value's bytes: escaped as the
+// runner's log escapes a step, so that every test name is valid UTF-8 on one short line.
 void PrintTo(const MalformedCase& value, std::ostream* out) {
-  *out << "script \"" << value.script << "\"";
+  *out << "script \"" << Printable(value.script, 60) << "\"";
 }
 
 class Malformed : public ::testing::TestWithParam<MalformedCase> {};

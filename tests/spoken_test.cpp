@@ -68,18 +68,18 @@ TEST(Spoken, TheSpeedKeysSayWhatTheyDid) {
     std::vector<std::string> Said;
   };
   const std::vector<Case> cases = {
-      {Key("+"), 1.5f, 1.7f, {"Быстрее."}},
-      {Key("-"), 1.5f, 1.3f, {"Медленнее."}},
-      {Key("+"), 4, 4, {"Быстрее нельзя."}},
-      {Key("-"), 0.2f, 0.2f, {"Медленнее нельзя."}},
-      {Key("s"), 1.5f, 1.5f, {}},
+      {Key::Character('+'), 1.5f, 1.7f, {"Быстрее."}},
+      {Key::Character('-'), 1.5f, 1.3f, {"Медленнее."}},
+      {Key::Character('+'), 4, 4, {"Быстрее нельзя."}},
+      {Key::Character('-'), 0.2f, 0.2f, {"Медленнее нельзя."}},
+      {Key::Character('s'), 1.5f, 1.5f, {}},
   };
   for (const Case& c : cases) {
     HeadlessBackend backend;
     backend.RecordSaid(true);
     Display display(backend);
     DescribeSpeedKey(display, c.Pressed, c.Before, c.After);
-    EXPECT_EQ(backend.TakeSaid(), c.Said) << c.Pressed;
+    EXPECT_EQ(backend.TakeSaid(), c.Said) << static_cast<char>(c.Pressed.Code());
   }
 }
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <utility>
 
-#include "display/display.h"
+#include "display/display_error.h"
 
 namespace ballistics {
 namespace {

@@ -6,27 +6,16 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "display/backend.h"
+#include "display/display_error.h"
 #include "display/keys.h"
 #include "display/picture.h"
 
 namespace ballistics {
-
-// A rejected argument: a programming error that stops the program with its message
-// ("Illegal function call", "Overflow", "Out of memory").
-class DisplayError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-inline constexpr const char* kIllegalFunctionCall = "Illegal function call";
-inline constexpr const char* kOverflow = "Overflow";
-inline constexpr const char* kOutOfMemory = "Out of memory";
 
 // Thrown by EndProgram (and by a backend when the user closes the window): unwinds every
 // screen to the entry point, which exits with `status`.

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/display.h"
+#include "display/display_error.h"
 
 namespace ballistics {
 namespace {

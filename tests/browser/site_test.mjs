@@ -180,7 +180,13 @@ test("the checksum and the size shown for each download are the file's, as SHA25
     return { name: r.name, sum: createHash("sha256").update(bytes).digest("hex"), bytes: bytes.length };
   });
   assert.deepEqual(actual, expected);
-  assert.deepEqual(sums, expected.map(({ name, sum }) => ({ name, sum })));
+  // SHA256SUMS has them too, and the guide's and the worksheets' sums, all right.
+  assert.deepEqual(sums.filter((s) => rows.some((r) => r.name === s.name)),
+                   expected.map(({ name, sum }) => ({ name, sum })));
+  for (const { name, sum } of sums) {
+    assert.equal(sum, createHash("sha256").update(readFileSync(join(site, name))).digest("hex"), name);
+  }
+  assert.ok(sums.some((s) => s.name === "teachers-guide-ru.pdf"), "the guide's PDF is in SHA256SUMS");
   assert.ok(rows.some((r) => r.name === "ballistics.html"), "the page is among the downloads");
 });
 

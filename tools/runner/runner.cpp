@@ -13,11 +13,6 @@
 
 namespace ballistics::runner {
 
-ScriptError::ScriptError(int line, const std::string& reason)
-    : std::runtime_error("line " + std::to_string(line) + ": " + reason),
-      Line(line),
-      Reason(reason) {}
-
 namespace {
 
 // How much of a step the log repeats.

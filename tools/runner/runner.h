@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "runner/script.h"  // ScriptError
 
 namespace ballistics::runner {
 
@@ -64,15 +65,6 @@ struct Result {
   int ExitStatus = -1;                      // ...with this status
   std::string Error;   // message of a DisplayError the program stopped with, if any
   double Seconds = 0;  // virtual time the run took
-};
-
-// A malformed script: the 1-based line and what is wrong with it. what() is
-// "line N: <reason>".
-class ScriptError : public std::runtime_error {
- public:
-  ScriptError(int line, const std::string& reason);
-  int Line;
-  std::string Reason;
 };
 
 // Parses the whole script first (throws ScriptError), then runs the program against it.

@@ -8,9 +8,13 @@
 #include <set>
 
 #include "display/cp866.h"
-#include "runner/runner.h"
 
 namespace ballistics::runner {
+
+ScriptError::ScriptError(int line, const std::string& reason)
+    : std::runtime_error("line " + std::to_string(line) + ": " + reason),
+      Line(line),
+      Reason(reason) {}
 
 namespace {
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,15 @@ struct Step {
   double Seconds = 0;       // Clock: time of day; Wait: how long
   std::uint32_t State = 0;  // Random
   std::string Name;         // Screen
+};
+
+// A malformed script: the 1-based line and what is wrong with it. what() is
+// "line N: <reason>".
+class ScriptError : public std::runtime_error {
+ public:
+  ScriptError(int line, const std::string& reason);
+  int Line;
+  std::string Reason;
 };
 
 // Throws ScriptError at the first malformed line.

@@ -38,8 +38,8 @@ PICTURES = [
 ]
 # The teaching material the lesson tools make, by file name.
 MATERIAL_TITLES = {
-    "worksheet-ru.pdf": "Рабочий лист для учеников",
-    "answers-ru.pdf": "Ответы к рабочему листу (для учителя)",
+    "worksheet-ru.pdf": "Лист заданий для учеников: условие задачи и карточки вариантов",
+    "answers-ru.pdf": "Ответы к листу заданий (для учителя)",
 }
 
 STYLE = """
@@ -282,7 +282,8 @@ def make_page(args):
     copy_pictures(sorted(set(picture_names(guide_text)) | {p for p, _ in PICTURES}), args.source_dir, out)
     shutil.copyfile(os.path.join(args.source_dir, "LICENSE"), os.path.join(out, "LICENSE.txt"))
 
-    sums = "".join(f"{sha256(os.path.join(out, n))}  {n}\n" for n in downloads)
+    sums = "".join(f"{sha256(os.path.join(out, n))}  {n}\n"
+                   for n in downloads + [GUIDE_NAME + ".pdf"] + materials)
     with open(os.path.join(out, "SHA256SUMS"), "w", encoding="utf-8") as f:
         f.write(sums)
 

@@ -26,8 +26,6 @@ class PresentPath {
                                                std::uint64_t since) = 0;
   // Events that take what was drawn away from the path (a lost render device).
   virtual void Handle(const SDL_Event& event) { (void)event; }
-  // "accelerated" or "software".
-  virtual const char* Name() const = 0;
 };
 
 // SDL's renderer for `window`; with `requireHardware`, nothing when SDL gives no accelerated

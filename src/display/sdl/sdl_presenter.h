@@ -43,9 +43,6 @@ class Presenter {
   void Handle(const SDL_Event& event);
   void ToggleFullscreen();
 
-  // "accelerated" or "software".
-  const char* PathName() const { return path_->Name(); }
-
  private:
   void ChoosePath(PathChoice choice);
   void ReadRefreshRate();

@@ -66,7 +66,6 @@ class RendererPath : public PresentPath {
   void Handle(const SDL_Event& event) override {
     if (event.type == SDL_RENDER_DEVICE_RESET) CreateTextures();
   }
-  const char* Name() const override { return "accelerated"; }
 
  private:
   void CreateTextures();

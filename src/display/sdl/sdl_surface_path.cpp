@@ -20,7 +20,6 @@ class SurfacePath : public PresentPath {
 
   const std::vector<SDL_Rect>& Present(const Picture& picture, bool whole,
                                        std::uint64_t since) override;
-  const char* Name() const override { return "software"; }
 
  private:
   // Makes the scaler and the palette fit `surface` and a picture `height` rows high;
