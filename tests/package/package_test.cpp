@@ -30,7 +30,7 @@ const fs::path kSourceDir = BALLISTICS_SOURCE_DIR;
 std::vector<fs::path> TeachingFiles() {
   std::vector<fs::path> files;
   std::istringstream list(BALLISTICS_TEACHING_FILES);
-  for (std::string file; std::getline(list, file, ';');) {
+  for (std::string file; std::getline(list, file, '|');) {
     if (!file.empty()) files.emplace_back(file);
   }
   return files;
