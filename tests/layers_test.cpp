@@ -188,6 +188,8 @@ TEST(Guard, NamesEveryPlantedBreakWithItsFileAndInclude) {
   const std::string kOutside = " (the environment, the command line and files belong to a backend)";
   const std::vector<std::string> expected = {
       "display/angle_brackets.h:5: includes <display/keys.h> (a header of src/ in angle brackets)",
+      "display/backend_header.cpp:4: includes <display/sdl/sdl_backend.h> (a header of src/ in "
+      "angle brackets)",
       "display/platform.inc:3: includes <Windows.h>" + kPlatform,
       "extra/new_folder.h: folder extra is not in the layer table",
       "game/angle_upward.cpp:5: includes <shell/main_menu.h> (a header of src/ in angle brackets)",

@@ -5,6 +5,7 @@
 // flight and the solution sheet are drawn from. It needs nothing but the standard library.
 #pragma once
 
+#include <numbers>
 #include <vector>
 
 namespace ballistics {
@@ -35,14 +36,17 @@ double LandingOffset(double releaseMetres, const Givens& givens = kProblem);
 // The single-precision constants of the pictures. Every step below runs in single precision
 // as written (and is built without fused multiply-adds): the frame counts, the bomb's pixels
 // and the sheet's result depend on each rounding.
-inline constexpr float kPlaneSpeed = 200;  // v, m/s
-inline constexpr float kGravity = 9.8f;    // g, m/s^2
-inline constexpr float kHeight = 1000;     // H, m
+inline constexpr float kPlaneSpeed = static_cast<float>(kProblem.Speed);  // v, m/s
+inline constexpr float kGravity = static_cast<float>(kProblem.Gravity);   // g, m/s^2
+inline constexpr float kHeight = static_cast<float>(kProblem.Height);     // H, m
+static_assert(kPlaneSpeed == 200 && kGravity == 9.8f && kHeight == 1000);
 // The two forms of the 30-degree dive. The flight takes pi / 6 rounded to single precision;
 // the worked solution takes pi as 3.14, as a pupil computes it by hand, and so draws its
 // sketch with an angle about 0.05% flatter.
-inline constexpr float kDiveAngle = 0.5235987901687622f;  // alpha of the flight, radians
-inline constexpr float kSheetAngle = 3.14f / 6;           // alpha of the sheet, radians
+inline constexpr float kDiveAngle =  // alpha of the flight, radians
+    static_cast<float>(kProblem.AngleDegrees * std::numbers::pi / 180);
+inline constexpr float kSheetAngle = 3.14f / 6;  // alpha of the sheet, radians
+static_assert(kDiveAngle == 0.5235987901687622f);
 // The sheet takes sin(alpha) as 0.5 wherever it writes the formula with numbers.
 inline constexpr float kSheetSine = 0.5f;
 // 2gH / sin^2(alpha) under the sheet's root, with sin(alpha) taken as 0.5.
