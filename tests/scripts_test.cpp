@@ -99,14 +99,21 @@ TEST_F(Scripts, EveryBuildRunsAsManyJobsAsJobsSays) {
   struct Case {
     const char* Command;
     std::size_t Builds;
+    // scripts/package goes on with what the real builds make (the PDFs, the downloads page),
+    // which the stand-ins do not.
+    bool Ends;
   };
-  for (const Case& c : {Case{"JOBS=3 bash scripts/web", 1}, Case{"JOBS=3 bash scripts/package", 2},
-                        Case{"FUZZ_BUILD_DIR=fuzz JOBS=3 bash scripts/fuzz 1 number_format", 1}}) {
+  for (const Case& c :
+       {Case{"JOBS=3 bash scripts/web", 1, true}, Case{"JOBS=3 bash scripts/package", 2, false},
+        Case{"FUZZ_BUILD_DIR=fuzz JOBS=3 bash scripts/fuzz 1 number_format", 1, true}}) {
     SCOPED_TRACE(c.Command);
     fs::remove(root_ / "calls");
     fs::create_directories(root_ / "fuzz" / "fuzz");
     WriteTool(root_ / "fuzz" / "fuzz" / "fuzz_number_format", "exit 0\n");
-    EXPECT_EQ(Run(c.Command), 0) << ReadFile(root_ / "out");
+    const int status = Run(c.Command);
+    if (c.Ends) {
+      EXPECT_EQ(status, 0) << ReadFile(root_ / "out");
+    }
     const std::vector<std::string> builds = Builds();
     EXPECT_EQ(builds.size(), c.Builds) << ReadFile(root_ / "calls");
     for (const std::string& build : builds) {
