@@ -25,8 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include "display/layout.h"
 #include "display/picture.h"
-#include "display/sdl/sdl_layout.h"
 #include "png/png_writer.h"
 
 #if defined(BALLISTICS_HAVE_X11)
