@@ -5,13 +5,15 @@
 // nothing is asked of anywhere else and nothing goes wrong in the console; "Открыть в
 // браузере" starts the program, which then links the guide; the checksums and sizes shown are
 // the files'; axe-core finds nothing on the index and the guide; the guide's PDF is A4 with its
-// fonts embedded. Run by run_site_tests, which makes the folder.
+// fonts embedded; no text of the folder names a placeholder address, and the guide names a
+// homepage exactly when it is rendered with one. Run by run_site_tests, which makes the folder.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
 import { execFileSync } from "node:child_process";
 import { createServer } from "node:http";
-import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { createRequire } from "node:module";
 import { join, relative, resolve, sep } from "node:path";
 import { pathToFileURL } from "node:url";
@@ -25,6 +27,8 @@ const env = (name) => {
 const site = resolve(env("BALLISTICS_SITE"));
 const chromiumPath = env("BALLISTICS_CHROMIUM");
 const version = env("BALLISTICS_VERSION");
+const python = env("BALLISTICS_PYTHON");
+const sourceDir = resolve(import.meta.dirname ?? new URL(".", import.meta.url).pathname, "../..");
 const axeSource = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 const kPages = ["index.html", "teachers-guide-ru.html"];
 
@@ -216,4 +220,33 @@ test("the guide's PDF is A4 with every font embedded", { skip: !existsSync("/usr
   // Columns: name, type, encoding, emb, sub, uni, object, generation.
   const unembedded = fonts.filter((line) => line.trim().split(/\s+/).at(-5) !== "yes");
   assert.deepEqual(unembedded, []);
+});
+
+// Put together here, so that this file does not hold them itself.
+const kPlaceholders = [...["invalid", "example"].map((top) => "." + top),
+                       ...["com", "net", "org"].map((top) => "example." + top)];
+
+test("the folder's texts name no placeholder address, and the guide names a homepage only when given one", () => {
+  const texts = readdirSync(site).filter((n) => /\.(html|txt)$|^SHA256SUMS$/.test(n));
+  for (const name of texts.filter((n) => n !== "ballistics.html")) {
+    const text = readFileSync(join(site, name), "utf8");
+    for (const p of kPlaceholders) assert.ok(!text.includes(p), `${name} holds ${p}`);
+    assert.doesNotMatch(text, /(href|src)="https?:/, `${name} links elsewhere`);
+  }
+  // Rendered with a homepage, the fault report names it in place of the README.
+  const dir = mkdtempSync(join(tmpdir(), "ballistics-guide-"));
+  try {
+    const homepage = "https://localhost/ballistics/";
+    execFileSync(python, [join(sourceDir, "tools/site/site.py"), "guide", "--source",
+                          join(sourceDir, "docs/teachers-guide-ru.md"), "--out", dir, "--homepage", homepage]);
+    const report = (html) => html.match(/<!-- fault-report -->\s*<p>([^]*?)<\/p>/)[1];
+    const withHomepage = report(readFileSync(join(dir, "teachers-guide-ru.html"), "utf8"));
+    const without = report(readFileSync(join(site, "teachers-guide-ru.html"), "utf8"));
+    assert.match(withHomepage, new RegExp(`<a href="${homepage}">${homepage}</a>`));
+    assert.doesNotMatch(withHomepage, /README/);
+    assert.match(without, /README\.md/);
+    assert.doesNotMatch(without, /https?:/);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 });
