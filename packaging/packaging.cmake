@@ -79,8 +79,8 @@ set(BALLISTICS_RELEASE_DATE_RFC2822
 # The manual page points to the guide and, when there is one, to the downloads page.
 if(BALLISTICS_TEACHING_FILES)
   set(BALLISTICS_MAN_SEE_ALSO "The teachers' guide in Russian,\n\
-\\fI/usr/share/doc/ballistics/teachers-guide-ru.pdf\\fP, with the lesson's other material beside\n\
-it; its source is\n\
+\\fI/usr/share/doc/ballistics/teachers-guide-ru.pdf\\fP, with the pupils' worksheet and its\n\
+answers beside it (\\fIworksheet-ru.pdf\\fP, \\fIanswers-ru.pdf\\fP); the guide's source is\n\
 \\fIdocs/teachers-guide-ru.md\\fP in the source archive ballistics-${PROJECT_VERSION}.tar.gz.")
 else()
   set(BALLISTICS_MAN_SEE_ALSO "The teachers' guide in Russian, \\fIdocs/teachers-guide-ru.md\\fP in the\n\

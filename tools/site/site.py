@@ -132,7 +132,7 @@ def render_markdown(text):
 
 def fault_report_paragraph(homepage):
     if homepage:
-        return ("О других ошибках сообщайте сопровождающим программы через её домашнюю страницу "
+        return ("О других ошибках сообщайте разработчикам программы через её домашнюю страницу "
                 f"<{homepage}>; к сообщению полезно приложить версию (она есть в имени скачанного файла).")
     return None
 
@@ -274,7 +274,10 @@ def make_page(args):
     downloads = [place(d, out) for d in args.download]
     if "ballistics.html" not in downloads:
         sys.exit("site.py: the page ballistics.html is not among the downloads")
-    materials = [place(m, out) for m in args.material]
+    # The known material in its own order (the worksheet before its answers), then the rest.
+    known = list(MATERIAL_TITLES)
+    materials = sorted((place(m, out) for m in args.material),
+                       key=lambda n: (known.index(n) if n in known else len(known), n))
     place(guide_html, out)
     place(guide_pdf, out)
     unlink_missing(os.path.join(out, GUIDE_NAME + ".html"), out)
