@@ -34,7 +34,7 @@ bool WritePng(const IconPicture& icon, int scale, const std::filesystem::path& p
       pixel[2] = static_cast<std::uint8_t>(colour);
     }
   }
-  return png::WriteFile(path, {size, size, false, std::move(rgb)});
+  return png::WriteFile(path, {size, size, false, rgb});
 }
 
 }  // namespace

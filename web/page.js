@@ -422,30 +422,44 @@ var BallisticsPage = (function () {
     style.visibility = "hidden";
   }
 
-  // The check for the source tarball beside the page, made in a worker: asked by the page
+  // The check for the files beside the page (the source tarball; the teacher's guide when the
+  // page is served from the downloads page's folder), made in a worker: asked by the page
   // itself, a missing file would be reported in the page's console. A server's page in place
-  // of a missing file (HTML) does not count.
-  var kSourceCheck =
+  // of a missing tarball (HTML) does not count. Only the page's own server is asked.
+  var kBesideCheck =
       "onmessage = function (e) {" +
-      "  fetch(e.data, { method: 'HEAD', cache: 'no-store' }).then(function (r) {" +
-      "    postMessage(r.ok && !/text\\/html/.test(r.headers.get('Content-Type') || ''));" +
-      "  }, function () { postMessage(false); });" +
+      "  Promise.all(e.data.map(function (file) {" +
+      "    return fetch(file.url, { method: 'HEAD', cache: 'no-store' }).then(function (r) {" +
+      "      var type = r.headers.get('Content-Type') || '';" +
+      "      var ok = r.ok && (file.html ? /text\\/html/.test(type) : !/text\\/html/.test(type));" +
+      // The (empty) answer is read to its end, so that the request is over when the worker goes.
+      "      return r.arrayBuffer().then(function () { return ok; }, function () { return ok; });" +
+      "    }, function () { return false; });" +
+      "  })).then(postMessage);" +
       "};";
 
-  // Links the source tarball when the page is served over http(s) and the file is beside it.
+  // Links the source tarball and the guide when the page is served over http(s) and the files
+  // are beside it.
   function offerSource() {
     var licence = document.getElementById("licence");
     if (licence === null) return;
     if (!/^https?:$/.test(window.location.protocol) || typeof Worker === "undefined") {
       page.sourceOffer = "not served";
+      page.guideOffer = "not served";
       return;
     }
     page.sourceOffer = "asking";
-    var url = new URL(licence.getAttribute("data-source"), window.location.href).href;
-    var script = URL.createObjectURL(new Blob([kSourceCheck], { type: "text/javascript" }));
+    page.guideOffer = "asking";
+    var files = [
+      { url: new URL(licence.getAttribute("data-source"), window.location.href).href, html: false },
+      { url: new URL(licence.getAttribute("data-guide"), window.location.href).href, html: true }
+    ];
+    var script = URL.createObjectURL(new Blob([kBesideCheck], { type: "text/javascript" }));
     var answered = function (beside) {
-      page.sourceOffer = beside ? "beside" : "absent";
-      document.getElementById("source").hidden = !beside;
+      page.sourceOffer = beside[0] ? "beside" : "absent";
+      page.guideOffer = beside[1] ? "beside" : "absent";
+      document.getElementById("source").hidden = !beside[0];
+      document.getElementById("guide").hidden = !beside[1];
       URL.revokeObjectURL(script);
       layout();
     };
@@ -453,16 +467,17 @@ var BallisticsPage = (function () {
       var worker = new Worker(script);
       worker.onmessage = function (event) {
         worker.terminate();
-        answered(event.data === true);
+        var data = event.data;
+        answered([Array.isArray(data) && data[0] === true, Array.isArray(data) && data[1] === true]);
       };
       worker.onerror = function (event) {
         event.preventDefault();
         worker.terminate();
-        answered(false);
+        answered([false, false]);
       };
-      worker.postMessage(url);
+      worker.postMessage(files);
     } catch (e) {
-      answered(false);  // workers refused (a strict content policy): no link
+      answered([false, false]);  // workers refused (a strict content policy): no links
     }
   }
 
@@ -693,8 +708,10 @@ var BallisticsPage = (function () {
       frameAsked = true;
       requestAnimationFrame(onAnimationFrame);
     },
-    // The source tarball's link: "not served" (from a file), "asking", "beside" or "absent".
+    // The source tarball's and the guide's links: "not served" (from a file), "asking",
+    // "beside" or "absent".
     sourceOffer: "",
+    guideOffer: "",
     // The timers of a held button's repeats; the tests hold one on a clock of their own.
     repeatTimer: {
       set: function (run, ms) { return setTimeout(run, ms); },

@@ -288,7 +288,7 @@ bool Screenshot::SavePng(const std::filesystem::path& path) const {
     rgb.push_back(static_cast<std::uint8_t>(pixel >> 8));
     rgb.push_back(static_cast<std::uint8_t>(pixel));
   }
-  return png::WriteFile(path, {Width, Height, false, std::move(rgb)});
+  return png::WriteFile(path, {Width, Height, false, rgb});
 }
 
 Screenshot Screenshot::LoadPng(const std::filesystem::path& path) {
