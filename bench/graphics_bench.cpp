@@ -18,6 +18,7 @@
 #include "bench_support.h"
 #include "display/display.h"
 #include "display/headless/headless_backend.h"
+#include "display/pixels.h"
 
 #if BALLISTICS_BENCH_OPENCV
 #include <opencv2/core.hpp>
@@ -454,14 +455,10 @@ BENCHMARK(BM_PrintLine)->UseManualTime();
 
 // What the desktop backend does when it presents a frame: the picture rendered to colour
 // indices (a copy in the graphics mode, the glyphs in the text mode), then each index looked
-// up in the palette into a 32-bit row. The backend keeps this inside its window code, so the
-// same steps are repeated here into a plain buffer in place of the texture.
+// up in the palette into a 32-bit row (the display core's ToPixels), here into a plain buffer
+// in place of the texture.
 void ToWindowPixels(const std::vector<std::uint8_t>& indices, int height, std::uint32_t* out) {
-  for (int y = 0; y < height; ++y) {
-    std::uint32_t* row = out + static_cast<std::size_t>(y) * kSurfaceWidth;
-    const std::uint8_t* source = &indices[static_cast<std::size_t>(y) * kSurfaceWidth];
-    for (int x = 0; x < kSurfaceWidth; ++x) row[x] = 0xFF000000u | kPalette[source[x] & 15];
-  }
+  ToPixels(indices.data(), static_cast<std::size_t>(height) * kSurfaceWidth, kArgbPalette, out);
 }
 
 enum class ConvertCase { Graphics, GraphicsLookupOnly, Text };

@@ -16,18 +16,15 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "display/layout.h"
 #include "display/picture.h"
+#include "display/pixels.h"
 #include "display/sdl/frame_scaler.h"
-#include "display/sdl/sdl_layout.h"
 
 namespace ballistics::bench {
 namespace {
 
-std::array<std::uint32_t, 16> Palette() {
-  std::array<std::uint32_t, 16> palette{};
-  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = 0xFF000000u | kPalette[i];
-  return palette;
-}
+std::array<std::uint32_t, 16> Palette() { return kArgbPalette; }
 
 std::vector<std::uint8_t> Indices(int height) {
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(kSurfaceWidth) * height);

@@ -65,17 +65,26 @@ set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
 
 # The zip for teachers: the program and its Russian read-me (UTF-8 with a byte order mark
 # and CR LF line ends, as Notepad shows it best).
+# It names the teacher's material that lies beside it (cmake/teaching_docs.cmake).
 set(windows_readme ${windows_dir}/ПРОЧТИТЕ.txt)
+set(teaching_lines)
+foreach(file title IN ZIP_LISTS BALLISTICS_TEACHING_FILES BALLISTICS_TEACHING_TITLES)
+  get_filename_component(name ${file} NAME)
+  list(APPEND teaching_lines "${name}|${title}")
+endforeach()
+list(JOIN teaching_lines "::" teaching_lines)
 add_custom_command(
   OUTPUT ${windows_readme}
   COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/packaging/windows/readme-ru.txt
-          -DOUT=${windows_readme} -P ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
+          -DOUT=${windows_readme} "-DTEACHING=${teaching_lines}"
+          -P ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
   DEPENDS packaging/windows/readme-ru.txt cmake/windows_text.cmake
   COMMENT "Writing the read-me for Windows"
   VERBATIM)
 # Further files for the zip: the licence and the third-party notices, and whatever else is
 # appended to this list; each goes into the zip's top folder under its own name.
 include(packaging/windows-notices.cmake)
+list(APPEND BALLISTICS_WINDOWS_ZIP_EXTRA_FILES ${BALLISTICS_TEACHING_FILES})
 set(windows_zip_files $<TARGET_FILE:ballistics> ${windows_readme})
 set(windows_zip_names $<TARGET_FILE_NAME:ballistics> ПРОЧТИТЕ.txt)
 foreach(file ${BALLISTICS_WINDOWS_ZIP_EXTRA_FILES})

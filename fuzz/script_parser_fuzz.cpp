@@ -5,8 +5,8 @@
 // Checks: a malformed script is ScriptError, whose line lies within the script and whose
 // message is "line N: <reason>"; nothing else is thrown. A script that parses gives steps in
 // line order with sound values (keys for every press, a plain screen name, a generator state
-// below 2^24, a finite time), and the steps' own texts, one per line, parse to the same steps.
-#include <cmath>
+// below 2^24, a finite time, waits of at most an hour together), and the steps' own texts,
+// one per line, parse to the same steps.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +18,7 @@
 namespace ballistics::fuzz {
 namespace {
 
+using runner::KeysOf;
 using runner::ParseScript;
 using runner::ScriptError;
 using runner::Step;
@@ -31,6 +32,7 @@ int LineCount(std::string_view script) {
 
 void CheckSteps(const std::vector<Step>& steps, int lines) {
   int previous = 0;
+  double waits = 0;
   for (const Step& step : steps) {
     if (step.Line <= previous || step.Line > lines) {
       Fail("step on line " + std::to_string(step.Line) + " after line " + std::to_string(previous) +
@@ -40,22 +42,23 @@ void CheckSteps(const std::vector<Step>& steps, int lines) {
     if (step.Text.empty()) Fail("a step without its text");
     switch (step.Kind) {
       case StepKind::Press:
-        if (step.Keys.empty()) Fail("a press without keys: " + step.Text);
+        if (KeysOf(step).empty()) Fail("a press without keys: " + std::string(step.Text));
         break;
       case StepKind::Screen:
         if (step.Name.empty() || step.Name.find('/') != std::string::npos || step.Name == "." ||
             step.Name == "..") {
-          Fail("screen name \"" + step.Name + "\"");
+          Fail("screen name \"" + std::string(step.Name) + "\"");
         }
         break;
       case StepKind::Random:
         if (step.State > 0xFFFFFF) Fail("generator state " + std::to_string(step.State));
         break;
       case StepKind::Clock:
-        if (!(step.Seconds >= 0 && step.Seconds < 24 * 3600)) Fail("clock " + step.Text);
+        if (!(step.Seconds >= 0 && step.Seconds < 24 * 3600)) Fail(std::string(step.Text));
         break;
       case StepKind::Wait:
-        if (!(step.Seconds >= 0 && std::isfinite(step.Seconds))) Fail("wait " + step.Text);
+        waits += step.Seconds;
+        if (!(step.Seconds >= 0 && waits <= runner::kRunSeconds)) Fail(std::string(step.Text));
         break;
       default:
         break;
@@ -66,7 +69,7 @@ void CheckSteps(const std::vector<Step>& steps, int lines) {
 bool SameSteps(const std::vector<Step>& a, const std::vector<Step>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].Kind != b[i].Kind || a[i].Keys != b[i].Keys || a[i].Seconds != b[i].Seconds ||
+    if (a[i].Kind != b[i].Kind || KeysOf(a[i]) != KeysOf(b[i]) || a[i].Seconds != b[i].Seconds ||
         a[i].State != b[i].State || a[i].Name != b[i].Name || a[i].Text != b[i].Text) {
       return false;
     }
@@ -97,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckSteps(steps, LineCount(script));
 
   std::string rewritten;
-  for (const Step& step : steps) rewritten += step.Text + "\n";
+  for (const Step& step : steps) rewritten += std::string(step.Text) + "\n";
   std::vector<Step> again;
   try {
     again = ParseScript(rewritten);

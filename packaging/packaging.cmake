@@ -18,7 +18,35 @@ set(BALLISTICS_RELEASE_DATE "2026-12-25")
 set(BALLISTICS_RELEASE_NOTE "First release of the lesson program, its web page and its packages")
 # The AppStream id, in reverse-DNS form; the desktop entry keeps its short name.
 set(BALLISTICS_APP_ID "invalid.ballistics.Ballistics")
-set(BALLISTICS_CONTACT "Ballistics maintainers <maintainers@ballistics.invalid>")
+# Who answers for the packages (their Maintainer): "Name <address>" of whoever builds and
+# publishes them. Empty: taken, as Debian's own tools do, from DEBFULLNAME and DEBEMAIL (or
+# NAME and EMAIL) at configure time; with no address there either, the packages name the
+# maintainers without one.
+set(BALLISTICS_CONTACT "" CACHE STRING "The packages' maintainer, \"Name <address>\"")
+set(contact "${BALLISTICS_CONTACT}")
+if(contact STREQUAL "")
+  set(contact_name "Ballistics maintainers")
+  foreach(variable DEBFULLNAME NAME)
+    if(NOT "$ENV{${variable}}" STREQUAL "")
+      set(contact_name "$ENV{${variable}}")
+      break()
+    endif()
+  endforeach()
+  set(contact "${contact_name}")
+  foreach(variable DEBEMAIL EMAIL)
+    if("$ENV{${variable}}" MATCHES "^[^<> ]+@[^<> ]+$")
+      set(contact "${contact_name} <$ENV{${variable}}>")
+      break()
+    endif()
+  endforeach()
+endif()
+if(contact MATCHES "<[^<> ]+@[^<> ]+>$")
+  set(BALLISTICS_CONTACT_HAS_ADDRESS ON)
+else()
+  set(BALLISTICS_CONTACT_HAS_ADDRESS OFF)
+  message(STATUS "The packages name no maintainer's address: set BALLISTICS_CONTACT "
+                 "(or DEBEMAIL) to publish them")
+endif()
 
 set(packaging_dir ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
 set(packaging_out ${CMAKE_CURRENT_BINARY_DIR}/packaging)
@@ -48,10 +76,26 @@ list(GET month_names ${month_index} month_name)
 set(BALLISTICS_RELEASE_DATE_RFC2822
     "${weekday_name}, ${CMAKE_MATCH_3} ${month_name} ${year} 00:00:00 +0000")
 
+# The manual page points to the guide and, when there is one, to the downloads page.
+if(BALLISTICS_TEACHING_FILES)
+  set(BALLISTICS_MAN_SEE_ALSO "The teachers' guide in Russian,\n\
+\\fI/usr/share/doc/ballistics/teachers-guide-ru.pdf\\fP, with the pupils' worksheet and its\n\
+answers beside it (\\fIworksheet-ru.pdf\\fP, \\fIanswers-ru.pdf\\fP); the guide's source is\n\
+\\fIdocs/teachers-guide-ru.md\\fP in the source archive ballistics-${PROJECT_VERSION}.tar.gz.")
+else()
+  set(BALLISTICS_MAN_SEE_ALSO "The teachers' guide in Russian, \\fIdocs/teachers-guide-ru.md\\fP in the\n\
+source archive ballistics-${PROJECT_VERSION}.tar.gz.")
+endif()
+if(NOT BALLISTICS_HOMEPAGE STREQUAL "")
+  string(APPEND BALLISTICS_MAN_SEE_ALSO "\n.PP\nThe downloads page, with the guide, the worksheets and the source:\n\
+.UR ${BALLISTICS_HOMEPAGE}\n.UE")
+endif()
 configure_file(${packaging_dir}/ballistics.6.in ${packaging_out}/ballistics.6 @ONLY)
 configure_file(${packaging_dir}/changelog.in ${packaging_out}/changelog @ONLY)
-configure_file(${packaging_dir}/ballistics.metainfo.xml.in
-               ${packaging_out}/${BALLISTICS_APP_ID}.metainfo.xml @ONLY)
+set(METAINFO_TEMPLATE ${packaging_dir}/ballistics.metainfo.xml.in)
+set(METAINFO_OUT ${packaging_out}/${BALLISTICS_APP_ID}.metainfo.xml)
+include(${packaging_dir}/metainfo.cmake)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${METAINFO_TEMPLATE})
 
 # The manual page and the changelog are installed compressed, as Debian's tools expect
 # (gzip -n: no name or time stamp inside, so the packages come out the same every time).
@@ -78,11 +122,15 @@ install(FILES ${packaging_out}/ballistics.6.gz DESTINATION ${CMAKE_INSTALL_MANDI
 install(FILES ${packaging_out}/${BALLISTICS_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${packaging_dir}/copyright ${packaging_out}/changelog.gz DESTINATION ${doc_dir})
+# The teacher's guide and the worksheets (cmake/teaching_docs.cmake).
+if(BALLISTICS_TEACHING_FILES)
+  install(FILES ${BALLISTICS_TEACHING_FILES} DESTINATION ${doc_dir})
+endif()
 
 # The packages: cpack -G DEB, cpack -G RPM.
 set(CPACK_PACKAGE_NAME ballistics)
 set(CPACK_PACKAGE_VENDOR "Ballistics maintainers")
-set(CPACK_PACKAGE_CONTACT "${BALLISTICS_CONTACT}")
+set(CPACK_PACKAGE_CONTACT "${contact}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "school physics lesson on dive-bombing ballistics")
 # One line per row of the package's description (Debian's tools want rows of at most 80).
 string(CONCAT CPACK_PACKAGE_DESCRIPTION

@@ -17,9 +17,10 @@ fi
 test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils x11-xserver-utils imagemagick openbox)
 # The browser version and its tests in Chromium (tests/browser, through npm's playwright-core).
 browser_packages=(emscripten chromium)
-# The worksheets printed to PDF (scripts/print-pdf, the worksheets' tests): Chromium prints,
-# poppler-utils reads the PDF back, DejaVu is the pages' font.
-document_packages=(chromium poppler-utils fonts-dejavu-core)
+# The teacher's guide and the worksheets as web pages and A4 PDFs (cmake/teaching_docs.cmake,
+# tools/site, scripts/print-pdf, the worksheets' tests): python3-markdown renders the guide,
+# Chromium prints, poppler-utils reads the PDFs back, DejaVu is the pages' font.
+document_packages=(python3-markdown chromium poppler-utils fonts-dejavu-core)
 # CI's extra checks: formatting and the fuzzers.
 check_packages=(clang-format clang-14 libclang-rt-14-dev)
 

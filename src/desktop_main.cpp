@@ -8,6 +8,7 @@
 
 #include "display/display.h"
 #include "display/sdl/sdl_backend.h"
+#include "scene/icon.h"
 #include "shell/program.h"
 
 // The form SDL expects of a main function, whichever way its build hands it over.
@@ -15,7 +16,7 @@ int main(int, char**) {
   using namespace ballistics;
   std::unique_ptr<SdlBackend> backend;
   try {
-    backend = std::make_unique<SdlBackend>();
+    backend = std::make_unique<SdlBackend>(DrawIcon());
   } catch (const WindowError& error) {
     std::cerr << "cannot open a window: " << error.what() << '\n';
     return 1;

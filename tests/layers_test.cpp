@@ -35,7 +35,7 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"game", {"display", "scene", "scene/physics", "game"}},
     {"solution", {"display", "scene/physics", "solution"}},
     {"shell", {"display", "scene", "scene/physics", "runs", "game", "solution", "shell"}},
-    {".", {"display", "display/sdl", "display/web", "display/testing", "shell"}},
+    {".", {"display", "display/sdl", "display/web", "display/testing", "scene", "shell"}},
 };
 
 // The folders that talk to the platform: they alone include its headers, read the

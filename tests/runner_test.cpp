@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -235,7 +236,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"EndsBeforeIdle", EchoProgram, "idle\npress Esc\nidle\nscreen never\n",
                     "FAIL line 3: idle: the program ended (status 0)", 2, 0},
         FailureCase{"RejectedCall", EchoProgram, "idle\npress 'x'\nidle\nscreen never\n",
-                    "FAIL line 3: idle: the program stopped: Illegal function call", 2, 0}),
+                    "FAIL line 3: idle: the program stopped: Illegal function call", 2, 0},
+        // The run's hour of virtual time ends a step that could go on for longer.
+        FailureCase{"RunOutOfTimeInIdle", AnimatingProgram, "wait 3500\nidle\nscreen never\n",
+                    "FAIL line 2: idle: the run has used up its 3600 s of virtual time", 1, 3600},
+        // The title's rings take some seconds before it waits: they count too.
+        FailureCase{"RunOutOfTimeInAWait", nullptr, "idle\nwait 3598\nscreen never\n",
+                    "FAIL line 2: wait 3598: the run has used up its 3600 s of virtual time", 1,
+                    3600}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunScript, RecordsTheProgramsErrorAndExit) {
@@ -313,10 +321,23 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"type \"\"\n", 1, "\"type\" needs at least one character"},
         MalformedCase{"wait -1\n", 1, "\"-1\" is not a number of seconds"},
         MalformedCase{"wait 1e3\n", 1, "\"1e3\" is not a number of seconds"},
-        MalformedCase{"wait 86400.01\n", 1, "\"86400.01\" is too long a wait (at most 86400 s)"},
+        // The waits alone may not take more than the run's hour of virtual time.
+        MalformedCase{"wait 3600.01\n", 1,
+                      "the waits come to more than the 3600 s of virtual time a run may take"},
+        MalformedCase{"wait 3000\nidle\nwait 600\nwait 0.5\n", 4,
+                      "the waits come to more than the 3600 s of virtual time a run may take"},
+        MalformedCase{"wait 1" + std::string(400, '0') + "\n", 1,
+                      "the waits come to more than the 3600 s of virtual time a run may take"},
         MalformedCase{"wait\n", 1, "\"wait\" takes 1 argument"},
         MalformedCase{"idle now\n", 1, "\"idle\" takes no arguments"},
-        MalformedCase{"screen a\nidle\nscreen a\n", 3, "screen name \"a\" is already taken"},
+        // A name taken before, in any case: one file on Windows. The first line at fault
+        // counts, be it the name or a malformed line.
+        MalformedCase{"screen a\nidle\nscreen a\n", 3,
+                      "screen name \"a\" is already taken on line 1"},
+        MalformedCase{"screen b\nscreen Menu\nscreen a\nscreen mENU\nscreen A\nfly\n", 4,
+                      "screen name \"mENU\" is already taken on line 2 by \"Menu\": Windows does "
+                      "not tell names apart by case"},
+        MalformedCase{"screen a\nfly\nscreen A\n", 2, "unknown step \"fly\""},
         // A bad token is quoted by its first 32 characters, its control characters, NUL and
         // stray bytes escaped, so that a message stays one short line a terminal shows as is.
         MalformedCase{"fly" + std::string(1'000'000, 'y') + "\n", 1,
@@ -347,9 +368,37 @@ INSTANTIATE_TEST_SUITE_P(Names, UnsafeScreenName,
                          ::testing::Values("../up", "a/b", "/etc/passwd", "..", ".", "a\\b", "C:x",
                                            "\"x y\"", "имя", "'a'", "a*"));
 
+// Windows opens its devices for these names, with any extension and in any case; they are
+// refused on every system, so that a script writes the same files everywhere.
+class WindowsDeviceName : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WindowsDeviceName, IsRejectedAsMalformed) {
+  const std::string name = GetParam();
+  try {
+    RunScript("idle\nscreen " + name + "\n");
+    FAIL() << "accepted: " << name;
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(e.Line, 2);
+    EXPECT_EQ(e.Reason, "screen name \"" + name +
+                            "\" is a device on Windows (CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to "
+                            "LPT9, with any extension)");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, WindowsDeviceName,
+                         ::testing::Values("CON", "con", "PRN", "AUX", "Nul", "NUL.txt",
+                                           "aux.tar.gz", "COM1", "com0", "COM9", "LPT1", "lpt9",
+                                           "con."));
+
 TEST(RunScript, PlainScreenNamesAreAccepted) {
-  const Result result = RunScript("idle\nscreen Shot-1_a.b\n", With(EchoProgram));
-  EXPECT_EQ(result.Screens.count("Shot-1_a.b"), 1u);
+  const Result result = RunScript(
+      "idle\nscreen Shot-1_a.b\nscreen CONSOLE\nscreen COM10\nscreen LPT\nscreen nul_\n"
+      "screen a.con\nscreen COMA\n",
+      With(EchoProgram));
+  EXPECT_EQ(result.Failed, 0);
+  for (const char* name : {"Shot-1_a.b", "CONSOLE", "COM10", "LPT", "nul_", "a.con", "COMA"}) {
+    EXPECT_EQ(result.Screens.count(name), 1u) << name;
+  }
 }
 
 // --- Snapshot files -------------------------------------------------------------------------
@@ -396,10 +445,10 @@ TEST_F(TempDir, ScreenWritesAnIndexedPngAndTheTextGrid) {
   EXPECT_EQ(read->Pixels, taken.Pixels);
   for (int c = 0; c < 16; ++c) EXPECT_EQ(read->At(c * 40 + 20, 200), c);
 
-  // 8 bits per pixel, colour type 3 (palette), a palette of exactly the sixteen colours.
+  // 4 bits per pixel, colour type 3 (palette), a palette of exactly the sixteen colours.
   const std::string png = Read(dir_ / "shots" / "colours.png");
   ASSERT_GT(png.size(), 41u + 48u);
-  EXPECT_EQ(png[24], 8);
+  EXPECT_EQ(png[24], 4);
   EXPECT_EQ(png[25], 3);
   EXPECT_EQ(png.substr(33, 8), std::string("\0\0\0\x30PLTE", 8));
   for (std::size_t i = 0; i < kPalette.size(); ++i) {
@@ -489,8 +538,9 @@ struct ToolRun {
 
 // `freeAtOnce`: under AddressSanitizer, memory given back is reused at once rather than held
 // in quarantine, so that the tool's peak shows what it keeps.
+// `inChild` runs in the tool's process before it starts (to change its standard output).
 ToolRun RunTool(const std::vector<std::string>& arguments, const std::filesystem::path& dir,
-                bool freeAtOnce = false) {
+                bool freeAtOnce = false, const std::function<void()>& inChild = {}) {
   const std::string tool =
       (std::filesystem::path(BALLISTICS_BINARY_DIR) / "ballistics-run").string();
   const std::string out = (dir / "tool-out.txt").string();
@@ -512,6 +562,7 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::filesystem
           (asan != nullptr ? std::string(asan) + ":" : std::string()) + "quarantine_size_mb=0";
       setenv("ASAN_OPTIONS", options.c_str(), 1);
     }
+    if (inChild) inChild();
     alarm(60);
     execv(pointers[0], pointers.data());
     _exit(127);
@@ -568,6 +619,9 @@ TEST_P(OutFolder, PlantedFileIsReplacedOrFailsTheStepAndNothingOutsideIsWritten)
       std::filesystem::create_directory(planted);
       break;
   }
+  // The other file of the pair, as an earlier run left it.
+  const std::filesystem::path other = out / (std::string(c.File) == "a.png" ? "a.txt" : "a.png");
+  std::ofstream(other) << "the last run's";
   std::ofstream(dir_ / "script.txt") << "idle\nscreen a\n";
   const ToolRun run = RunTool({(dir_ / "script.txt").string(), "--out", out.string()}, dir_);
 
@@ -594,11 +648,9 @@ TEST_P(OutFolder, PlantedFileIsReplacedOrFailsTheStepAndNothingOutsideIsWritten)
     const std::string kind = c.What == Planted::Fifo ? "a FIFO" : "a folder";
     EXPECT_EQ(run.Out, "ok   line 1: idle\nFAIL line 2: screen a: " + planted.string() + " is " +
                            kind + ", not a regular file\n1 steps passed, 1 failed\n");
-    // The picture is written first; a planted picture stops the step before the text.
-    const std::vector<std::string> left = std::string(c.File) == "a.png"
-                                              ? std::vector<std::string>{"a.png"}
-                                              : std::vector<std::string>{"a.png", "a.txt"};
-    EXPECT_EQ(names, left);
+    // Both files of the pair or neither: the last run's file stays beside the planted one.
+    EXPECT_EQ(names, (std::vector<std::string>{"a.png", "a.txt"}));
+    EXPECT_EQ(Read(other), "the last run's");
   }
 }
 
@@ -678,6 +730,217 @@ TEST_F(TempDir, ToolMemoryStaysFlatHoweverManySnapshotsAScriptTakes) {
   const long many = peak(200);
   EXPECT_LT(many - few, 16 * 1024) << few << " KB for 20 snapshots, " << many << " KB for 200";
 }
+
+// The script's memory bounds the tool's: no copy of a step, no log kept. Before, 200 bytes a
+// step were kept, and each line of the log till the end.
+TEST_F(TempDir, ToolMemoryIsASmallMultipleOfTheScript) {
+  std::filesystem::create_directories(dir_);
+  constexpr std::size_t kScriptBytes = 4 << 20;
+  std::string keys = "press";
+  while (keys.size() < kScriptBytes) keys += " 'a' Shift";
+  std::string idles = "idle\n";
+  while (idles.size() < kScriptBytes) idles += "idle\n";
+  const auto peak = [&](const std::string& script) {
+    std::ofstream(dir_ / "script.txt") << script;
+    const ToolRun run = RunTool({(dir_ / "script.txt").string()}, dir_, true);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    return run.MaxResidentKb;
+  };
+  const long small = peak("idle\npress 'a'\nidle\n");
+  for (const std::string* script : {&keys, &idles}) {
+    const long big = peak("idle\n" + *script + "\nidle\n");
+    EXPECT_LT(big - small, static_cast<long>(3 * kScriptBytes / 1024))
+        << small << " KB for a small script, " << big << " KB for " << script->substr(0, 5)
+        << " of " << kScriptBytes << " bytes";
+  }
+}
+
+// A log nobody can read fails the run.
+TEST_F(TempDir, ToolFailsWhenItsLogCannotBeWritten) {
+  std::filesystem::create_directories(dir_);
+  std::ofstream(dir_ / "script.txt") << "idle\nscreen a\n";
+  struct Case {
+    const char* Name;
+    std::function<void()> Output;
+    const char* Reason;
+  };
+  const Case cases[] = {
+      {"a full disk",
+       [] {
+         const int full = open("/dev/full", O_WRONLY);
+         dup2(full, 1);
+         close(full);
+       },
+       "No space left on device"},
+      {"a closed standard output", [] { close(1); }, "Bad file descriptor"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = RunTool({(dir_ / "script.txt").string()}, dir_, false, c.Output);
+    EXPECT_EQ(run.Status, 1) << c.Name;
+    EXPECT_EQ(run.Err, std::string("ballistics-run: cannot write the log (") + c.Reason + ")\n")
+        << c.Name;
+  }
+}
+
+// The out folder must be one the snapshots can be written in; that is checked once the
+// script has been read, before its first step.
+struct OutFolderCase {
+  const char* Name;
+  std::function<std::string(const std::filesystem::path& dir)> Make;  // returns --out
+  std::string Err;  // after "ballistics-run: "; "DIR" stands for the test's folder
+};
+
+void PrintTo(const OutFolderCase& c, std::ostream* out) { *out << c.Name; }
+
+class UnusableOutFolder : public TempDir, public ::testing::WithParamInterface<OutFolderCase> {};
+
+TEST_P(UnusableOutFolder, IsAUsageErrorBeforeTheFirstStep) {
+  const OutFolderCase& c = GetParam();
+  std::filesystem::create_directories(dir_);
+  std::ofstream(dir_ / "file") << "a file";
+  const std::string out = c.Make(dir_);
+  if (out == "root") GTEST_SKIP() << "a read-only folder is writable for root";
+  std::ofstream(dir_ / "script.txt") << "idle\nscreen a\n";
+  const ToolRun run = RunTool({(dir_ / "script.txt").string(), "--out", out}, dir_);
+  EXPECT_EQ(run.Status, 2);
+  std::string err = "ballistics-run: " + c.Err + "\n";
+  if (const std::size_t at = err.find("DIR"); at != std::string::npos) {
+    err.replace(at, 3, dir_.string());
+  }
+  EXPECT_EQ(run.Err, err);
+  EXPECT_EQ(run.Out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, UnusableOutFolder,
+    ::testing::Values(
+        OutFolderCase{"Empty", [](const std::filesystem::path&) { return std::string(); },
+                      "--out needs a folder's name"},
+        OutFolderCase{"AFile",
+                      [](const std::filesystem::path& dir) { return (dir / "file").string(); },
+                      "cannot use the folder DIR/file (Not a directory)"},
+        // The path is shown escaped, on one line.
+        OutFolderCase{"UnderAFile",
+                      [](const std::filesystem::path& dir) {
+                        return (dir / "file" / "new\nline\x1b[2J").string();
+                      },
+                      "cannot use the folder DIR/file/new\\x0Aline\\x1B[2J (Not a directory)"},
+        OutFolderCase{"ReadOnly",
+                      [](const std::filesystem::path& dir) {
+                        if (geteuid() == 0) return std::string("root");
+                        std::filesystem::create_directory(dir / "read-only");
+                        chmod((dir / "read-only").c_str(), 0555);
+                        return (dir / "read-only").string();
+                      },
+                      "cannot create a file in DIR/read-only (Permission denied)"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// A file that cannot be written says why (here the file size limit stands in for a full
+// disk, which fails the same write with its own reason).
+TEST_F(TempDir, SnapshotThatCannotBeWrittenSaysWhy) {
+  std::filesystem::create_directories(dir_ / "out");
+  std::ofstream(dir_ / "script.txt") << "idle\nscreen a\n";
+  const ToolRun run =
+      RunTool({(dir_ / "script.txt").string(), "--out", (dir_ / "out").string()}, dir_, false, [] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1024, 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      });
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Out, "ok   line 1: idle\nFAIL line 2: screen a: cannot write " +
+                         (dir_ / "out" / "a.png").string() +
+                         " (File too large)\n1 steps passed, 1 failed\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "out"));
+}
+
+TEST_F(TempDir, ScriptPathIsShownEscaped) {
+  const std::filesystem::path dir = dir_ / "new\nline";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "script.txt") << "idle\nfly\n";
+  const ToolRun run = RunTool({(dir / "script.txt").string()}, dir_);
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_EQ(run.Err, dir_.string() + "/new\\x0Aline/script.txt: line 2: unknown step \"fly\"\n");
+}
+
+// Interrupted, the tool has printed the lines of the steps done, leaves no file of its own
+// behind and no picture beside a text of another run, and ends as the signal ends programs.
+class Interrupted : public TempDir, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Interrupted, EndsByTheSignalWithTheLinesOfItsStepsAndEveryPairWhole) {
+  const int signal = GetParam();
+  const std::filesystem::path out = dir_ / "out";
+  std::filesystem::create_directories(out);
+  std::string screens;
+  for (int i = 0; i < 400; ++i) screens += "screen s" + std::to_string(i) + "\n";
+  // The last run's files: the menu.
+  std::ofstream(dir_ / "menu.txt") << "idle\npress Space\nidle\n" << screens;
+  ASSERT_EQ(RunTool({(dir_ / "menu.txt").string(), "--out", out.string()}, dir_).Status, 0);
+  const std::string menuPng = Read(out / "s0.png");
+  const std::string menuText = Read(out / "s0.txt");
+
+  std::ofstream(dir_ / "title.txt") << "idle\n" << screens;
+  const std::string tool =
+      (std::filesystem::path(BALLISTICS_BINARY_DIR) / "ballistics-run").string();
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipeFds[1], 1);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    alarm(60);
+    execl(tool.c_str(), tool.c_str(), (dir_ / "title.txt").c_str(), "--out", out.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  // Each line comes as its step ends: the signal is sent once the first snapshot is written.
+  std::string printed;
+  char c = 0;
+  while (std::count(printed.begin(), printed.end(), '\n') < 2 && read(pipeFds[0], &c, 1) == 1) {
+    printed += c;
+  }
+  EXPECT_EQ(printed, "ok   line 1: idle\nok   line 2: screen s0\n");
+  kill(pid, signal);
+  while (read(pipeFds[0], &c, 1) == 1) printed += c;
+  close(pipeFds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "ended with status " << status << " after\n" << printed;
+  EXPECT_EQ(WTERMSIG(status), signal);
+
+  const std::string titlePng = Read(out / "s0.png");
+  const std::string titleText = Read(out / "s0.txt");
+  ASSERT_NE(titlePng, menuPng);
+  ASSERT_NE(titleText, menuText);
+  int fromThisRun = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(out)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_NE(name[0], '.') << name << " left behind";
+    if (entry.path().extension() != ".png") continue;
+    const std::string png = Read(entry.path());
+    const std::string text = Read(std::filesystem::path(entry.path()).replace_extension(".txt"));
+    EXPECT_TRUE((png == titlePng && text == titleText) || (png == menuPng && text == menuText))
+        << name << " and its text are not of one run";
+    fromThisRun += png == titlePng;
+  }
+  EXPECT_GE(fromThisRun, 1);
+  EXPECT_LT(fromThisRun, 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case SIGINT:
+                               return std::string("SIGINT");
+                             case SIGTERM:
+                               return std::string("SIGTERM");
+                             case SIGHUP:
+                               return std::string("SIGHUP");
+                             default:
+                               return std::string("SIGPIPE");
+                           }
+                         });
 
 }  // namespace
 }  // namespace ballistics::runner

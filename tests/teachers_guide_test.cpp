@@ -305,13 +305,14 @@ TEST(TeachersGuide, LessonPlanFillsFortyFiveMinutesInOrder) {
   ExpectQuoted("План урока на 45 минут");
 }
 
-// The guide names the same address as the packages.
-TEST(TeachersGuide, NamesTheDevelopersAddressOfThePackages) {
-  const std::string packaging = ReadFile(BALLISTICS_SOURCE_DIR "/packaging/packaging.cmake");
-  std::smatch contact;
-  ASSERT_TRUE(std::regex_search(packaging, contact,
-                                std::regex(R"re(BALLISTICS_CONTACT "[^<]*<([^>]+)>")re")));
-  ExpectQuoted("разработчикам программы по электронной почте " + contact[1].str());
+// The guide sends reports of other faults to the source archive's README, which says where
+// to send them; a build with a homepage puts that address in the paragraph's place
+// (tools/site/site.py), so the marked paragraph must be there.
+TEST(TeachersGuide, SaysWhereToReportAFault) {
+  ExpectQuoted("куда писать, сказано в файле `README.md` архива с исходным кодом");
+  EXPECT_NE(kGuide.find("<!-- fault-report -->\nО других ошибках сообщайте"), std::string::npos);
+  const std::string readme = ReadFile(BALLISTICS_SOURCE_DIR "/README.md");
+  EXPECT_NE(readme.find("\n### Reporting a fault\n"), std::string::npos);
 }
 
 }  // namespace

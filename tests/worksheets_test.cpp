@@ -268,7 +268,9 @@ class PrintedWorksheets : public ::testing::Test {
     if (!Have("chromium") && !Have("chromium-browser")) {
       GTEST_SKIP() << "no Chromium to print with (Debian package chromium)";
     }
-    out_ = fs::path(BALLISTICS_BINARY_DIR) / "worksheets-printed";
+    // A folder per test: ctest runs them at once.
+    out_ = fs::path(BALLISTICS_BINARY_DIR) / "worksheets-printed" /
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(out_);
     fs::create_directories(out_);
   }

@@ -10,31 +10,17 @@ var BallisticsPage = (function () {
 
   var kWidth = 640;
   var kFrameHeight = 480;  // both modes fill the same 4:3 frame
-  // A whole-number scale is kept while it fills at least this share of the largest frame the
-  // window holds; below that the picture is enlarged sharply to the full frame instead.
-  var kWholeScaleShare = 0.85;
   var kMaxBacking = 8192;
 
-  // Keys without a character, by KeyboardEvent.code: their PC scan codes.
-  var kScanCodes = {
-    ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77,
-    Home: 71, End: 79, PageUp: 73, PageDown: 81, Insert: 82, Delete: 83,
-    F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68
-  };
-  // The keypad's keys while Num Lock is off, by the KeyboardEvent.key they then give.
-  var kKeypadNames = {
-    ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77,
-    Home: 71, End: 79, PageUp: 73, PageDown: 81, Insert: 82, Delete: 83
-  };
+  var kScanCodes = BallisticsKeyTable.scanCodes;
+  var kKeypadNames = BallisticsKeyTable.keypad;
   var kControlCharacters = { Escape: 27, Enter: 13, NumpadEnter: 13, Backspace: 8, Tab: 9 };
   var kModifiers = {
     ShiftLeft: 1, ShiftRight: 1, ControlLeft: 1, ControlRight: 1, AltLeft: 1, AltRight: 1,
     MetaLeft: 1, MetaRight: 1, OSLeft: 1, OSRight: 1, CapsLock: 1, NumLock: 1, ScrollLock: 1,
     AltGraph: 1, ContextMenu: 1
   };
-  // Alt with a letter gives the letter key's scan code (Alt+Q: 16), A..Z.
-  var kLetterScanCodes = [30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44];
+  var kLetterScanCodes = BallisticsKeyTable.letters;
 
   // A press waiting for the program: [kind, value]; kind 0 gives no key (Shift alone),
   // 1 a character (value: its Unicode code point), 2 a key without one (value: scan code).
@@ -43,6 +29,7 @@ var BallisticsPage = (function () {
   var frameReady = false;  // an animation frame has come since the last picture was shown
   var frameAsked = false;
   var keyWakeQueued = false;
+  var program = null;      // the program's side: its picture and the layout's arithmetic
   var canvas = null;
   var context = null;
   var source = null;       // the picture at 1x when the canvas holds an enlarged copy
@@ -53,23 +40,10 @@ var BallisticsPage = (function () {
   var ended = false;
   var channel = null;
 
+  // The picture's frame in an area of `width` x `height` device pixels, and how the canvas
+  // enlarges it: { width, height, across, down, whole }.
   function fitPicture(width, height) {
-    width = Math.max(width, 1);
-    height = Math.max(height, 1);
-    var fit = Math.min(width / kWidth, height / kFrameHeight);
-    var whole = Math.floor(fit);
-    var rect = { width: 0, height: 0 };
-    if (whole >= 1 && whole >= kWholeScaleShare * fit) {
-      rect.width = kWidth * whole;
-      rect.height = kFrameHeight * whole;
-    } else if (width * kFrameHeight <= height * kWidth) {
-      rect.width = width;
-      rect.height = Math.max(1, Math.floor(width * kFrameHeight / kWidth));
-    } else {
-      rect.height = height;
-      rect.width = Math.max(1, Math.floor(height * kWidth / kFrameHeight));
-    }
-    return rect;
+    return program.layout(width, height, pictureHeight, kMaxBacking);
   }
 
   // Sizes the canvas for the window and the picture's height (480, or 400 in the text mode).
@@ -86,11 +60,8 @@ var BallisticsPage = (function () {
     var room = { width: window.innerWidth, height: window.innerHeight - reserved };
     if (touch) room = arrangeTouch(room, ratio);
     var rect = fitPicture(Math.floor(room.width * ratio), Math.floor(room.height * ratio));
-    var whole = rect.width % kWidth === 0 && rect.height % pictureHeight === 0;
-    var across = whole ? 1 : Math.ceil(rect.width / kWidth);
-    var down = whole ? 1 : Math.ceil(rect.height / pictureHeight);
-    across = Math.max(1, Math.min(across, Math.floor(kMaxBacking / kWidth)));
-    down = Math.max(1, Math.min(down, Math.floor(kMaxBacking / pictureHeight)));
+    var across = rect.across;
+    var down = rect.down;
     var width = kWidth * across;
     var height = pictureHeight * down;
     if (canvas.width !== width || canvas.height !== height) {
@@ -101,8 +72,8 @@ var BallisticsPage = (function () {
     backingDown = down;
     canvas.style.width = rect.width / ratio + "px";
     canvas.style.height = rect.height / ratio + "px";
-    canvas.style.imageRendering = whole ? "pixelated" : "auto";
-    if (!ended) copySource();
+    canvas.style.imageRendering = rect.whole ? "pixelated" : "auto";
+    if (!ended) drawRows(0, pictureHeight - 1);
     placeLicence();
   }
 
@@ -450,30 +421,44 @@ var BallisticsPage = (function () {
     style.visibility = "hidden";
   }
 
-  // The check for the source tarball beside the page, made in a worker: asked by the page
+  // The check for the files beside the page (the source tarball; the teacher's guide when the
+  // page is served from the downloads page's folder), made in a worker: asked by the page
   // itself, a missing file would be reported in the page's console. A server's page in place
-  // of a missing file (HTML) does not count.
-  var kSourceCheck =
+  // of a missing tarball (HTML) does not count. Only the page's own server is asked.
+  var kBesideCheck =
       "onmessage = function (e) {" +
-      "  fetch(e.data, { method: 'HEAD', cache: 'no-store' }).then(function (r) {" +
-      "    postMessage(r.ok && !/text\\/html/.test(r.headers.get('Content-Type') || ''));" +
-      "  }, function () { postMessage(false); });" +
+      "  Promise.all(e.data.map(function (file) {" +
+      "    return fetch(file.url, { method: 'HEAD', cache: 'no-store' }).then(function (r) {" +
+      "      var type = r.headers.get('Content-Type') || '';" +
+      "      var ok = r.ok && (file.html ? /text\\/html/.test(type) : !/text\\/html/.test(type));" +
+      // The (empty) answer is read to its end, so that the request is over when the worker goes.
+      "      return r.arrayBuffer().then(function () { return ok; }, function () { return ok; });" +
+      "    }, function () { return false; });" +
+      "  })).then(postMessage);" +
       "};";
 
-  // Links the source tarball when the page is served over http(s) and the file is beside it.
+  // Links the source tarball and the guide when the page is served over http(s) and the files
+  // are beside it.
   function offerSource() {
     var licence = document.getElementById("licence");
     if (licence === null) return;
     if (!/^https?:$/.test(window.location.protocol) || typeof Worker === "undefined") {
       page.sourceOffer = "not served";
+      page.guideOffer = "not served";
       return;
     }
     page.sourceOffer = "asking";
-    var url = new URL(licence.getAttribute("data-source"), window.location.href).href;
-    var script = URL.createObjectURL(new Blob([kSourceCheck], { type: "text/javascript" }));
+    page.guideOffer = "asking";
+    var files = [
+      { url: new URL(licence.getAttribute("data-source"), window.location.href).href, html: false },
+      { url: new URL(licence.getAttribute("data-guide"), window.location.href).href, html: true }
+    ];
+    var script = URL.createObjectURL(new Blob([kBesideCheck], { type: "text/javascript" }));
     var answered = function (beside) {
-      page.sourceOffer = beside ? "beside" : "absent";
-      document.getElementById("source").hidden = !beside;
+      page.sourceOffer = beside[0] ? "beside" : "absent";
+      page.guideOffer = beside[1] ? "beside" : "absent";
+      document.getElementById("source").hidden = !beside[0];
+      document.getElementById("guide").hidden = !beside[1];
       URL.revokeObjectURL(script);
       layout();
     };
@@ -481,35 +466,45 @@ var BallisticsPage = (function () {
       var worker = new Worker(script);
       worker.onmessage = function (event) {
         worker.terminate();
-        answered(event.data === true);
+        var data = event.data;
+        answered([Array.isArray(data) && data[0] === true, Array.isArray(data) && data[1] === true]);
       };
       worker.onerror = function (event) {
         event.preventDefault();
         worker.terminate();
-        answered(false);
+        answered([false, false]);
       };
-      worker.postMessage(url);
+      worker.postMessage(files);
     } catch (e) {
-      answered(false);  // workers refused (a strict content policy): no link
+      answered([false, false]);  // workers refused (a strict content policy): no links
     }
   }
 
-  // The picture is kept at 1x on a canvas of its own, so that a new size of the window is
-  // drawn at once from it.
-  function copySource() {
+  // Puts picture rows `top`..`bottom` on the canvas from the program's picture: straight onto
+  // the canvas when it holds the picture at 1x, else through a canvas at 1x, from which the
+  // rows are enlarged by nearest neighbours.
+  function drawRows(top, bottom) {
+    var rows = bottom - top + 1;
+    if (rows <= 0) return;
+    var image = new ImageData(program.pixels(pictureHeight), kWidth, pictureHeight);
+    if (backingAcross === 1 && backingDown === 1) {
+      context.putImageData(image, 0, 0, 0, top, kWidth, rows);
+      return;
+    }
+    sourceContext.putImageData(image, 0, 0, 0, top, kWidth, rows);
     context.imageSmoothingEnabled = false;
-    context.drawImage(source, 0, 0, kWidth, pictureHeight, 0, 0, canvas.width, canvas.height);
+    context.drawImage(source, 0, top, kWidth, rows, 0, top * backingDown, canvas.width,
+                      rows * backingDown);
   }
 
-  // Shows a picture of 640 x `height` RGBA pixels.
-  function present(pixels, height) {
+  // Rows `top`..`bottom` of the picture, `height` rows high, have changed.
+  function present(height, top, bottom) {
     if (ended) return;
-    sourceContext.putImageData(new ImageData(pixels, kWidth, height), 0, 0);
     if (height !== pictureHeight) {
       pictureHeight = height;
-      layout();
+      layout();  // draws the whole picture
     } else {
-      copySource();
+      drawRows(top, bottom);
     }
     frameReady = false;
     if (page.firstPictureAt === 0) page.firstPictureAt = performance.now();
@@ -646,7 +641,8 @@ var BallisticsPage = (function () {
     }
   }
 
-  function start() {
+  function start(programSide) {
+    program = programSide;
     canvas = document.getElementById("screen");
     context = canvas.getContext("2d", { alpha: false });
     source = document.createElement("canvas");
@@ -708,8 +704,10 @@ var BallisticsPage = (function () {
       frameAsked = true;
       requestAnimationFrame(onAnimationFrame);
     },
-    // The source tarball's link: "not served" (from a file), "asking", "beside" or "absent".
+    // The source tarball's and the guide's links: "not served" (from a file), "asking",
+    // "beside" or "absent".
     sourceOffer: "",
+    guideOffer: "",
     // The timers of a held button's repeats; the tests hold one on a clock of their own.
     repeatTimer: {
       set: function (run, ms) { return setTimeout(run, ms); },
@@ -720,11 +718,3 @@ var BallisticsPage = (function () {
   };
   return page;
 })();
-
-if (typeof document !== "undefined") {
-  if (document.readyState === "loading") {
-    document.addEventListener("DOMContentLoaded", BallisticsPage.start);
-  } else {
-    BallisticsPage.start();
-  }
-}

@@ -17,7 +17,17 @@ set(web_dir ${CMAKE_CURRENT_SOURCE_DIR}/web)
 # The page names the program's version (its licence comment, the source tarball it links).
 set(web_shell ${CMAKE_CURRENT_BINARY_DIR}/web/shell.html)
 configure_file(${web_dir}/shell.html ${web_shell} @ONLY)
-set(web_page_files ${web_shell} ${web_dir}/web_library.js ${web_dir}/page.js)
+# The page's key tables, made from the program's table of scan codes.
+set(web_keys ${CMAKE_CURRENT_BINARY_DIR}/web/page_keys.js)
+add_custom_command(
+  OUTPUT ${web_keys}
+  COMMAND ${CMAKE_COMMAND} -DTABLE=${CMAKE_CURRENT_SOURCE_DIR}/src/display/scan_codes.inc
+          -DOUT=${web_keys} -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/make_page_keys.cmake
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/make_page_keys.cmake
+          ${CMAKE_CURRENT_SOURCE_DIR}/src/display/scan_codes.inc
+  COMMENT "Making the page's key tables")
+add_custom_target(ballistics_page_keys DEPENDS ${web_keys})
+set(web_page_files ${web_shell} ${web_dir}/web_library.js ${web_keys} ${web_dir}/page.js)
 
 # The browser backend; the test page builds it again with its hooks.
 ballistics_layer(ballistics_web src/display/web ballistics_display)
@@ -39,7 +49,9 @@ function(ballistics_web_page name backend)
       -sINCOMING_MODULE_JS_API=[]
       --shell-file ${web_shell}
       --js-library ${web_dir}/web_library.js
-      --pre-js ${web_dir}/page.js)
+      "SHELL:--pre-js ${web_keys}"
+      "SHELL:--pre-js ${web_dir}/page.js")
+  add_dependencies(${name} ballistics_page_keys)
 endfunction()
 
 ballistics_web_page(ballistics ballistics_web)

@@ -20,9 +20,21 @@ mergeInto(LibraryManager.library, {
   web_frame_ready: function () { return BallisticsPage.frameReady() ? 1 : 0; },
   web_ask_frame: function () { BallisticsPage.askFrame(); },
 
-  web_present: function (pixels, height) {
-    BallisticsPage.present(new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * height * 4), height);
+  // The page around the program; `pixels` is where the program keeps the picture as the
+  // canvas takes it (640 x 480 RGBA pixels), which web_present's rows are taken from.
+  web_start: function (pixels) {
+    BallisticsPage.start({
+      pixels: function (height) { return new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * height * 4); },
+      layout: function (width, height, pictureHeight, maxBacking) {
+        var at = _web_layout(width, height, pictureHeight, maxBacking) >> 2;
+        return { width: HEAP32[at], height: HEAP32[at + 1], across: HEAP32[at + 2],
+                 down: HEAP32[at + 3], whole: HEAP32[at + 4] !== 0 };
+      }
+    });
   },
+
+  // Rows `top`..`bottom` of the picture, `height` rows high, have changed.
+  web_present: function (height, top, bottom) { BallisticsPage.present(height, top, bottom); },
 
   web_time_of_day: function () {
     var now = new Date();

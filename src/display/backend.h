@@ -5,8 +5,10 @@
 // the headless one a virtual clock and scripted keys.
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 #include "display/keys.h"
 #include "display/picture.h"
@@ -30,6 +32,13 @@ struct WaitRequest {
   // The program waits for the user: a wait for a key, or a loop that has only polled for a
   // while. Drivers and tests take this as "the program is asking".
   bool ForUser = false;
+};
+
+// A square picture of colour indices, row by row: the program's icon, which the entry point
+// draws and hands to a backend that shows one (the window's title bar and task bar).
+struct IconPicture {
+  int Size = 0;
+  std::vector<std::uint8_t> Pixels;  // Size * Size
 };
 
 class Backend {

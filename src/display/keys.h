@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "display/scan_codes.h"
+
 namespace ballistics {
 
 // A key read from the keyboard: no key, a key that types one code page 866 character, or a
@@ -42,19 +44,19 @@ inline constexpr Key KeyEnter = Key::Character(13);
 inline constexpr Key KeySpace = Key::Character(32);
 inline constexpr Key KeyBackspace = Key::Character(8);
 inline constexpr Key KeyTab = Key::Character(9);
-inline constexpr Key KeyUp = Key::Named(72);
-inline constexpr Key KeyDown = Key::Named(80);
-inline constexpr Key KeyLeft = Key::Named(75);
-inline constexpr Key KeyRight = Key::Named(77);
-inline constexpr Key KeyHome = Key::Named(71);
-inline constexpr Key KeyEnd = Key::Named(79);
-inline constexpr Key KeyPageUp = Key::Named(73);
-inline constexpr Key KeyPageDown = Key::Named(81);
-inline constexpr Key KeyInsert = Key::Named(82);
-inline constexpr Key KeyDelete = Key::Named(83);
-inline constexpr Key KeyAltQ = Key::Named(16);
-// F1..F10: scan codes 59..68.
-constexpr Key KeyF(int n) { return Key::Named(static_cast<std::uint8_t>(58 + n)); }
+inline constexpr Key KeyUp = Key::Named(kScanUp);
+inline constexpr Key KeyDown = Key::Named(kScanDown);
+inline constexpr Key KeyLeft = Key::Named(kScanLeft);
+inline constexpr Key KeyRight = Key::Named(kScanRight);
+inline constexpr Key KeyHome = Key::Named(kScanHome);
+inline constexpr Key KeyEnd = Key::Named(kScanEnd);
+inline constexpr Key KeyPageUp = Key::Named(kScanPageUp);
+inline constexpr Key KeyPageDown = Key::Named(kScanPageDown);
+inline constexpr Key KeyInsert = Key::Named(kScanInsert);
+inline constexpr Key KeyDelete = Key::Named(kScanDelete);
+inline constexpr Key KeyAltQ = Key::Named(LetterScanCode('Q'));
+// F1..F10.
+constexpr Key KeyF(int n) { return Key::Named(static_cast<std::uint8_t>(kScanF1 + n - 1)); }
 
 // Key presses in order of arrival. A press that yields no key (Shift alone) is counted but
 // not queued: it ends a WaitKey and gives PollKey nothing. Like a classic keyboard buffer the

@@ -6,6 +6,8 @@
 #include "scene/scene.h"
 
 #include <cmath>
+#include <string>
+#include <string_view>
 
 namespace ballistics {
 
@@ -60,7 +62,7 @@ float DrawScene(Display& display, std::optional<float> houseX, float cloudTop) {
 
 void DrawHouse(Display& display, float houseX) {
   display.SetPixel(houseX, 420, Colour::Yellow);
-  display.DrawShape("f7l14r12d13l10u13l2e7");
+  display.DrawShape(kHouseShape);
   display.FloodFill(houseX, 422, Colour::Yellow, Colour::Yellow);  // the roof
   display.FloodFill(houseX, 430, Colour::Brown, Colour::Yellow);   // the walls
 }
@@ -72,12 +74,12 @@ void PutBomb(Display& display, const BlockBuffer& bombSprite, float px, float py
 void DrawLevelPlane(Display& display, float x, float y, int trailSteps) {
   display.SetPixel(x, y, Colour::LightGrey);
   // The fall's frames follow the dive, which left the turn angle at -30: they turn it back.
-  display.DrawShape(trailSteps > 1 ? "tar5f4r6e2r1e1r2f1r1f2r3f2d2g2l19h10r6f4r18"
-                                   : "r5f4r6e2r1e1r2f1r1f2r3f2d2g2l19h10r6f4r18");
+  static const std::string kTurnedBack = std::string("ta") + kLevelPlaneShape;
+  display.DrawShape(trailSteps > 1 ? std::string_view(kTurnedBack) : kLevelPlaneShape);
   // Paints only on clean sky: one pixel on from the previous frame the seed is already grey.
   display.FloodFill(x + 1, y + 1, Colour::LightGrey, Colour::LightGrey);
   display.SetPixel(x + 9, y + 7, Colour::Red);
-  display.DrawShape("e1r10f1nl12g1l10");  // the wing
+  display.DrawShape(kLevelWingShape);
   // Each trail stroke once per pixel of the step; with a step of two the second set falls on
   // the plane just drawn. The previous frame's wing tip becomes grey again; its fin edge,
   // canopy front and canopy back become sky.
@@ -100,7 +102,8 @@ void DrawLevelPlane(Display& display, float x, float y, int trailSteps) {
 void DrawDivingPlane(Display& display, float x, float y) {
   // The turn angle -30 set here stays in force for the strokes that follow.
   display.SetPixel(x, y, Colour::LightGrey);
-  display.DrawShape("ta -30r5f4r6e2r1e1r2f1r1f2r3f2d2g2l19h10r6f4r18");
+  static const std::string kTurnedDown = std::string("ta -30") + kLevelPlaneShape;
+  display.DrawShape(kTurnedDown);
   display.SetPixel(x - 2, y - 2, kSkyColour);
   display.DrawShape("f14");
   display.SetPixel(x, y, kSkyColour);

@@ -15,6 +15,13 @@ namespace ballistics {
 // is drawn in it.
 inline constexpr int kSkyColour = Colour::LightBlue;
 
+// The outlines of the house and the plane, drawn from the pen's point: the house from its roof
+// apex, the level plane from its reference point (one pixel right of the tail fin's tip), the
+// wing from its root. The program's icon draws them too.
+inline constexpr const char* kHouseShape = "f7l14r12d13l10u13l2e7";
+inline constexpr const char* kLevelPlaneShape = "r5f4r6e2r1e1r2f1r1f2r3f2d2g2l19h10r6f4r18";
+inline constexpr const char* kLevelWingShape = "e1r10f1nl12g1l10";
+
 // The bomb image lives in a block buffer of this many four-byte elements.
 inline constexpr int kBombSpriteElements = 1001;
 

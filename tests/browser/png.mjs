@@ -23,23 +23,26 @@ function paeth(a, b, c) {
   return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
+// Indexed pictures of 8 bits or 4 bits a pixel (the runner's); the filters work on bytes.
 export function readIndexedPng(path) {
   const bytes = readFileSync(path);
   const list = chunks(bytes);
   const header = list.find((c) => c.type === "IHDR").data;
   const width = header.readUInt32BE(0);
   const height = header.readUInt32BE(4);
-  if (header[8] !== 8 || header[9] !== 3 || header[12] !== 0) {
-    throw new Error(`${path}: not an 8-bit indexed PNG without interlacing`);
+  const depth = header[8];
+  if ((depth !== 8 && depth !== 4) || header[9] !== 3 || header[12] !== 0) {
+    throw new Error(`${path}: not an 8-bit or 4-bit indexed PNG without interlacing`);
   }
   const raw = inflateSync(Buffer.concat(list.filter((c) => c.type === "IDAT").map((c) => c.data)));
+  const stride = Math.ceil((width * depth) / 8);
   const pixels = new Array(width * height);
-  const previous = new Uint8Array(width);
-  const row = new Uint8Array(width);
+  const previous = new Uint8Array(stride);
+  const row = new Uint8Array(stride);
   for (let y = 0; y < height; ++y) {
-    const at = y * (width + 1);
+    const at = y * (stride + 1);
     const filter = raw[at];
-    for (let x = 0; x < width; ++x) {
+    for (let x = 0; x < stride; ++x) {
       const value = raw[at + 1 + x];
       const left = x > 0 ? row[x - 1] : 0;
       const up = previous[x];
@@ -48,7 +51,9 @@ export function readIndexedPng(path) {
       if (predictor === undefined) throw new Error(`${path}: unknown filter ${filter}`);
       row[x] = (value + predictor) & 0xff;
     }
-    for (let x = 0; x < width; ++x) pixels[y * width + x] = row[x];
+    for (let x = 0; x < width; ++x) {
+      pixels[y * width + x] = depth === 8 ? row[x] : (row[x >> 1] >> (x & 1 ? 0 : 4)) & 15;
+    }
     previous.set(row);
   }
   return { width, height, pixels };

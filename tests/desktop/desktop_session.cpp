@@ -25,8 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include "display/layout.h"
 #include "display/picture.h"
-#include "display/sdl/sdl_layout.h"
 #include "png/png_writer.h"
 
 #if defined(BALLISTICS_HAVE_X11)
@@ -288,7 +288,7 @@ bool Screenshot::SavePng(const std::filesystem::path& path) const {
     rgb.push_back(static_cast<std::uint8_t>(pixel >> 8));
     rgb.push_back(static_cast<std::uint8_t>(pixel));
   }
-  return png::WriteFile(path, {Width, Height, false, std::move(rgb)});
+  return png::WriteFile(path, {Width, Height, false, rgb});
 }
 
 Screenshot Screenshot::LoadPng(const std::filesystem::path& path) {

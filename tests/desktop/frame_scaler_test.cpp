@@ -15,17 +15,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include "display/layout.h"
 #include "display/picture.h"
-#include "display/sdl/sdl_layout.h"
+#include "display/pixels.h"
 
 namespace ballistics::sdl {
 namespace {
 
-std::array<std::uint32_t, 16> Palette() {
-  std::array<std::uint32_t, 16> palette{};
-  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = 0xFF000000u | kPalette[i];
-  return palette;
-}
+std::array<std::uint32_t, 16> Palette() { return kArgbPalette; }
 
 // A picture of random indices, with runs so that edges and flat areas both occur.
 std::vector<std::uint8_t> RandomIndices(int width, int height, std::uint32_t seed) {

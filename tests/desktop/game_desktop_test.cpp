@@ -13,7 +13,7 @@
 
 #include "desktop/desktop_session.h"
 #include "display/display.h"
-#include "display/sdl/sdl_layout.h"
+#include "display/layout.h"
 
 namespace ballistics::desktop {
 namespace {

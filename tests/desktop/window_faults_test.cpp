@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "desktop/desktop_session.h"
-#include "display/sdl/sdl_layout.h"
+#include "display/layout.h"
 
 namespace ballistics::desktop {
 namespace {

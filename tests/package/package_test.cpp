@@ -26,18 +26,36 @@ const std::string kVersion = BALLISTICS_VERSION;
 const fs::path kPackageDir = PACKAGE_DIR;
 const fs::path kSourceDir = BALLISTICS_SOURCE_DIR;
 
+// The teacher's guide and the worksheets this build rendered (cmake/teaching_docs.cmake).
+std::vector<fs::path> TeachingFiles() {
+  std::vector<fs::path> files;
+  std::istringstream list(BALLISTICS_TEACHING_FILES);
+  for (std::string file; std::getline(list, file, '|');) {
+    if (!file.empty()) files.emplace_back(file);
+  }
+  return files;
+}
+
 // Every file the packages install, the directories apart.
-const std::vector<std::string> kPackageFiles = {
-    "/usr/bin/ballistics",
-    "/usr/share/applications/ballistics.desktop",
-    "/usr/share/doc/ballistics/changelog.gz",
-    "/usr/share/doc/ballistics/copyright",
-    "/usr/share/icons/hicolor/128x128/apps/ballistics.png",
-    "/usr/share/icons/hicolor/256x256/apps/ballistics.png",
-    "/usr/share/icons/hicolor/64x64/apps/ballistics.png",
-    "/usr/share/man/man6/ballistics.6.gz",
-    "/usr/share/metainfo/" BALLISTICS_APP_ID ".metainfo.xml",
-};
+std::vector<std::string> PackageFiles() {
+  std::vector<std::string> files = {
+      "/usr/bin/ballistics",
+      "/usr/share/applications/ballistics.desktop",
+      "/usr/share/doc/ballistics/changelog.gz",
+      "/usr/share/doc/ballistics/copyright",
+      "/usr/share/icons/hicolor/128x128/apps/ballistics.png",
+      "/usr/share/icons/hicolor/256x256/apps/ballistics.png",
+      "/usr/share/icons/hicolor/64x64/apps/ballistics.png",
+      "/usr/share/man/man6/ballistics.6.gz",
+      "/usr/share/metainfo/" BALLISTICS_APP_ID ".metainfo.xml",
+  };
+  for (const fs::path& file : TeachingFiles()) {
+    files.push_back("/usr/share/doc/ballistics/" + file.filename().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+const std::vector<std::string> kPackageFiles = PackageFiles();
 
 struct Result {
   int Status = -1;
@@ -150,6 +168,20 @@ TEST_F(DebPackage, CarriesTheProjectVersionAndExactlyTheProgramsFiles) {
   EXPECT_NE(manual.find("\"ballistics " + kVersion + "\""), std::string::npos) << manual;
 }
 
+// The guide and the worksheets, as this build printed them, among the package's documents.
+TEST_F(DebPackage, CarriesTheTeachersGuideAndTheWorksheets) {
+  const std::vector<fs::path> teaching = TeachingFiles();
+  ASSERT_FALSE(teaching.empty()) << "this build renders no teaching material "
+                                    "(BALLISTICS_TEACHING_DOCS is off)";
+  EXPECT_EQ(teaching.front().filename(), "teachers-guide-ru.pdf");
+  for (const fs::path& file : teaching) {
+    const fs::path installed = root_ / "usr/share/doc/ballistics" / file.filename();
+    const std::string bytes = ReadFile(installed);
+    EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u) << installed;
+    EXPECT_EQ(bytes, ReadFile(file)) << installed << " is not " << file;
+  }
+}
+
 // Each package named in Depends ships one of the libraries the program links, and each of
 // those libraries comes from a package named in Depends.
 TEST_F(DebPackage, DependsOnThePackagesOfTheLibrariesItLinks) {
@@ -197,6 +229,13 @@ TEST_F(DebPackage, LintianFindsNoErrorAndOnlyExplainedTags) {
   for (const std::string& line : Lines(lintian.Output)) {
     std::smatch match;
     if (!std::regex_match(line, match, tagLine)) continue;
+    // A build given no maintainer's address names none (packaging/lintian.md).
+    if (!BALLISTICS_CONTACT_HAS_ADDRESS &&
+        ((match[2] == "malformed-contact" && line.find("Maintainer") != std::string::npos) ||
+         (match[2] == "syntax-error-in-debian-changelog" &&
+          line.find("trailer") != std::string::npos))) {
+      continue;
+    }
     EXPECT_NE(match[1], "E") << line;
     EXPECT_NE(explained.find("`" + match[2].str() + "`"), std::string::npos)
         << "not explained in packaging/lintian.md: " << line;
@@ -226,17 +265,81 @@ TEST_F(DebPackage, DesktopEntryAndMetainfoValidate) {
   const std::string xml = ReadFile(metainfo);
   EXPECT_NE(xml.find("<release version=\"" + kVersion + "\""), std::string::npos) << xml;
   EXPECT_NE(xml.find("<project_license>GPL-3.0-or-later</project_license>"), std::string::npos);
-  // Each screenshot is a picture that a docs/pictures script has the scripted runner write.
-  const std::regex image(R"(<image>[^<]*/docs/pictures/([a-z_]+)\.png</image>)");
-  int images = 0;
-  for (std::sregex_iterator it(xml.begin(), xml.end(), image), end; it != end; ++it) {
-    ++images;
-    const std::string name = (*it)[1];
+}
+
+// The metainfo as the packaging writes it, with the homepage given or not: it validates
+// either way; with one it names it and the downloads page's screenshots there, each a
+// picture that a docs/pictures script has the scripted runner write; without one it names
+// no address at all.
+TEST(Metainfo, ValidatesWithAndWithoutAHomepage) {
+  SKIP_WITHOUT("appstreamcli");
+  const fs::path dir =
+      fs::temp_directory_path() / ("ballistics-metainfo-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const auto write = [&](const std::string& homepage) {
+    const fs::path out = dir / (homepage.empty() ? "without.xml" : "with.xml");
+    const Result made = RunShell(
+        Quote(BALLISTICS_CMAKE) + " -DMETAINFO_TEMPLATE=" +
+        Quote((kSourceDir / "packaging/ballistics.metainfo.xml.in").string()) +
+        " -DMETAINFO_OUT=" + Quote(out.string()) + " -DBALLISTICS_HOMEPAGE=" + Quote(homepage) +
+        " -DBALLISTICS_APP_ID=" BALLISTICS_APP_ID " -DPROJECT_VERSION=" + kVersion +
+        " -DBALLISTICS_RELEASE_DATE=2026-12-25 -DBALLISTICS_RELEASE_NOTE=Note -P " +
+        Quote((kSourceDir / "packaging/metainfo.cmake").string()));
+    EXPECT_EQ(made.Status, 0) << made.Output;
+    const Result validation = RunShell("appstreamcli validate --no-net " + Quote(out.string()));
+    EXPECT_EQ(validation.Status, 0) << homepage << ":\n" << validation.Output;
+    return ReadFile(out);
+  };
+  const std::string without = write("");
+  EXPECT_EQ(without.find("<url"), std::string::npos) << without;
+  EXPECT_EQ(without.find("<screenshot"), std::string::npos) << without;
+  EXPECT_EQ(without.find("://"), std::string::npos) << without;
+
+  const std::string homepage = "https://localhost/ballistics/";
+  const std::string with = write(homepage);
+  EXPECT_NE(with.find("<url type=\"homepage\">" + homepage + "</url>"), std::string::npos) << with;
+  const std::regex image(R"(<image>([^<]*)</image>)");
+  std::vector<std::string> names;
+  for (std::sregex_iterator it(with.begin(), with.end(), image), end; it != end; ++it) {
+    const std::string url = (*it)[1];
+    const std::string prefix = homepage + "pictures/";
+    ASSERT_EQ(url.rfind(prefix, 0), 0u) << url;
+    const std::string name = url.substr(prefix.size(), url.size() - prefix.size() - 4);
+    names.push_back(name);
     EXPECT_TRUE(fs::exists(kSourceDir / "docs/pictures" / (name + ".png"))) << name;
     const std::string script = ReadFile(kSourceDir / "docs/pictures" / (name + ".script"));
     EXPECT_NE(script.find("screen " + name), std::string::npos) << name;
   }
-  EXPECT_GE(images, 1);
+  EXPECT_EQ(names, (std::vector<std::string>{"demonstration", "solution"}));
+  fs::remove_all(dir);
+}
+
+// No file of the source tree nor of the .deb names a placeholder address.
+TEST_F(DebPackage, NoFileNamesAPlaceholderAddress) {
+  SKIP_WITHOUT("git");
+  const Result listed = RunShell("git -C " + Quote(kSourceDir.string()) + " ls-files");
+  ASSERT_EQ(listed.Status, 0) << listed.Output;
+  std::vector<fs::path> files;
+  for (const std::string& name : Lines(listed.Output)) files.push_back(kSourceDir / name);
+  for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  }
+  // Hosts under the top-level domains reserved for placeholders, and the example domains
+  // (put together here, so that this file does not hold them itself).
+  std::vector<std::string> placeholders;
+  for (const char* name : {"invalid", "example"}) placeholders.push_back(std::string(".") + name);
+  for (const char* top : {"com", "net", "org"}) {
+    placeholders.push_back(std::string("example") + "." + top);
+  }
+  for (const fs::path& file : files) {
+    if (!fs::is_regular_file(file)) continue;
+    std::string text = ReadFile(file);
+    if (file.extension() == ".gz") text = RunShell("gzip -dc " + Quote(file.string())).Output;
+    for (const std::string& placeholder : placeholders) {
+      const std::size_t at = text.find(placeholder);
+      EXPECT_EQ(at, std::string::npos) << file << ": " << text.substr(at < 40 ? 0 : at - 40, 80);
+    }
+  }
 }
 
 TEST_F(DebPackage, InstallsRunsAndRemovesWithDpkg) {

@@ -2,11 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The scripted runner built for Windows, under wine, plays a session through every screen
-// and writes the same files as the runner built for this machine: every picture and every
-// text grid byte for byte, and the same step log.
+// and writes the same files as the runner built for this machine: every picture, text grid
+// and said file byte for byte, and the same step log. Both refuse the same scripts alike.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -133,7 +136,7 @@ TEST(WindowsRunner, EveryScreenEqualsTheLinuxRunnersByteForByte) {
 
   const std::vector<std::string> names = FileNames(dir / "linux");
   ASSERT_EQ(FileNames(dir / "windows"), names);
-  EXPECT_EQ(names.size(), 2 * std::size(kMarks));
+  EXPECT_EQ(names.size(), 3 * std::size(kMarks));  // NAME.png, NAME.txt, NAME.said
   for (const std::string& name : names) {
     const std::string expected = ReadFile(dir / "linux" / name);
     EXPECT_FALSE(expected.empty()) << name;
@@ -144,6 +147,56 @@ TEST(WindowsRunner, EveryScreenEqualsTheLinuxRunnersByteForByte) {
               std::string::npos)
         << mark.Name << " does not show " << mark.Text;
   }
+}
+
+// A command's exit status and standard error, through the shell.
+struct Ended {
+  int Status = -1;
+  std::string Err;
+};
+
+Ended RunCommand(const std::vector<std::string>& command, const fs::path& err) {
+  std::string line;
+  for (const std::string& word : command) {
+    std::string quoted = "'";
+    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    line += quoted + "' ";
+  }
+  const int status = std::system((line + ">/dev/null 2>'" + err.string() + "'").c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, WithoutCarriageReturns(ReadFile(err))};
+}
+
+// Names that would be no file or another's file on Windows are refused on both systems, in the
+// same words; a script that cannot be read says why.
+TEST(WindowsRunner, RefusesWhatLinuxRefusesInTheSameWords) {
+  SKIP_WITHOUT_WINE({"ballistics-run.exe"});
+  PrepareWine();
+  const fs::path dir = fs::path(BALLISTICS_BINARY_DIR) / "windows-runner-refused";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const char* script :
+       {"idle\nscreen CON\n", "idle\nscreen aux.tar.gz\n", "screen Menu\nidle\nscreen menu\n"}) {
+    SCOPED_TRACE(script);
+    std::ofstream(dir / "refused.script", std::ios::binary) << script;
+    const Ended onLinux =
+        RunCommand({LINUX_RUNNER, (dir / "refused.script").string()}, dir / "err");
+    const Ended onWindows = RunCommand(
+        UnderWine("ballistics-run.exe", {WinePath(dir / "refused.script")}), dir / "err");
+    EXPECT_EQ(onLinux.Status, 2);
+    EXPECT_EQ(onWindows.Status, 2);
+    const std::size_t at = onLinux.Err.find(": line ");
+    ASSERT_NE(at, std::string::npos) << onLinux.Err;
+    EXPECT_EQ(onWindows.Err, WinePath(dir / "refused.script") + onLinux.Err.substr(at));
+  }
+  // Wine has no FIFOs of Windows' own; what it makes of one is no script, with the reason.
+  ASSERT_EQ(mkfifo((dir / "fifo.script").c_str(), 0644), 0);
+  const Ended fifo =
+      RunCommand(UnderWine("ballistics-run.exe", {WinePath(dir / "fifo.script")}), dir / "err");
+  StopWine();
+  EXPECT_EQ(fifo.Status, 2);
+  EXPECT_EQ(fifo.Err.rfind(WinePath(dir / "fifo.script") + ": cannot read the script (", 0), 0u)
+      << fifo.Err;
+  EXPECT_EQ(fifo.Err.find("no such file"), std::string::npos) << fifo.Err;
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one PNG writer of the tools and tests: indexed pictures in the sixteen colours (pixel
-// values are the colour numbers) and plain RGB images, through libpng.
+// values are the colour numbers, four bits each) and plain RGB images, through libpng.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <vector>
+#include <span>
 
 namespace ballistics::png {
 
@@ -16,7 +16,7 @@ struct Image {
   int Height = 0;
   // Indexed: one byte a pixel, a colour number 0..15 of the palette; else R, G, B bytes.
   bool Indexed = true;
-  std::vector<std::uint8_t> Bytes;
+  std::span<const std::uint8_t> Bytes;  // held by the caller while the image is written
 };
 
 // Writes `image` to an open file; false when libpng fails or the image is malformed (a size

@@ -6,15 +6,21 @@
 // folder), so neither a link nor a FIFO placed there can make the runner write through it
 // or wait for ever.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <random>
 #include <utility>
 
 #include "runner/runner.h"
+#include "runner/script.h"
 
 namespace ballistics::runner {
 
@@ -39,7 +45,7 @@ class Descriptor {
   int fd_;
 };
 
-std::string Reason() { return std::strerror(errno); }
+std::string Reason(int error = errno) { return std::strerror(error); }
 
 // What a file that is no regular file is, for a message.
 std::string KindOf(mode_t mode) {
@@ -50,10 +56,10 @@ std::string KindOf(mode_t mode) {
   return "a special file";
 }
 
-std::string CheckScript(const std::string& path, const struct stat& info) {
+std::string CheckScriptFile(const std::string& shown, const struct stat& info) {
   if (!S_ISREG(info.st_mode))
-    return path + ": the script is " + KindOf(info.st_mode) + ", not a regular file";
-  if (info.st_size > kLargestScript) return path + ": the script is larger than 64 MB";
+    return shown + ": the script is " + KindOf(info.st_mode) + ", not a regular file";
+  if (info.st_size > kLargestScript) return shown + ": the script is larger than 64 MB";
   return {};
 }
 
@@ -61,21 +67,22 @@ std::string CheckScript(const std::string& path, const struct stat& info) {
 
 std::string ReadScriptFile(const std::filesystem::path& path) {
   const std::string name = path.string();
+  const std::string shown = Shown(path);
   // Checked before it is opened: opening a FIFO would wait for a writer.
   struct stat info;
   if (stat(name.c_str(), &info) != 0) {
-    throw ScriptFileError(name + ": cannot read the script (" + Reason() + ")");
+    throw ScriptFileError(shown + ": cannot read the script (" + Reason() + ")");
   }
-  if (std::string problem = CheckScript(name, info); !problem.empty()) {
+  if (std::string problem = CheckScriptFile(shown, info); !problem.empty()) {
     throw ScriptFileError(problem);
   }
   // Without waiting, should it have been swapped for something else meanwhile.
   const Descriptor file(open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (file.Get() < 0) throw ScriptFileError(name + ": cannot read the script (" + Reason() + ")");
+  if (file.Get() < 0) throw ScriptFileError(shown + ": cannot read the script (" + Reason() + ")");
   if (fstat(file.Get(), &info) != 0) {
-    throw ScriptFileError(name + ": cannot read the script (" + Reason() + ")");
+    throw ScriptFileError(shown + ": cannot read the script (" + Reason() + ")");
   }
-  if (std::string problem = CheckScript(name, info); !problem.empty()) {
+  if (std::string problem = CheckScriptFile(shown, info); !problem.empty()) {
     throw ScriptFileError(problem);
   }
   std::string text;
@@ -86,59 +93,250 @@ std::string ReadScriptFile(const std::filesystem::path& path) {
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      throw ScriptFileError(name + ": cannot read the script (" + Reason() + ")");
+      throw ScriptFileError(shown + ": cannot read the script (" + Reason() + ")");
     }
     text.append(chunk, static_cast<std::size_t>(got));
     // It may have grown since it was looked at.
     if (text.size() > static_cast<std::size_t>(kLargestScript)) {
-      throw ScriptFileError(name + ": the script is larger than 64 MB");
+      throw ScriptFileError(shown + ": the script is larger than 64 MB");
     }
   }
   return text;
 }
 
-std::string ReplaceFile(const std::filesystem::path& folder, const std::string& name,
-                        const std::function<bool(std::FILE*)>& write) {
-  const std::string target = (folder / name).string();
-  const std::string folderName = folder.empty() ? "." : folder.string();
-  const Descriptor dir(open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.Get() < 0) return "cannot open the folder " + folderName + " (" + Reason() + ")";
-  struct stat existing;
-  if (fstatat(dir.Get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
-      !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
-    return target + " is " + KindOf(existing.st_mode) + ", not a regular file";
+namespace {
+
+// The new files ReplaceFiles has made and not yet put in place or removed, for the signal
+// handler. A slot is filled and emptied only while the signals are held off, so the handler
+// never sees one half written.
+struct NewFileSlot {
+  volatile std::sig_atomic_t Used = 0;
+  int Folder = -1;
+  char Name[192] = {};
+};
+NewFileSlot newFiles[4];
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+sigset_t EndingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : kEndingSignals) sigaddset(&set, signal);
+  return set;
+}
+
+// Holds the ending signals off while it lives.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    const sigset_t set = EndingSignals();
+    pthread_sigmask(SIG_BLOCK, &set, &before_);
   }
-  // A name of its own, created anew (never an existing file or a link), then renamed over
-  // the target: a link there is replaced, not written through.
-  static std::mt19937_64 names{std::random_device{}()};
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < kTemporaryNameAttempts; ++attempt) {
-    temporary =
-        "." + name + "." + std::to_string(getpid()) + "-" + std::to_string(names()) + ".tmp";
-    fd = openat(dir.Get(), temporary.c_str(),
-                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
-    if (fd < 0 && errno != EEXIST) {
-      return "cannot create a file in " + folderName + " (" + Reason() + ")";
+  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+extern "C" void RemoveNewFilesAndEnd(int signal) {
+  const int saved = errno;
+  for (NewFileSlot& slot : newFiles) {
+    if (slot.Used) unlinkat(slot.Folder, slot.Name, 0);
+  }
+  // Ended as the signal ends a program that does not catch it; the signal is held off until
+  // the handler returns.
+  std::signal(signal, SIG_DFL);
+  raise(signal);
+  errno = saved;
+}
+
+// One new file of ReplaceFiles: made under a name of its own, exclusively (never an existing
+// file or a link), and removed again unless it was put in place.
+class NewFileInFolder {
+ public:
+  NewFileInFolder(int folder, const std::string& name) : folder_(folder) {
+    static std::mt19937_64 names{std::random_device{}()};
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+      const std::string temporary =
+          "." + name + "." + std::to_string(getpid()) + "-" + std::to_string(names()) + ".tmp";
+      const SignalsHeld held;
+      fd_ = openat(folder, temporary.c_str(),
+                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+      if (fd_ >= 0) {
+        name_ = temporary;
+        for (NewFileSlot& free : newFiles) {
+          if (free.Used) continue;
+          slot_ = &free;
+          free.Folder = folder;
+          std::memcpy(free.Name, temporary.c_str(),
+                      std::min(temporary.size() + 1, sizeof free.Name));
+          free.Name[sizeof free.Name - 1] = '\0';
+          free.Used = 1;
+          break;
+        }
+        return;
+      }
+      if (errno != EEXIST) {
+        error_ = errno;
+        return;
+      }
+    }
+    error_ = EEXIST;
+  }
+  ~NewFileInFolder() {
+    if (fd_ >= 0) close(fd_);
+    if (!name_.empty()) {
+      const SignalsHeld held;
+      unlinkat(folder_, name_.c_str(), 0);
+      Forget();
     }
   }
-  if (fd < 0) return "cannot create a file in " + folderName + " (no free temporary name)";
-  Descriptor created(fd);
-  std::FILE* file = fdopen(created.Get(), "wb");
-  bool written = false;
-  if (file != nullptr) {
-    created.Release();
-    written = write(file);
-    written = std::fclose(file) == 0 && written;
+  NewFileInFolder(const NewFileInFolder&) = delete;
+  NewFileInFolder& operator=(const NewFileInFolder&) = delete;
+
+  int Error() const { return error_; }  // 0 once made
+  const std::string& Name() const { return name_; }
+
+  // Writes it through `write`; 0 or the reason it failed.
+  int Write(const std::function<bool(std::FILE*)>& write) {
+    errno = 0;
+    std::FILE* file = fdopen(fd_, "wb");
+    if (file == nullptr) return errno != 0 ? errno : EIO;
+    fd_ = -1;
+    bool written = write(file);
+    int error = written ? 0 : errno;
+    if (std::fclose(file) != 0 && written) {
+      written = false;
+      error = errno;
+    }
+    if (written) return 0;
+    return error != 0 ? error : EIO;
   }
-  if (!written) {
-    unlinkat(dir.Get(), temporary.c_str(), 0);
-    return "cannot write " + target;
+
+  // It has been put in place (the signals are held off).
+  void Placed() {
+    name_.clear();
+    Forget();
   }
-  if (renameat(dir.Get(), temporary.c_str(), dir.Get(), name.c_str()) != 0) {
-    const std::string reason = Reason();
-    unlinkat(dir.Get(), temporary.c_str(), 0);
-    return "cannot replace " + target + " (" + reason + ")";
+
+ private:
+  void Forget() {
+    if (slot_ != nullptr) slot_->Used = 0;
+    slot_ = nullptr;
+  }
+
+  int folder_;
+  int fd_ = -1;
+  int error_ = 0;
+  std::string name_;
+  NewFileSlot* slot_ = nullptr;
+};
+
+}  // namespace
+
+std::string ReplaceFiles(const std::filesystem::path& folder, const std::vector<NewFile>& files) {
+  const std::string folderName = folder.empty() ? "." : folder.string();
+  const Descriptor dir(open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.Get() < 0) return "cannot open the folder " + Shown(folderName) + " (" + Reason() + ")";
+  if (files.size() > std::size(newFiles)) return "too many files at once";
+  for (const NewFile& file : files) {
+    struct stat existing;
+    if (fstatat(dir.Get(), file.Name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
+      return Shown(folder / file.Name) + " is " + KindOf(existing.st_mode) + ", not a regular file";
+    }
+  }
+  // Every file written before any is put in place: a full disk or a signal meanwhile leaves
+  // the targets as they were.
+  std::vector<std::unique_ptr<NewFileInFolder>> made;
+  for (const NewFile& file : files) {
+    made.push_back(std::make_unique<NewFileInFolder>(dir.Get(), file.Name));
+    if (const int error = made.back()->Error(); error != 0) {
+      return "cannot create a file in " + Shown(folderName) + " (" +
+             (error == EEXIST ? std::string("no free temporary name") : Reason(error)) + ")";
+    }
+    if (const int error = made.back()->Write(file.Write); error != 0) {
+      return "cannot write " + Shown(folder / file.Name) + " (" + Reason(error) + ")";
+    }
+  }
+  // Renamed over their targets (a link there is replaced, not written through). With more
+  // than one, each target is first moved aside, so that it can be put back should a later
+  // rename fail.
+  const SignalsHeld held;
+  const bool pair = files.size() > 1;
+  std::vector<std::string> asides(files.size());
+  const auto putBack = [&](std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!asides[i].empty()) {
+        renameat(dir.Get(), asides[i].c_str(), dir.Get(), files[i].Name.c_str());
+      } else {
+        unlinkat(dir.Get(), files[i].Name.c_str(), 0);
+      }
+    }
+  };
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string& name = files[i].Name;
+    if (pair) {
+      const std::string aside = made[i]->Name() + ".old";
+      if (renameat(dir.Get(), name.c_str(), dir.Get(), aside.c_str()) == 0) {
+        asides[i] = aside;
+      } else if (errno != ENOENT) {
+        const std::string reason = Reason();
+        putBack(i);
+        return "cannot replace " + Shown(folder / name) + " (" + reason + ")";
+      }
+    }
+    if (renameat(dir.Get(), made[i]->Name().c_str(), dir.Get(), name.c_str()) != 0) {
+      const std::string reason = Reason();
+      if (!asides[i].empty()) renameat(dir.Get(), asides[i].c_str(), dir.Get(), name.c_str());
+      putBack(i);
+      return "cannot replace " + Shown(folder / name) + " (" + reason + ")";
+    }
+    made[i]->Placed();
+  }
+  for (const std::string& aside : asides) {
+    if (!aside.empty()) unlinkat(dir.Get(), aside.c_str(), 0);
+  }
+  return {};
+}
+
+std::string ReplaceFile(const std::filesystem::path& folder, const std::string& name,
+                        const std::function<bool(std::FILE*)>& write) {
+  return ReplaceFiles(folder, {{name, write}});
+}
+
+void RemoveNewFilesOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = RemoveNewFilesAndEnd;
+  action.sa_mask = EndingSignals();
+  for (const int signal : kEndingSignals) sigaction(signal, &action, nullptr);
+}
+
+std::string OpenStandardStreams() {
+  std::string closed;
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    if (fd == 1) closed = Reason();
+    // open takes the lowest free descriptor: this one, the ones below being open.
+    const int null = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (null != fd && null >= 0) close(null);
+  }
+  return closed;
+}
+
+std::string PrepareFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  const Descriptor dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.Get() < 0) {
+    const std::string reason = error ? error.message() : Reason();
+    return "cannot use the folder " + Shown(folder) + " (" + reason + ")";
+  }
+  const NewFileInFolder probe(dir.Get(), "probe");
+  if (probe.Error() != 0) {
+    return "cannot create a file in " + Shown(folder) + " (" + Reason(probe.Error()) + ")";
   }
   return {};
 }

@@ -13,6 +13,10 @@
 
 namespace ballistics::runner {
 
+std::string Shown(const std::filesystem::path& path) {
+  return Printable(path.string(), std::string::npos);
+}
+
 namespace {
 
 // How much of a step the log repeats.
@@ -27,14 +31,15 @@ struct StopRun {};
 
 class ScriptDriver : public HeadlessDriver {
  public:
-  ScriptDriver(const std::vector<Step>& steps, Display& display, const RunOptions& options,
-               Result& result)
-      : steps_(steps), display_(display), options_(options), result_(result) {}
+  ScriptDriver(std::string_view script, Display& display, const RunOptions& options, Result& result)
+      : reader_(script), display_(display), options_(options), result_(result) {
+    step_ = reader_.Next();
+  }
 
   // Carries out the steps that need no running program, up to the first that does.
   void BeforeStart(HeadlessBackend& backend) {
-    while (current_ < steps_.size() && Instant(steps_[current_].Kind)) {
-      if (!RunInstant(steps_[current_], backend)) return;
+    while (step_ && Instant(step_->Kind)) {
+      if (!RunInstant(*step_, backend)) return;
     }
   }
 
@@ -42,8 +47,8 @@ class ScriptDriver : public HeadlessDriver {
     if (options_.OnWait) options_.OnWait(display_);
     if (failed_) throw StopRun{};
     const double now = backend.Now();
-    while (current_ < steps_.size()) {
-      const Step& step = steps_[current_];
+    while (step_) {
+      const Step& step = *step_;
       if (Instant(step.Kind)) {
         if (!RunInstant(step, backend)) throw StopRun{};
         continue;
@@ -51,7 +56,7 @@ class ScriptDriver : public HeadlessDriver {
       if (!started_) {
         started_ = true;
         stepStart_ = now;
-        typed_ = 0;
+        if (step.Kind == StepKind::Type) typing_.emplace(step);
       }
       switch (step.Kind) {
         case StepKind::Type:
@@ -59,8 +64,9 @@ class ScriptDriver : public HeadlessDriver {
           // it or waits for a key. The screens read one key per wait, and a wait ends only at
           // a new press, so a text pressed all at once would leave all but its first behind.
           if ((backend.QueuedKeys() == 0 || backend.Idle()) && !backend.PressPending()) {
-            if (typed_ == step.Keys.size()) break;
-            backend.Press(step.Keys[typed_++]);
+            const std::optional<Key> key = typing_->Next();
+            if (!key) break;
+            backend.Press(*key);
           }
           if (now >= stepStart_ + kStepLimitSeconds) {
             Fail(step,
@@ -68,27 +74,27 @@ class ScriptDriver : public HeadlessDriver {
                  "virtual time");
             throw StopRun{};
           }
-          return stepStart_ + kStepLimitSeconds;
+          return Until(step, stepStart_ + kStepLimitSeconds, now);
         case StepKind::Idle:
           if (backend.WaitsForUser()) break;
           if (now >= stepStart_ + kStepLimitSeconds) {
             Fail(step, "the program did not wait for input within 10 minutes of virtual time");
             throw StopRun{};
           }
-          return stepStart_ + kStepLimitSeconds;
+          return Until(step, stepStart_ + kStepLimitSeconds, now);
         case StepKind::Wait:
           if (now >= stepStart_ + step.Seconds) break;
-          return stepStart_ + step.Seconds;
+          return Until(step, stepStart_ + step.Seconds, now);
         case StepKind::ExpectExit:
           if (now >= stepStart_ + kStepLimitSeconds) {
             Fail(step, "the program did not end within 10 minutes of virtual time");
             throw StopRun{};
           }
-          return stepStart_ + kStepLimitSeconds;
+          return Until(step, stepStart_ + kStepLimitSeconds, now);
         default:
           break;
       }
-      Pass(step);
+      if (!Pass(step)) throw StopRun{};
     }
     throw StopRun{};  // every step is done
   }
@@ -96,25 +102,24 @@ class ScriptDriver : public HeadlessDriver {
   // The program has ended with `status`: an `expect-exit` in progress is settled, and the
   // snapshots after it are still taken; any other step needs a running program.
   void ProgramEnded(int status, HeadlessBackend& backend) {
-    if (failed_ || current_ == steps_.size()) return;
-    const Step& step = steps_[current_];
+    if (failed_ || !step_) return;
+    const Step& step = *step_;
     if (step.Kind == StepKind::ExpectExit) {
       if (status != 0) {
         Fail(step, "the program ended with status " + std::to_string(status));
         return;
       }
-      Pass(step);
+      if (!Pass(step)) return;
     } else if (!Instant(step.Kind)) {
       Fail(step, "the program ended (status " + std::to_string(status) + ")");
       return;
     }
-    while (current_ < steps_.size()) {
-      const Step& next = steps_[current_];
-      if (next.Kind != StepKind::Screen) {
-        Fail(next, "the program has ended");
+    while (step_) {
+      if (step_->Kind != StepKind::Screen) {
+        Fail(*step_, "the program has ended");
         return;
       }
-      if (!RunInstant(next, backend)) return;
+      if (!RunInstant(*step_, backend)) return;
     }
   }
 
@@ -122,11 +127,11 @@ class ScriptDriver : public HeadlessDriver {
   void ProgramFailed(const std::string& message) {
     if (failed_) return;
     const std::string reason = "the program stopped: " + message;
-    if (current_ < steps_.size()) {
-      Fail(steps_[current_], reason);
+    if (step_) {
+      Fail(*step_, reason);
     } else {
       ++result_.Failed;
-      result_.Log.push_back("FAIL " + reason);
+      Log("FAIL " + reason);
       failed_ = true;
     }
   }
@@ -137,7 +142,17 @@ class ScriptDriver : public HeadlessDriver {
            kind == StepKind::Screen;
   }
 
-  // Carries out one instant step; false when it failed.
+  // When the program's wait is to end for a step that lasts until `end`: at the end of the
+  // run's virtual time, should that come first; once it has come, the step fails.
+  double Until(const Step& step, double end, double now) {
+    if (end <= kRunSeconds) return end;
+    if (now < kRunSeconds) return kRunSeconds;
+    Fail(step, "the run has used up its " + std::to_string(static_cast<int>(kRunSeconds)) +
+                   " s of virtual time");
+    throw StopRun{};
+  }
+
+  // Carries out one instant step; false when it failed or its line could not be logged.
   bool RunInstant(const Step& step, HeadlessBackend& backend) {
     switch (step.Kind) {
       case StepKind::Clock:  // the clock was set when the backend was made
@@ -146,7 +161,9 @@ class ScriptDriver : public HeadlessDriver {
         PinRandomState(display_, step.State);
         break;
       case StepKind::Press:
-        for (const Key& key : step.Keys) backend.Press(key);
+        for (KeyReader keys(step); const std::optional<Key> key = keys.Next();) {
+          backend.Press(*key);
+        }
         break;
       case StepKind::Screen:
         if (const std::string error = TakeScreen(step.Name, backend); !error.empty()) {
@@ -157,76 +174,74 @@ class ScriptDriver : public HeadlessDriver {
       default:
         break;
     }
-    Pass(step);
-    return true;
+    return Pass(step);
   }
 
-  // Records the snapshot and writes its files; returns what went wrong, if anything.
-  std::string TakeScreen(const std::string& name, HeadlessBackend& backend) {
+  // Records the snapshot and writes its files, all three or none; returns what went wrong,
+  // if anything.
+  std::string TakeScreen(std::string_view name, HeadlessBackend& backend) {
     Snapshot snapshot = TakeSnapshot(display_);
     snapshot.Said = backend.TakeSaid();
     if (options_.OutDir) {
       std::error_code error;
       std::filesystem::create_directories(*options_.OutDir, error);
-      if (error) return "cannot create " + options_.OutDir->string() + ": " + error.message();
-      try {
-        WritePng(snapshot, *options_.OutDir / (name + ".png"));
-      } catch (const std::runtime_error& e) {
-        return e.what();
-      }
-      const std::string text = SnapshotText(snapshot);
-      const std::string textError =
-          ReplaceFile(*options_.OutDir, name + ".txt", [&](std::FILE* file) {
-            return std::fwrite(text.data(), 1, text.size(), file) == text.size();
-          });
-      if (!textError.empty()) return textError;
-      const std::string saidText = SaidText(snapshot);
-      const std::string saidError =
-          ReplaceFile(*options_.OutDir, name + ".said", [&](std::FILE* file) {
-            return std::fwrite(saidText.data(), 1, saidText.size(), file) == saidText.size();
-          });
-      if (!saidError.empty()) return saidError;
+      if (error) return "cannot create " + Shown(*options_.OutDir) + " (" + error.message() + ")";
+      std::string written = WriteSnapshot(snapshot, *options_.OutDir, std::string(name));
+      if (!written.empty()) return written;
     }
-    if (options_.KeepScreens) result_.Screens[name] = std::move(snapshot);
+    if (options_.KeepScreens) result_.Screens[std::string(name)] = std::move(snapshot);
     return {};
   }
 
-  void Pass(const Step& step) {
+  // Logs the step and moves on to the next; false when the log could not be written.
+  bool Pass(const Step& step) {
     ++result_.Passed;
-    result_.Log.push_back("ok   line " + std::to_string(step.Line) + ": " +
-                          Printable(step.Text, kLoggedCharacters));
-    ++current_;
+    Log("ok   line " + std::to_string(step.Line) + ": " + Printable(step.Text, kLoggedCharacters));
+    step_ = reader_.Next();
     started_ = false;
+    typing_.reset();
+    return !failed_;
   }
 
   void Fail(const Step& step, const std::string& reason) {
     ++result_.Failed;
-    result_.Log.push_back("FAIL line " + std::to_string(step.Line) + ": " +
-                          Printable(step.Text, kLoggedCharacters) + ": " + reason);
+    Log("FAIL line " + std::to_string(step.Line) + ": " + Printable(step.Text, kLoggedCharacters) +
+        ": " + reason);
     failed_ = true;
   }
 
-  const std::vector<Step>& steps_;
+  // A log that cannot be written ends the run: nobody would learn how it went.
+  void Log(std::string line) {
+    if (!options_.OnLog) {
+      result_.Log.push_back(std::move(line));
+    } else if (!options_.OnLog(line)) {
+      failed_ = true;
+    }
+  }
+
+  ScriptReader reader_;
   Display& display_;
   const RunOptions& options_;
   Result& result_;
-  std::size_t current_ = 0;
-  bool started_ = false;  // the step in progress has begun at stepStart_
+  std::optional<Step> step_;  // the step in progress; none when the script is done
+  bool started_ = false;      // the step in progress has begun at stepStart_
   double stepStart_ = 0;
-  std::size_t typed_ = 0;  // characters of the `type` in progress pressed so far
+  std::optional<KeyReader> typing_;  // the characters of the `type` in progress still to press
   bool failed_ = false;
 };
 
 }  // namespace
 
 Result RunScript(std::string_view script, const RunOptions& options) {
-  const std::vector<Step> steps = ParseScript(script);
-  const bool clockGiven = !steps.empty() && steps.front().Kind == StepKind::Clock;
-  HeadlessBackend backend(clockGiven ? steps.front().Seconds
-                                     : HeadlessBackend::kDefaultStartTimeOfDay);
+  CheckScript(script);
+  ScriptReader first(script);
+  const std::optional<Step> clock = first.Next();
+  HeadlessBackend backend(clock && clock->Kind == StepKind::Clock
+                              ? clock->Seconds
+                              : HeadlessBackend::kDefaultStartTimeOfDay);
   Display display(backend);
   Result result;
-  ScriptDriver driver(steps, display, options, result);
+  ScriptDriver driver(script, display, options, result);
   backend.SetDriver(&driver);
   backend.RecordSaid(true);
   driver.BeforeStart(backend);

@@ -13,8 +13,11 @@
 //   wait SECONDS        let that much virtual time pass
 //   screen NAME         record a snapshot (NAME.png, NAME.txt and NAME.said in the output
 //                       directory; NAME.said holds what the program said since the snapshot
-//                       before, one sentence a line)
+//                       before, one sentence a line); no name twice, in any case, and none
+//                       that is a device on Windows
 //   expect-exit         run until the program ends; it must end through EndProgram, status 0
+// A run takes at most an hour of virtual time (kRunSeconds): a script whose waits alone come
+// to more is refused, and the step in progress when the hour is over fails.
 #pragma once
 
 #include <cstdint>
@@ -54,12 +57,16 @@ struct RunOptions {
   std::function<void(Display&)> OnWait;  // called at every wait of the program
   // The program to run; RunProgram when empty. Returns the exit status like RunProgram.
   std::function<int(Display&)> Program;
+  // When set, each step's line of the log is handed to it as the step ends, instead of being
+  // kept in Result::Log. It returns false when the line could not be written; the run then
+  // stops, as after a failed step.
+  std::function<bool(const std::string&)> OnLog;
 };
 
 struct Result {
   int Passed = 0;
   int Failed = 0;
-  std::vector<std::string> Log;             // one line per step
+  std::vector<std::string> Log;             // one line per step (without OnLog)
   std::map<std::string, Snapshot> Screens;  // every `screen NAME` taken, when kept
   bool Ended = false;                       // the program ended through EndProgram...
   int ExitStatus = -1;                      // ...with this status
@@ -67,11 +74,12 @@ struct Result {
   double Seconds = 0;  // virtual time the run took
 };
 
-// Parses the whole script first (throws ScriptError), then runs the program against it.
+// Checks the whole script first (throws ScriptError), then runs the program against it,
+// reading the steps as it goes.
 Result RunScript(std::string_view script, const RunOptions& options = {});
 
 // A script file that cannot be read: missing, not a regular file (a FIFO, a device, a folder)
-// or larger than 64 MB. what() is "PATH: <reason>".
+// or larger than 64 MB. what() is "PATH: <reason>", the path as Printable shows it.
 class ScriptFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -81,21 +89,51 @@ class ScriptFileError : public std::runtime_error {
 // opened, and at most 64 MB. Throws ScriptFileError.
 std::string ReadScriptFile(const std::filesystem::path& path);
 
-// Writes a file named `name` in `folder` through `write`, which returns false when it fails:
-// into a new file of its own (opened exclusively, never through a link), which then replaces
-// the target. An existing target that is no regular file or link fails. Returns "" or what
-// went wrong.
+// A path as the runner's messages show it: Printable, whole.
+std::string Shown(const std::filesystem::path& path);
+
+// A file for ReplaceFiles: its name in the folder and what writes it (false when it fails).
+struct NewFile {
+  std::string Name;
+  std::function<bool(std::FILE*)> Write;
+};
+
+// Writes the files in `folder`, all of them or none: each into a new file of its own (opened
+// exclusively, never through a link); once every one is written, they replace their targets
+// one after the other with SIGINT, SIGTERM, SIGHUP and SIGPIPE held off, and should one fail
+// to, the targets replaced before it get back what they held. An existing target that is no
+// regular file or link fails. Returns "" or what went wrong, with the system's reason.
+std::string ReplaceFiles(const std::filesystem::path& folder, const std::vector<NewFile>& files);
 std::string ReplaceFile(const std::filesystem::path& folder, const std::string& name,
                         const std::function<bool(std::FILE*)>& write);
+
+// From now on SIGINT, SIGTERM, SIGHUP and SIGPIPE first remove the new files ReplaceFiles has
+// not yet put in place, then end the process as they would have (for the command line).
+void RemoveNewFilesOnSignals();
+
+// Opens what is closed of the standard input, output and error onto the null device, so that
+// no file the runner opens takes their place. Returns "" or, when the standard output was
+// closed, the reason it cannot be written.
+std::string OpenStandardStreams();
+
+// Makes `folder` (and the folders above it) when missing and checks that files can be made
+// in it. Returns "" or what is wrong, with the system's reason.
+std::string PrepareFolder(const std::filesystem::path& folder);
 
 Snapshot TakeSnapshot(const Display& display);
 // The text file of a snapshot: "mode text" or "mode graphics", then one line per row.
 std::string SnapshotText(const Snapshot& snapshot);
 // The said file of a snapshot: each description on a line of its own.
 std::string SaidText(const Snapshot& snapshot);
-// An 8-bit indexed PNG with the 16-colour palette; its pixel values are the colour numbers.
-// Written as ReplaceFile writes. Throws std::runtime_error when the file cannot be written.
+// An indexed PNG with the 16-colour palette; its pixel values are the colour numbers. False
+// when it cannot be written, or the snapshot holds no picture or a colour outside the palette.
+bool WritePng(const Snapshot& snapshot, std::FILE* file);
+// The same, written as ReplaceFile writes. Throws std::runtime_error saying what went wrong.
 void WritePng(const Snapshot& snapshot, const std::filesystem::path& path);
+// Writes NAME.png, NAME.txt and NAME.said of a snapshot in `folder`, as ReplaceFiles writes
+// them: all three or none. Returns "" or what went wrong.
+std::string WriteSnapshot(const Snapshot& snapshot, const std::filesystem::path& folder,
+                          const std::string& name);
 // Pixels of a PNG as colour indices (Rows stay empty; Mode is TextMode for a 640x400
 // picture, GraphicsMode otherwise). Empty when the file cannot be read or holds a colour
 // outside the palette.

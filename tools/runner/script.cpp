@@ -2,10 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runner/script.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <optional>
-#include <set>
 
 #include "display/cp866.h"
 
@@ -20,13 +21,12 @@ namespace {
 
 constexpr std::uint32_t kLargestRandomState = 0xFFFFFF;
 constexpr std::size_t kLongestScreenName = 100;
-constexpr double kLongestWaitSeconds = 24 * 3600.0;
 constexpr std::size_t kQuotedCharacters = 32;
 
 struct Token {
   enum class Type { Word, Character, Text };
   Type Kind;
-  std::string Value;  // UTF-8; a Character token holds one character
+  std::string_view Value;  // UTF-8; a Character token holds one character
 };
 
 std::string Hex(unsigned value, int digits) {
@@ -63,6 +63,11 @@ std::string EscapedText(std::string_view text, std::size_t characters, bool inQu
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsNameCharacter(char c) {
+  return IsLetter(c) || IsDigit(c) || c == '-' || c == '_' || c == '.';
+}
+char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The key a character gives, in code page 866.
 Key CharacterKey(std::string_view utf8, int line) {
@@ -77,42 +82,52 @@ Key CharacterKey(std::string_view utf8, int line) {
   return Key::Character(*code);
 }
 
-// Splits a line into words, quoted characters ('+') and quoted texts ("1273"). A `#` where a
-// token would start begins a comment. `end` is set to where the last token ends.
-std::vector<Token> Tokenize(std::string_view line, int lineNumber, std::size_t& end) {
-  std::vector<Token> tokens;
-  std::size_t pos = 0;
-  end = 0;
-  for (;;) {
-    while (pos < line.size() && IsBlank(line[pos])) ++pos;
-    if (pos == line.size() || line[pos] == '#') break;
-    if (line[pos] == '\'') {
-      std::size_t after = pos + 1;
-      if (after == line.size()) throw ScriptError(lineNumber, "unterminated quoted character");
+// Splits a line into words, quoted characters ('+') and quoted texts ("1273"), one token at
+// a time. A `#` where a token would start begins a comment.
+class Tokens {
+ public:
+  Tokens(std::string_view line, int lineNumber) : line_(line), lineNumber_(lineNumber) {}
+
+  // The next token, or nullopt at the end of the line. Throws ScriptError at a bad token.
+  std::optional<Token> Next() {
+    while (pos_ < line_.size() && IsBlank(line_[pos_])) ++pos_;
+    if (pos_ == line_.size() || line_[pos_] == '#') return std::nullopt;
+    Token token{Token::Type::Word, {}};
+    if (line_[pos_] == '\'') {
+      std::size_t after = pos_ + 1;
+      if (after == line_.size()) throw ScriptError(lineNumber_, "unterminated quoted character");
       const std::size_t first = after;
-      if (!DecodeUtf8(line, after)) throw ScriptError(lineNumber, "malformed UTF-8");
-      if (after == line.size() || line[after] != '\'') {
-        throw ScriptError(lineNumber, "a quoted character holds one character, as in '+'");
+      if (!DecodeUtf8(line_, after)) throw ScriptError(lineNumber_, "malformed UTF-8");
+      if (after == line_.size() || line_[after] != '\'') {
+        throw ScriptError(lineNumber_, "a quoted character holds one character, as in '+'");
       }
-      tokens.push_back({Token::Type::Character, std::string(line.substr(first, after - first))});
-      pos = after + 1;
-    } else if (line[pos] == '"') {
-      const std::size_t close = line.find('"', pos + 1);
-      if (close == std::string_view::npos) throw ScriptError(lineNumber, "unterminated text");
-      tokens.push_back({Token::Type::Text, std::string(line.substr(pos + 1, close - pos - 1))});
-      pos = close + 1;
+      token = {Token::Type::Character, line_.substr(first, after - first)};
+      pos_ = after + 1;
+    } else if (line_[pos_] == '"') {
+      const std::size_t close = line_.find('"', pos_ + 1);
+      if (close == std::string_view::npos) throw ScriptError(lineNumber_, "unterminated text");
+      token = {Token::Type::Text, line_.substr(pos_ + 1, close - pos_ - 1)};
+      pos_ = close + 1;
     } else {
-      const std::size_t first = pos;
-      while (pos < line.size() && !IsBlank(line[pos])) ++pos;
-      tokens.push_back({Token::Type::Word, std::string(line.substr(first, pos - first))});
+      const std::size_t first = pos_;
+      while (pos_ < line_.size() && !IsBlank(line_[pos_])) ++pos_;
+      token = {Token::Type::Word, line_.substr(first, pos_ - first)};
     }
-    if (pos < line.size() && !IsBlank(line[pos])) {
-      throw ScriptError(lineNumber, "a space must follow a quoted character or text");
+    if (pos_ < line_.size() && !IsBlank(line_[pos_])) {
+      throw ScriptError(lineNumber_, "a space must follow a quoted character or text");
     }
-    end = pos;
+    end_ = pos_;
+    return token;
   }
-  return tokens;
-}
+
+  std::size_t End() const { return end_; }  // where the last token read ends
+
+ private:
+  std::string_view line_;
+  int lineNumber_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+};
 
 const std::map<std::string, Key, std::less<>>& NamedKeys() {
   static const std::map<std::string, Key, std::less<>> keys = [] {
@@ -180,13 +195,8 @@ double ParseSeconds(std::string_view text, int line) {
   if (!digits) {
     throw ScriptError(line, Quoted(text) + " is not a number of seconds");
   }
-  const double seconds = std::strtod(std::string(text).c_str(), nullptr);
-  // A loop that draws and polls moves the virtual clock in small steps, so a longer wait would
-  // keep the runner busy for hours (and hundreds of digits overflow to infinity).
-  if (!(seconds <= kLongestWaitSeconds)) {
-    throw ScriptError(line, Quoted(text) + " is too long a wait (at most 86400 s)");
-  }
-  return seconds;
+  // Too many digits give infinity, which the waits' total then refuses (CheckScript).
+  return std::strtod(std::string(text).c_str(), nullptr);
 }
 
 // Snapshot names become file names in the output directory: nothing that could name a path.
@@ -194,22 +204,249 @@ bool IsPlainFileName(std::string_view name) {
   if (name.empty() || name.size() > kLongestScreenName) return false;
   if (name.find_first_not_of('.') == std::string_view::npos) return false;  // ".", "..", ...
   for (const char c : name) {
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (!letter && !IsDigit(c) && c != '-' && c != '_' && c != '.') return false;
+    if (!IsNameCharacter(c)) return false;
   }
   return true;
 }
 
-void ExpectArguments(const std::vector<Token>& tokens, std::size_t count, int line) {
-  if (tokens.size() - 1 != count) {
-    throw ScriptError(
-        line, "\"" + tokens[0].Value + "\" takes " +
-                  (count == 0 ? std::string("no arguments")
-                              : std::to_string(count) + " argument" + (count > 1 ? "s" : "")));
+// What Windows makes of a file whose name, before its first dot, is one of its devices
+// (CON, PRN, AUX, NUL, COM0..COM9, LPT0..LPT9, in any case): the device, not a file.
+bool IsWindowsDeviceName(std::string_view name) {
+  std::string base(name.substr(0, name.find('.')));
+  for (char& c : base) c = Folded(c);
+  if (base == "con" || base == "prn" || base == "aux" || base == "nul") return true;
+  return base.size() == 4 && (base.starts_with("com") || base.starts_with("lpt")) &&
+         IsDigit(base[3]);
+}
+
+std::string TakesArguments(std::string_view step, std::size_t count) {
+  return "\"" + std::string(step) + "\" takes " +
+         (count == 0 ? std::string("no arguments")
+                     : std::to_string(count) + " argument" + (count > 1 ? "s" : ""));
+}
+
+// Reads one line into `step`; false when it holds no step. The whole line is split first,
+// so that a bad token anywhere is the line's error and the step's text ends at its last token.
+bool ParseLine(std::string_view line, int lineNumber, bool firstStep, Step& step) {
+  Tokens all(line, lineNumber);
+  std::size_t count = 0;
+  while (all.Next()) ++count;
+  if (count == 0) return false;
+  Tokens tokens(line, lineNumber);
+  const Token name = *tokens.Next();
+  step = Step{};
+  step.Line = lineNumber;
+  const std::size_t first = line.find_first_not_of(" \t");
+  step.Text = line.substr(first, all.End() - first);
+  if (name.Kind != Token::Type::Word) {
+    throw ScriptError(lineNumber, "a line starts with the name of its step");
   }
+  const std::size_t arguments = count - 1;
+  const auto expect = [&](std::size_t wanted) {
+    if (arguments != wanted) throw ScriptError(lineNumber, TakesArguments(name.Value, wanted));
+  };
+  const auto word = [&](const Token& token) {
+    if (token.Kind != Token::Type::Word) {
+      throw ScriptError(lineNumber, "\"" + std::string(name.Value) + "\" takes no quoted argument");
+    }
+    return token.Value;
+  };
+  const auto validKeys = [&] {
+    for (KeyReader keys(step); keys.Next();) {
+    }
+  };
+
+  if (name.Value == "clock") {
+    expect(1);
+    if (!firstStep) throw ScriptError(lineNumber, "\"clock\" must come before any other step");
+    step.Kind = StepKind::Clock;
+    step.Seconds = ParseTimeOfDay(word(*tokens.Next()), lineNumber);
+  } else if (name.Value == "random") {
+    expect(1);
+    const Token value = *tokens.Next();
+    const auto state = ParseDigits(word(value), 8);
+    if (!state || *state > kLargestRandomState) {
+      throw ScriptError(lineNumber, "generator state " + Quoted(value.Value) +
+                                        " is not a whole number from 0 to 16777215");
+    }
+    step.Kind = StepKind::Random;
+    step.State = *state;
+  } else if (name.Value == "press") {
+    if (arguments == 0) throw ScriptError(lineNumber, "\"press\" needs at least one key");
+    step.Kind = StepKind::Press;
+    step.Keys = line.substr(tokens.End(), all.End() - tokens.End());
+    validKeys();
+  } else if (name.Value == "type") {
+    expect(1);
+    const Token text = *tokens.Next();
+    if (text.Kind != Token::Type::Text) {
+      throw ScriptError(lineNumber, "\"type\" takes a text in double quotes");
+    }
+    if (text.Value.empty()) throw ScriptError(lineNumber, "\"type\" needs at least one character");
+    step.Kind = StepKind::Type;
+    step.Keys = text.Value;
+    validKeys();
+  } else if (name.Value == "idle" || name.Value == "expect-exit") {
+    expect(0);
+    step.Kind = name.Value == "idle" ? StepKind::Idle : StepKind::ExpectExit;
+  } else if (name.Value == "wait") {
+    expect(1);
+    step.Kind = StepKind::Wait;
+    step.Seconds = ParseSeconds(word(*tokens.Next()), lineNumber);
+  } else if (name.Value == "screen") {
+    expect(1);
+    const Token screen = *tokens.Next();
+    if (screen.Kind != Token::Type::Word || !IsPlainFileName(screen.Value)) {
+      throw ScriptError(lineNumber, "screen name " + Quoted(screen.Value) +
+                                        " is not a plain file name (letters, digits, - _ .)");
+    }
+    // Refused on every system, so that a script means the same files everywhere.
+    if (IsWindowsDeviceName(screen.Value)) {
+      throw ScriptError(lineNumber, "screen name " + Quoted(screen.Value) +
+                                        " is a device on Windows (CON, PRN, AUX, NUL, COM0 to "
+                                        "COM9, LPT0 to LPT9, with any extension)");
+    }
+    step.Kind = StepKind::Screen;
+    step.Name = screen.Value;
+  } else {
+    throw ScriptError(lineNumber, "unknown step " + Quoted(name.Value));
+  }
+  return true;
 }
 
 }  // namespace
+
+ScriptReader::ScriptReader(std::string_view script) : script_(script) {
+  if (script_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;  // a byte order mark
+}
+
+std::optional<Step> ScriptReader::Next() {
+  while (pos_ < script_.size()) {
+    ++line_;
+    std::size_t lineEnd = script_.find('\n', pos_);
+    if (lineEnd == std::string_view::npos) lineEnd = script_.size();
+    std::string_view line = script_.substr(pos_, lineEnd - pos_);
+    pos_ = lineEnd + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    Step step;
+    if (ParseLine(line, line_, first_, step)) {
+      first_ = false;
+      return step;
+    }
+  }
+  return std::nullopt;
+}
+
+KeyReader::KeyReader(const Step& step)
+    : keys_(step.Keys), line_(step.Line), text_(step.Kind == StepKind::Type) {}
+
+std::optional<Key> KeyReader::Next() {
+  if (pos_ >= keys_.size()) return std::nullopt;
+  if (text_) {
+    const std::size_t start = pos_;
+    if (!DecodeUtf8(keys_, pos_)) throw ScriptError(line_, "malformed UTF-8");
+    return CharacterKey(keys_.substr(start, pos_ - start), line_);
+  }
+  Tokens tokens(keys_.substr(pos_), line_);
+  const std::optional<Token> token = tokens.Next();
+  if (!token) {
+    pos_ = keys_.size();
+    return std::nullopt;
+  }
+  pos_ += tokens.End();
+  if (token->Kind == Token::Type::Character) return CharacterKey(token->Value, line_);
+  if (token->Kind == Token::Type::Text) {
+    throw ScriptError(line_, "\"press\" takes keys; use \"type\" for a text");
+  }
+  const auto named = NamedKeys().find(token->Value);
+  if (named == NamedKeys().end()) throw ScriptError(line_, "unknown key " + Quoted(token->Value));
+  return named->second;
+}
+
+void CheckScript(std::string_view script) {
+  // Where each screen's name starts in the script, and on which line: the names themselves
+  // stay in the script.
+  struct ScreenAt {
+    std::uint32_t Offset;
+    std::uint32_t Line;
+  };
+  if (script.size() > UINT32_MAX) throw ScriptError(1, "the script is larger than 4 GB");
+  std::vector<ScreenAt> screens;
+  std::optional<ScriptError> error;
+  double waits = 0;
+  try {
+    ScriptReader reader(script);
+    while (const std::optional<Step> step = reader.Next()) {
+      if (step->Kind == StepKind::Wait) {
+        waits += step->Seconds;
+        if (!(waits <= kRunSeconds)) {
+          throw ScriptError(step->Line, "the waits come to more than the " +
+                                            std::to_string(static_cast<int>(kRunSeconds)) +
+                                            " s of virtual time a run may take");
+        }
+      } else if (step->Kind == StepKind::Screen) {
+        screens.push_back({static_cast<std::uint32_t>(step->Name.data() - script.data()),
+                           static_cast<std::uint32_t>(step->Line)});
+      }
+    }
+  } catch (const ScriptError& e) {
+    error = e;
+  }
+
+  // A name taken before, in any case: the first line where that happens, unless the script
+  // went wrong before it.
+  const auto name = [&](const ScreenAt& at) {
+    std::size_t end = at.Offset;
+    while (end < script.size() && IsNameCharacter(script[end])) ++end;
+    return script.substr(at.Offset, end - at.Offset);
+  };
+  const auto folded = [](std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return Folded(x) < Folded(y); });
+  };
+  std::sort(screens.begin(), screens.end(), [&](const ScreenAt& a, const ScreenAt& b) {
+    const std::string_view x = name(a);
+    const std::string_view y = name(b);
+    if (folded(x, y)) return true;
+    if (folded(y, x)) return false;
+    return a.Line < b.Line;
+  });
+  const ScreenAt* taken = nullptr;
+  const ScreenAt* again = nullptr;
+  for (std::size_t i = 1, head = 0; i < screens.size(); ++i) {
+    if (folded(name(screens[head]), name(screens[i]))) {
+      head = i;  // another name
+    } else if (i == head + 1 && (again == nullptr || screens[i].Line < again->Line)) {
+      taken = &screens[head];
+      again = &screens[i];
+    }
+  }
+  if (again != nullptr && (!error || static_cast<int>(again->Line) < error->Line)) {
+    const std::string_view first = name(*taken);
+    const std::string_view second = name(*again);
+    std::string reason = "screen name " + Quoted(second) + " is already taken on line " +
+                         std::to_string(taken->Line);
+    if (first != second) {
+      reason += " by " + Quoted(first) + ": Windows does not tell names apart by case";
+    }
+    throw ScriptError(static_cast<int>(again->Line), reason);
+  }
+  if (error) throw *error;
+}
+
+std::vector<Step> ParseScript(std::string_view script) {
+  CheckScript(script);
+  std::vector<Step> steps;
+  ScriptReader reader(script);
+  while (std::optional<Step> step = reader.Next()) steps.push_back(*step);
+  return steps;
+}
+
+std::vector<Key> KeysOf(const Step& step) {
+  std::vector<Key> keys;
+  for (KeyReader reader(step); std::optional<Key> key = reader.Next();) keys.push_back(*key);
+  return keys;
+}
 
 std::string Printable(std::string_view text, std::size_t characters) {
   return EscapedText(text, characters, false);
@@ -217,111 +454,6 @@ std::string Printable(std::string_view text, std::size_t characters) {
 
 std::string Quoted(std::string_view token) {
   return "\"" + EscapedText(token, kQuotedCharacters, true) + "\"";
-}
-
-std::vector<Step> ParseScript(std::string_view script) {
-  std::vector<Step> steps;
-  std::set<std::string, std::less<>> screenNames;
-  int lineNumber = 0;
-  std::size_t pos = 0;
-  if (script.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;  // a byte order mark
-  while (pos < script.size()) {
-    ++lineNumber;
-    std::size_t lineEnd = script.find('\n', pos);
-    if (lineEnd == std::string_view::npos) lineEnd = script.size();
-    std::string_view line = script.substr(pos, lineEnd - pos);
-    pos = lineEnd + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-
-    std::size_t end = 0;
-    const std::vector<Token> tokens = Tokenize(line, lineNumber, end);
-    if (tokens.empty()) continue;
-    Step step;
-    step.Line = lineNumber;
-    const std::size_t first = line.find_first_not_of(" \t");
-    step.Text = std::string(line.substr(first, end - first));
-    if (tokens[0].Kind != Token::Type::Word) {
-      throw ScriptError(lineNumber, "a line starts with the name of its step");
-    }
-    const std::string& name = tokens[0].Value;
-    const auto word = [&](std::size_t i) -> const std::string& {
-      if (tokens[i].Kind != Token::Type::Word) {
-        throw ScriptError(lineNumber, "\"" + name + "\" takes no quoted argument");
-      }
-      return tokens[i].Value;
-    };
-
-    if (name == "clock") {
-      ExpectArguments(tokens, 1, lineNumber);
-      if (!steps.empty())
-        throw ScriptError(lineNumber, "\"clock\" must come before any other step");
-      step.Kind = StepKind::Clock;
-      step.Seconds = ParseTimeOfDay(word(1), lineNumber);
-    } else if (name == "random") {
-      ExpectArguments(tokens, 1, lineNumber);
-      const auto state = ParseDigits(word(1), 8);
-      if (!state || *state > kLargestRandomState) {
-        throw ScriptError(lineNumber, "generator state " + Quoted(tokens[1].Value) +
-                                          " is not a whole number from 0 to 16777215");
-      }
-      step.Kind = StepKind::Random;
-      step.State = *state;
-    } else if (name == "press") {
-      if (tokens.size() < 2) throw ScriptError(lineNumber, "\"press\" needs at least one key");
-      step.Kind = StepKind::Press;
-      for (std::size_t i = 1; i < tokens.size(); ++i) {
-        if (tokens[i].Kind == Token::Type::Character) {
-          step.Keys.push_back(CharacterKey(tokens[i].Value, lineNumber));
-          continue;
-        }
-        if (tokens[i].Kind == Token::Type::Text) {
-          throw ScriptError(lineNumber, "\"press\" takes keys; use \"type\" for a text");
-        }
-        const auto named = NamedKeys().find(tokens[i].Value);
-        if (named == NamedKeys().end()) {
-          throw ScriptError(lineNumber, "unknown key " + Quoted(tokens[i].Value));
-        }
-        step.Keys.push_back(named->second);
-      }
-    } else if (name == "type") {
-      ExpectArguments(tokens, 1, lineNumber);
-      if (tokens[1].Kind != Token::Type::Text) {
-        throw ScriptError(lineNumber, "\"type\" takes a text in double quotes");
-      }
-      const std::string& text = tokens[1].Value;
-      if (text.empty()) throw ScriptError(lineNumber, "\"type\" needs at least one character");
-      step.Kind = StepKind::Type;
-      for (std::size_t at = 0; at < text.size();) {
-        const std::size_t start = at;
-        if (!DecodeUtf8(text, at)) throw ScriptError(lineNumber, "malformed UTF-8");
-        step.Keys.push_back(
-            CharacterKey(std::string_view(text).substr(start, at - start), lineNumber));
-      }
-    } else if (name == "idle" || name == "expect-exit") {
-      ExpectArguments(tokens, 0, lineNumber);
-      step.Kind = name == "idle" ? StepKind::Idle : StepKind::ExpectExit;
-    } else if (name == "wait") {
-      ExpectArguments(tokens, 1, lineNumber);
-      step.Kind = StepKind::Wait;
-      step.Seconds = ParseSeconds(word(1), lineNumber);
-    } else if (name == "screen") {
-      ExpectArguments(tokens, 1, lineNumber);
-      const std::string& screenName = tokens[1].Value;
-      if (tokens[1].Kind != Token::Type::Word || !IsPlainFileName(screenName)) {
-        throw ScriptError(lineNumber, "screen name " + Quoted(screenName) +
-                                          " is not a plain file name (letters, digits, - _ .)");
-      }
-      if (!screenNames.insert(screenName).second) {
-        throw ScriptError(lineNumber, "screen name " + Quoted(screenName) + " is already taken");
-      }
-      step.Kind = StepKind::Screen;
-      step.Name = screenName;
-    } else {
-      throw ScriptError(lineNumber, "unknown step " + Quoted(name));
-    }
-    steps.push_back(std::move(step));
-  }
-  return steps;
 }
 
 }  // namespace ballistics::runner

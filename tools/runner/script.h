@@ -1,9 +1,12 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The steps of a runner script, as parsed from its text (see runner.h for the language).
+// The steps of a runner script, as read from its text (see runner.h for the language). The
+// steps are read one at a time and point into the script's text, so that reading a script
+// takes no memory per step.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,16 +16,20 @@
 
 namespace ballistics::runner {
 
+// The most virtual time a run may take, its waits and the program's own time together: an
+// hour of the busiest screen (the menu's screen saver) takes the runner about two seconds.
+constexpr double kRunSeconds = 3600;
+
 enum class StepKind { Clock, Random, Press, Type, Idle, Wait, Screen, ExpectExit };
 
 struct Step {
   int Line = 0;
-  std::string Text;  // the step as written (the log shows it through Printable)
+  std::string_view Text;  // the step as written (the log shows it through Printable)
   StepKind Kind = StepKind::Idle;
-  std::vector<Key> Keys;    // Press (also `type`)
+  std::string_view Keys;    // Press: its keys as written; Type: the text within the quotes
   double Seconds = 0;       // Clock: time of day; Wait: how long
   std::uint32_t State = 0;  // Random
-  std::string Name;         // Screen
+  std::string_view Name;    // Screen
 };
 
 // A malformed script: the 1-based line and what is wrong with it. what() is
@@ -34,8 +41,42 @@ class ScriptError : public std::runtime_error {
   std::string Reason;
 };
 
-// Throws ScriptError at the first malformed line.
+// Reads the steps of a script one at a time. Step's views point into `script`.
+class ScriptReader {
+ public:
+  explicit ScriptReader(std::string_view script);
+  // The next step; nullopt after the last. Throws ScriptError at a malformed line (see
+  // CheckScript for what only the whole script shows).
+  std::optional<Step> Next();
+
+ private:
+  std::string_view script_;
+  std::size_t pos_ = 0;
+  int line_ = 0;
+  bool first_ = true;
+};
+
+// The keys of a press or type step, one at a time.
+class KeyReader {
+ public:
+  explicit KeyReader(const Step& step);
+  std::optional<Key> Next();  // nullopt after the last; throws ScriptError at a bad key
+
+ private:
+  std::string_view keys_;
+  std::size_t pos_ = 0;
+  int line_;
+  bool text_;
+};
+
+// Checks a whole script: every line, the screen names against each other (names that
+// differ only in case are one file on Windows) and the waits against kRunSeconds. Throws
+// ScriptError at the first line at fault. It keeps 8 bytes per `screen` step.
+void CheckScript(std::string_view script);
+
+// Every step of a checked script (for tests and the fuzzer; the runner reads them as it goes).
 std::vector<Step> ParseScript(std::string_view script);
+std::vector<Key> KeysOf(const Step& step);
 
 // `text` fit to be shown on one line of a terminal: at most `characters` characters of it,
 // then "…" when there is more; control characters, NUL and bytes that are no UTF-8 as

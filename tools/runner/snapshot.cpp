@@ -54,18 +54,50 @@ std::string SaidText(const Snapshot& snapshot) {
   return text;
 }
 
-void WritePng(const Snapshot& snapshot, const std::filesystem::path& path) {
+namespace {
+
+std::string PictureProblem(const Snapshot& snapshot) {
   if (snapshot.Width <= 0 || snapshot.Height <= 0 ||
       snapshot.Pixels.size() != static_cast<std::size_t>(snapshot.Width) * snapshot.Height) {
-    throw std::runtime_error("a snapshot without a picture cannot be written");
+    return "a snapshot without a picture cannot be written";
   }
-  for (const std::uint8_t index : snapshot.Pixels) {
-    if (index >= kPalette.size()) throw std::runtime_error("a pixel lies outside the palette");
+  static_assert(kPalette.size() == 16);
+  std::uint8_t bits = 0;  // below 16 exactly when every index is
+  for (const std::uint8_t index : snapshot.Pixels) bits |= index;
+  if (bits >= kPalette.size()) return "a pixel lies outside the palette";
+  return {};
+}
+
+}  // namespace
+
+bool WritePng(const Snapshot& snapshot, std::FILE* file) {
+  return PictureProblem(snapshot).empty() &&
+         png::Write(file, {snapshot.Width, snapshot.Height, true, snapshot.Pixels});
+}
+
+void WritePng(const Snapshot& snapshot, const std::filesystem::path& path) {
+  if (const std::string problem = PictureProblem(snapshot); !problem.empty()) {
+    throw std::runtime_error(problem);
   }
-  const png::Image image{snapshot.Width, snapshot.Height, true, snapshot.Pixels};
   const std::string error = ReplaceFile(path.parent_path(), path.filename().string(),
-                                        [&](std::FILE* file) { return png::Write(file, image); });
+                                        [&](std::FILE* file) { return WritePng(snapshot, file); });
   if (!error.empty()) throw std::runtime_error(error);
+}
+
+std::string WriteSnapshot(const Snapshot& snapshot, const std::filesystem::path& folder,
+                          const std::string& name) {
+  if (std::string problem = PictureProblem(snapshot); !problem.empty()) return problem;
+  const std::string text = SnapshotText(snapshot);
+  const std::string said = SaidText(snapshot);
+  const auto writes = [](const std::string& bytes) {
+    return [&bytes](std::FILE* file) {
+      return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    };
+  };
+  return ReplaceFiles(folder,
+                      {{name + ".png", [&](std::FILE* file) { return WritePng(snapshot, file); }},
+                       {name + ".txt", writes(text)},
+                       {name + ".said", writes(said)}});
 }
 
 std::optional<Snapshot> ReadPng(const std::filesystem::path& path) {

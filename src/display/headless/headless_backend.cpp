@@ -20,7 +20,7 @@ double HeadlessBackend::TimeOfDay() { return std::fmod(startTimeOfDay_ + now_, k
 
 bool HeadlessBackend::Idle() const {
   return inWait_ && (request_.Kind == WaitKind::KeyPress || request_.Kind == WaitKind::IdlePoll) &&
-         arriving_.empty();
+         !PressPending();
 }
 
 bool HeadlessBackend::WaitsForUser() const { return Idle() && request_.ForUser; }
@@ -30,6 +30,7 @@ void HeadlessBackend::Deliver(KeyboardQueue& keys) {
     keys.Press(arriving_.front());
     arriving_.pop_front();
   }
+  for (; keylessPresses_ != 0; --keylessPresses_) keys.Press(Key{});
 }
 
 void HeadlessBackend::Wait(const WaitRequest& request, const Picture& picture,

@@ -56,8 +56,16 @@ class HeadlessBackend : public Backend {
 
   // A key press at the current virtual time; it reaches the keyboard queue before the
   // current (or next) wait returns. An empty key is a press that yields no key (Shift).
-  void Press(const Key& key) { arriving_.push_back(key); }
-  bool PressPending() const { return !arriving_.empty(); }
+  // The queue takes at most its capacity of the keys arriving at once; the keys after those
+  // are counted as presses and not kept, so that a script's long `press` costs no memory a key.
+  void Press(Key key) {
+    if (key.Empty() || arriving_.size() == KeyboardQueue::kCapacity) {
+      ++keylessPresses_;
+    } else {
+      arriving_.push_back(key);
+    }
+  }
+  bool PressPending() const { return !arriving_.empty() || keylessPresses_ != 0; }
 
   // While the driver is consulted: the kind of wait the program is in and its deadline.
   bool InWait() const { return inWait_; }
@@ -81,6 +89,7 @@ class HeadlessBackend : public Backend {
   double startTimeOfDay_;
   double now_ = 0;
   std::deque<Key> arriving_;
+  std::uint64_t keylessPresses_ = 0;  // presses arriving with them that yield no key
   bool inWait_ = false;
   const KeyboardQueue* queue_ = nullptr;
   WaitRequest request_;

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "display/sdl/sdl_layout.h"
+#include "display/layout.h"
 
 namespace ballistics::sdl {
 

@@ -92,7 +92,8 @@ struct TraceFile {
 }  // namespace
 
 struct SdlBackend::Window {
-  explicit Window(SdlBackend& owner) : owner_(owner) {
+  Window(SdlBackend& owner, const IconPicture& icon)
+      : owner_(owner), presenter_(PathFromEnvironment(), trace_.File, icon) {
     SDL_StartTextInput();
     sdl::SetStopEventsOpen(true);
   }
@@ -127,7 +128,7 @@ struct SdlBackend::Window {
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   SdlSession session_;
   TraceFile trace_{start_};
-  sdl::Presenter presenter_{PathFromEnvironment(), trace_.File};
+  sdl::Presenter presenter_;
   sdl::KeyTranslator translator_;
   std::vector<Key> presses_;
   KeyboardQueue* keys_ = nullptr;
@@ -244,7 +245,7 @@ void SdlBackend::Window::Deliver() {
   presses_.clear();
 }
 
-SdlBackend::SdlBackend() : window_(std::make_unique<Window>(*this)) {}
+SdlBackend::SdlBackend(const IconPicture& icon) : window_(std::make_unique<Window>(*this, icon)) {}
 
 SdlBackend::~SdlBackend() = default;
 

@@ -19,8 +19,9 @@ class WindowError : public std::runtime_error {
 
 class SdlBackend : public Backend {
  public:
-  // Opens the window titled "Баллистика". Throws WindowError.
-  SdlBackend();
+  // Opens the window titled "Баллистика", with `icon` as its icon (none: the system's).
+  // Throws WindowError.
+  explicit SdlBackend(const IconPicture& icon = {});
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "display/cp866.h"
+#include "display/scan_codes.h"
 
 namespace ballistics::sdl {
 
@@ -14,11 +15,8 @@ namespace {
 // The PC scan code of a letter key (by its place on the keyboard), which is what Alt with
 // that letter gives; 0 for other keys.
 std::uint8_t LetterScanCode(SDL_Scancode scancode) {
-  // A..Z
-  static constexpr std::uint8_t kCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                              49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
   if (scancode < SDL_SCANCODE_A || scancode > SDL_SCANCODE_Z) return 0;
-  return kCodes[scancode - SDL_SCANCODE_A];
+  return kLetterScanCodes[scancode - SDL_SCANCODE_A];
 }
 
 }  // namespace

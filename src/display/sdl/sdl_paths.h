@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "display/frame_schedule.h"
 #include "display/picture.h"
 
 namespace ballistics::sdl {
@@ -36,33 +37,6 @@ std::unique_ptr<PresentPath> MakeRendererPath(SDL_Window* window, bool requireHa
 // The window surface of `window`, scaled by the program, with no OpenGL context; nothing
 // when the window has no surface of four bytes a pixel.
 std::unique_ptr<PresentPath> MakeSurfacePath(SDL_Window* window);
-
-// The indices of `picture` as Render gives them: the surface itself in GraphicsMode, the
-// cells rendered into `scratch` in TextMode.
-inline const std::uint8_t* PictureIndices(const Picture& picture,
-                                          std::vector<std::uint8_t>& scratch) {
-  if (picture.Mode == GraphicsMode) return picture.Pixels.data();
-  picture.Render(scratch);
-  return scratch.data();
-}
-
-// Calls `band(top, bottom)` for each run of picture rows to present: all of them when
-// `whole`, else the rows changed after `since`.
-template <class Band>
-void ForEachChangedBand(const Picture& picture, bool whole, std::uint64_t since, Band band) {
-  const int height = picture.Height();
-  if (whole) {
-    band(0, height - 1);
-    return;
-  }
-  for (int y = 0; y < height; ++y) {
-    if (!picture.RowChangedSince(y, since)) continue;
-    int bottom = y;
-    while (bottom + 1 < height && picture.RowChangedSince(bottom + 1, since)) ++bottom;
-    band(y, bottom);
-    y = bottom;
-  }
-}
 
 // Whether the system's Direct3D draws on the processor: on Windows the default adapter is
 // the basic render driver (WARP); under wine, Direct3D goes to an OpenGL that can only be a

@@ -4,9 +4,9 @@
 
 #include <limits>
 
+#include "display/layout.h"
 #include "display/sdl/sdl_backend.h"
 #include "display/sdl/sdl_icon.h"
-#include "display/sdl/sdl_layout.h"
 #include "display/sdl/sdl_video.h"
 
 namespace ballistics::sdl {
@@ -18,15 +18,11 @@ constexpr double kDefaultRefreshHz = 60;
 // Room kept for the title bar and frame when the starting scale is chosen.
 constexpr int kDecorationAllowance = 40;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-// A frame may follow the one before an eighth of a refresh early (2 ms at 60 Hz): an
-// animation that pauses a little less than a refresh, as the title's rings do (15 ms), then
-// shows each frame as it is drawn instead of waking once more to show it 1.7 ms later.
-constexpr double kEarlyFrameShare = 0.125;
 
 }  // namespace
 
-Presenter::Presenter(PathChoice choice, std::FILE* trace)
-    : trace_(trace), refreshPeriod_(1.0 / kDefaultRefreshHz), lastPresent_(-kInfinity) {
+Presenter::Presenter(PathChoice choice, std::FILE* trace, const IconPicture& icon) : trace_(trace) {
+  schedule_.SetPeriod(1.0 / kDefaultRefreshHz);
   int scale = 1;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
@@ -36,7 +32,7 @@ Presenter::Presenter(PathChoice choice, std::FILE* trace)
                              kFrameWidth * scale, kFrameHeight * scale,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) throw WindowError(SdlError());
-  SetWindowIcon(window_);
+  SetWindowIcon(window_, icon);
   SDL_SetWindowMinimumSize(window_, kFrameWidth / 4, kFrameHeight / 4);
   try {
     ChoosePath(choice);
@@ -80,7 +76,7 @@ void Presenter::ReadRefreshRate() {
   const int index = SDL_GetWindowDisplayIndex(window_);
   const bool known =
       index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0;
-  refreshPeriod_ = 1.0 / (known ? mode.refresh_rate : kDefaultRefreshHz);
+  schedule_.SetPeriod(1.0 / (known ? mode.refresh_rate : kDefaultRefreshHz));
 }
 
 void Presenter::ToggleFullscreen() {
@@ -88,50 +84,42 @@ void Presenter::ToggleFullscreen() {
                     SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   FollowRealWindowSize(window_);
-  redraw_ = true;
+  schedule_.RedrawAll();
 }
 
 void Presenter::Handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) ReadRefreshRate();
-      redraw_ = true;
+      schedule_.RedrawAll();
       break;
     case SDL_RENDER_DEVICE_RESET:
       path_->Handle(event);
-      redraw_ = true;
+      schedule_.RedrawAll();
       break;
     case SDL_RENDER_TARGETS_RESET:
-      redraw_ = true;
+      schedule_.RedrawAll();
       break;
     default:
       break;
   }
 }
 
-double Presenter::PendingFrameTime() const { return framePending_ ? NextFrameTime() : kInfinity; }
-
-double Presenter::NextFrameTime() const {
-  return lastPresent_ + refreshPeriod_ * (1 - kEarlyFrameShare);
+double Presenter::PendingFrameTime() const {
+  return framePending_ ? schedule_.NextFrameTime() : kInfinity;
 }
 
 void Presenter::ShowIfDue(const Picture& picture, double now) {
-  framePending_ =
-      redraw_ || !shownAny_ || picture.Version != shownVersion_ || picture.Mode != shownMode_;
-  if (!framePending_) return;
-  if (now < NextFrameTime()) return;  // about one frame per refresh at most
-  const bool whole = redraw_ || !shownAny_ || picture.Mode != shownMode_;
-  const std::vector<SDL_Rect>& presented = path_->Present(picture, whole, shownVersion_);
+  framePending_ = schedule_.Pending(picture);
+  if (!schedule_.Due(picture, now)) return;  // about one frame per refresh at most
+  const std::vector<SDL_Rect>& presented =
+      path_->Present(picture, schedule_.Whole(picture), schedule_.ShownVersion());
   if (trace_ != nullptr) {
     for (const SDL_Rect& rect : presented) {
       std::fprintf(trace_, "%.6f %d %d %d %d\n", now, rect.x, rect.y, rect.w, rect.h);
     }
   }
-  lastPresent_ = now;
-  shownAny_ = true;
-  shownVersion_ = picture.Version;
-  shownMode_ = picture.Mode;
-  redraw_ = false;
+  schedule_.Shown(picture, now);
   framePending_ = false;
 }
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window and what it shows: the colour-index picture turned into colours only here and
-// scaled crisply into a 4:3 frame (sdl_layout.h), at most one frame per display refresh,
+// scaled crisply into a 4:3 frame (display/layout.h), at most one frame per display refresh,
 // through SDL's accelerated renderer where there is a GPU and the window's own surface where
 // there is none (sdl_paths.h). Only the rows that changed since the last frame are
 // presented, except after a new mode, a resize, an expose or a fullscreen switch.
@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "display/backend.h"
+#include "display/frame_schedule.h"
 #include "display/picture.h"
 #include "display/sdl/sdl_paths.h"
 
@@ -26,8 +28,9 @@ class Presenter {
   // Opens the window titled "Баллистика" at the largest whole scale the screen holds, black
   // until the program draws. SDL's video must be open. With `trace`, each presentation is
   // written to it as "<seconds> <x> <y> <width> <height>" lines, one per window rectangle.
-  // Throws WindowError.
-  explicit Presenter(PathChoice choice = PathChoice::ByMachine, std::FILE* trace = nullptr);
+  // The window takes `icon` as its icon. Throws WindowError.
+  explicit Presenter(PathChoice choice = PathChoice::ByMachine, std::FILE* trace = nullptr,
+                     const IconPicture& icon = {});
   ~Presenter();
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
@@ -46,18 +49,12 @@ class Presenter {
  private:
   void ChoosePath(PathChoice choice);
   void ReadRefreshRate();
-  double NextFrameTime() const;
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<PresentPath> path_;
   std::FILE* trace_ = nullptr;
 
-  double refreshPeriod_ = 0;
-  double lastPresent_ = 0;
-  bool shownAny_ = false;
-  std::uint64_t shownVersion_ = 0;
-  DisplayMode shownMode_ = TextMode;
-  bool redraw_ = true;
+  FrameSchedule schedule_;  // paced by the display's refresh
   bool framePending_ = false;
 };
 

@@ -8,8 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "display/layout.h"
+#include "display/pixels.h"
 #include "display/sdl/sdl_backend.h"
-#include "display/sdl/sdl_layout.h"
 #include "display/sdl/sdl_paths.h"
 #include "display/sdl/sdl_video.h"
 
@@ -118,8 +119,8 @@ bool RendererPath::Upload(const std::uint8_t* indices, int top, int bottom) {
   for (int y = top; y <= bottom; ++y) {
     auto* row =
         reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + (y - top) * pitch);
-    const std::uint8_t* source = indices + static_cast<std::size_t>(y) * kSurfaceWidth;
-    for (int x = 0; x < kSurfaceWidth; ++x) row[x] = 0xFF000000u | kPalette[source[x] & 15];
+    ToPixels(indices + static_cast<std::size_t>(y) * kSurfaceWidth, kSurfaceWidth, kArgbPalette,
+             row);
   }
   SDL_UnlockTexture(frame_);
   return true;
@@ -145,14 +146,12 @@ const std::vector<SDL_Rect>& RendererPath::Present(const Picture& picture, bool 
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
 
-  int across = PrescaleFactor(rect.Width, kSurfaceWidth);
-  int down = PrescaleFactor(rect.Height, height);
-  if (maxTextureWidth_ > 0)
-    across = std::max(1, std::min(across, maxTextureWidth_ / kSurfaceWidth));
-  if (maxTextureHeight_ > 0) down = std::max(1, std::min(down, maxTextureHeight_ / height));
-  const bool exact = rect.Width == kSurfaceWidth * across && rect.Height == height * down;
+  const Enlargement enlargement =
+      EnlargementFor(rect, kSurfaceWidth, height, maxTextureWidth_, maxTextureHeight_);
   SDL_Texture* prescaled =
-      exact || !canPrescale_ ? nullptr : Prescaled(kSurfaceWidth * across, height * down);
+      enlargement.Whole || !canPrescale_
+          ? nullptr
+          : Prescaled(kSurfaceWidth * enlargement.Across, height * enlargement.Down);
   if (prescaled != nullptr && SDL_SetRenderTarget(renderer_, prescaled) == 0) {
     // Nearest neighbour up to a whole multiple, then a smooth reduction to the frame.
     SDL_RenderCopy(renderer_, frame_, &area, nullptr);

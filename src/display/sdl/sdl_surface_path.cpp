@@ -6,8 +6,8 @@
 // handed to the window system. No renderer and no OpenGL context are made.
 #include <algorithm>
 
+#include "display/layout.h"
 #include "display/sdl/frame_scaler.h"
-#include "display/sdl/sdl_layout.h"
 #include "display/sdl/sdl_paths.h"
 
 namespace ballistics::sdl {

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The browser backend. The index buffer is turned into colours only here, and shown at most
-// once per animation frame; the pauses are kept against their deadlines with the page's timers
-// (which are clamped to about 4 ms) for the bulk and short yields for the rest.
+// The browser backend. The index buffer is turned into colours only here, the rows a drawing
+// changed alone, and shown at most once per animation frame. A pause sleeps on one of the
+// page's timers to its deadline; only the last part of a millisecond is spent in a yield.
 #include "display/web/web_backend.h"
 
 #include <emscripten.h>
@@ -14,13 +14,16 @@
 
 #include "display/cp866.h"
 #include "display/keys.h"
+#include "display/layout.h"
+#include "display/pixels.h"
 
 extern "C" {
+void web_start(const void* pixels);
 void web_sleep(double ms, int onKey, int onFrame);
 int web_take_press();
 int web_frame_ready();
 void web_ask_frame();
-void web_present(const void* pixels, int height);
+void web_present(int height, int top, int bottom);
 double web_time_of_day();
 void web_end(const char* message, int isError);
 void web_describe(const char* text, int length);
@@ -29,26 +32,50 @@ void web_text(const char* text, int length);
 void web_test_state(int idle, double version, double shownVersion, double presses, double waits);
 void web_test_key(int first, int second, int length);
 #endif
+
+// The page's layout: where the picture of `pictureHeight` rows stands in an area of `width` x
+// `height` device pixels, and how the canvas enlarges it, its backing at most `maxBacking`
+// pixels on a side. Gives the frame's width and height, the canvas's enlargement across and
+// down (1 x 1 when the frame is a whole multiple, which the browser then enlarges itself) and
+// whether it is one.
+EMSCRIPTEN_KEEPALIVE const int* web_layout(int width, int height, int pictureHeight,
+                                           int maxBacking) {
+  using namespace ballistics;
+  static int result[5];
+  const PresentRect rect = FitPicture(width, height);
+  const Enlargement enlargement =
+      EnlargementFor(rect, kSurfaceWidth, pictureHeight, maxBacking, maxBacking);
+  result[0] = rect.Width;
+  result[1] = rect.Height;
+  result[2] = enlargement.Whole ? 1 : enlargement.Across;
+  result[3] = enlargement.Whole ? 1 : enlargement.Down;
+  result[4] = enlargement.Whole ? 1 : 0;
+  return result;
+}
 }
 
 namespace ballistics {
 
 namespace {
 
-// The page's timers fire this late or later; a shorter rest of a pause is spent in yields.
-constexpr double kTimerClamp = 0.004;
+// The page's timers count whole milliseconds; a rest of a pause shorter than one is a yield.
+constexpr double kTimerStep = 0.001;
 // The program never keeps the page from drawing or taking keys for longer than about a frame.
 constexpr double kLongestBusyStretch = 1.0 / 60;
+// A pause longer than this wakes at the next animation frame to show a picture that waits;
+// a shorter one shows it when it ends.
+constexpr double kFramePeriod = 1.0 / 60;
 
 // The kinds of press the page hands over (the third, 0, is a press that yields no key).
 constexpr int kPressCharacter = 1;
 constexpr int kPressScanCode = 2;
 
-std::uint32_t Rgba(std::uint32_t rgb) {  // ImageData's byte order: R, G, B, A
-  return 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
-}
-
 }  // namespace
+
+WebBackend::WebBackend()
+    : pixels_(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight, kRgbaBytePalette[0]) {
+  web_start(pixels_.data());
+}
 
 double WebBackend::Now() { return emscripten_get_now() / 1000.0; }
 
@@ -85,30 +112,32 @@ void WebBackend::Drain(KeyboardQueue& keys) {
 }
 
 void WebBackend::ShowIfDue(const Picture& picture) {
-  framePending_ = !shownAny_ || picture.Version != shownVersion_ || picture.Mode != shownMode_;
+  framePending_ = schedule_.Pending(picture);
   if (!framePending_) return;
   if (web_frame_ready() == 0) {
     web_ask_frame();
     return;
   }
   const int height = picture.Height();
-  picture.Render(indices_);
-  rgba_.resize(static_cast<std::size_t>(kSurfaceWidth) * height);
-  for (std::size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = Rgba(kPalette[indices_[i] & 15]);
-  web_present(rgba_.data(), height);
+  const std::uint8_t* indices = PictureIndices(picture, indices_);
+  ForEachChangedBand(
+      picture, schedule_.Whole(picture), schedule_.ShownVersion(), [&](int top, int bottom) {
+        const auto from = static_cast<std::size_t>(top) * kSurfaceWidth;
+        ToPixels(indices + from, static_cast<std::size_t>(bottom - top + 1) * kSurfaceWidth,
+                 kRgbaBytePalette, pixels_.data() + from);
+        web_present(height, top, bottom);
+      });
   ShowText(picture);
-  shownAny_ = true;
-  shownVersion_ = picture.Version;
-  shownMode_ = picture.Mode;
+  schedule_.Shown(picture, Now());
   framePending_ = false;
 }
 
 // Lets the page run: for `seconds` (0: a yield of its own, without the timers' clamp;
 // infinite: until woken), ending early at a key press when `onKey`, and at the next
-// animation frame while a picture waits to be shown.
-void WebBackend::Sleep(double seconds, bool onKey) {
-  const double ms = std::isinf(seconds) ? -1.0 : std::max(0.0, std::floor(seconds * 1000.0));
-  web_sleep(ms, onKey ? 1 : 0, framePending_ ? 1 : 0);
+// animation frame when `onFrame`.
+void WebBackend::Sleep(double seconds, bool onKey, bool onFrame) {
+  const double ms = std::isinf(seconds) ? -1.0 : std::max(0.0, std::ceil(seconds * 1000.0));
+  web_sleep(ms, onKey ? 1 : 0, onFrame ? 1 : 0);
   lastYield_ = Now();
 }
 
@@ -122,24 +151,26 @@ void WebBackend::Wait(const WaitRequest& request, const Picture& picture, Keyboa
   const double now = Now();
   switch (request.Kind) {
     case WaitKind::Poll:
-      if (now - lastYield_ > kLongestBusyStretch) Sleep(0, false);
+      if (now - lastYield_ > kLongestBusyStretch) Sleep(0, false, false);
       break;
     case WaitKind::IdlePoll:
       // At least a millisecond: a shorter rest would be a bare yield, and the loop would spin.
-      Sleep(std::max(0.001, deadline - now), true);
+      Sleep(std::max(kTimerStep, deadline - now), true, framePending_);
       break;
     case WaitKind::Pause: {
       const double remaining = deadline - now;
-      if (remaining > kTimerClamp) {
-        // Woken a clamp early, so that a timer firing late seldom overshoots the deadline.
-        Sleep(remaining - kTimerClamp, false);
+      if (remaining >= kTimerStep) {
+        // The timer ends it at or a little after its deadline, which the next pause makes up.
+        Sleep(remaining, false, framePending_ && remaining > kFramePeriod);
       } else if (remaining > 0 || now - lastYield_ > kLongestBusyStretch) {
-        Sleep(0, false);
+        Sleep(0, false, false);
       }
       break;
     }
     case WaitKind::KeyPress:
-      if (keys.Presses() == pressesAtStart && now < deadline) Sleep(deadline - now, true);
+      if (keys.Presses() == pressesAtStart && now < deadline) {
+        Sleep(deadline - now, true, framePending_);
+      }
       break;
   }
   Drain(keys);
@@ -181,7 +212,7 @@ void WebBackend::Publish(const WaitRequest& request, const Picture& picture,
                          const KeyboardQueue& keys) {
 #if defined(BALLISTICS_WEB_TEST)
   web_test_state(request.ForUser ? 1 : 0, static_cast<double>(picture.Version),
-                 static_cast<double>(shownVersion_), static_cast<double>(keys.Presses()),
+                 static_cast<double>(schedule_.ShownVersion()), static_cast<double>(keys.Presses()),
                  static_cast<double>(waits_));
 #else
   (void)request;

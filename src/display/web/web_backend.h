@@ -10,11 +10,15 @@
 #include <vector>
 
 #include "display/backend.h"
+#include "display/frame_schedule.h"
 
 namespace ballistics {
 
 class WebBackend : public Backend {
  public:
+  // Sets up the page around the program: the canvas, the keyboard, the key strip.
+  WebBackend();
+
   double Now() override;
   double TimeOfDay() override;
   void Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) override;
@@ -27,16 +31,16 @@ class WebBackend : public Backend {
  private:
   void Drain(KeyboardQueue& keys);
   void ShowIfDue(const Picture& picture);
-  void Sleep(double seconds, bool onKey);
+  void Sleep(double seconds, bool onKey, bool onFrame);
   void Publish(const WaitRequest& request, const Picture& picture, const KeyboardQueue& keys);
   // Gives the page the text grid as it is shown, for the screen reader's own reading keys.
   void ShowText(const Picture& picture);
 
   std::vector<std::uint8_t> indices_;
-  std::vector<std::uint32_t> rgba_;
-  bool shownAny_ = false;
-  std::uint64_t shownVersion_ = 0;
-  DisplayMode shownMode_ = TextMode;
+  // The picture as the canvas takes it (the bytes R, G, B, A), kept whole, so that the page
+  // can draw it again at a new size without the program.
+  std::vector<std::uint32_t> pixels_;
+  FrameSchedule schedule_;  // paced by the page's animation frames
   bool framePending_ = false;
   double lastYield_ = 0;
   std::uint64_t waits_ = 0;

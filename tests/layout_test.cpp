@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Where the window shows the picture, for the window and screen sizes that matter.
-#include <gtest/gtest.h>
+// Where the window and the page show the picture, for the window and screen sizes that matter.
+#include "display/layout.h"
 
-#include "display/sdl/sdl_layout.h"
+#include <gtest/gtest.h>
 
 namespace ballistics {
 namespace {
@@ -13,7 +13,7 @@ struct FitCase {
   PresentRect Expected;
 };
 
-TEST(WindowLayout, PictureIsCentredWholeScaledWhereTheWindowAllowsElseSharpToTheFullFrame) {
+TEST(Layout, PictureIsCentredWholeScaledWhereTheWindowAllowsElseSharpToTheFullFrame) {
   const FitCase cases[] = {
       {640, 480, {0, 0, 640, 480}},
       {1280, 960, {0, 0, 1280, 960}},
@@ -35,7 +35,7 @@ TEST(WindowLayout, PictureIsCentredWholeScaledWhereTheWindowAllowsElseSharpToThe
   }
 }
 
-TEST(WindowLayout, PrescaleCoversEveryTargetPixelWithWholeSourcePixels) {
+TEST(Layout, PrescaleCoversEveryTargetPixelWithWholeSourcePixels) {
   EXPECT_EQ(PrescaleFactor(960, 400), 3);  // text screen at 2x: 2.4 rows per row
   EXPECT_EQ(PrescaleFactor(768, 400), 2);  // 1.92
   EXPECT_EQ(PrescaleFactor(1024, 640), 2);
@@ -44,12 +44,40 @@ TEST(WindowLayout, PrescaleCoversEveryTargetPixelWithWholeSourcePixels) {
   EXPECT_EQ(PrescaleFactor(375, 480), 1);  // reduced: smoothing only
 }
 
-TEST(WindowLayout, StartingScaleIsTheLargestWholeOneThatFitsAtLeastOne) {
+TEST(Layout, StartingScaleIsTheLargestWholeOneThatFitsAtLeastOne) {
   EXPECT_EQ(WholeScaleWithin(1366, 728), 1);
   EXPECT_EQ(WholeScaleWithin(1920, 1040), 2);
   EXPECT_EQ(WholeScaleWithin(2560, 1400), 2);
   EXPECT_EQ(WholeScaleWithin(3840, 2120), 4);
   EXPECT_EQ(WholeScaleWithin(600, 400), 1);
+}
+
+struct EnlargementCase {
+  PresentRect Rect;
+  int SourceHeight;
+  int MaxSide;  // 0: no limit
+  Enlargement Expected;
+};
+
+TEST(Layout, WholeMultiplesAreEnlargedAloneElseFirstByWholeFactorsWithinTheLimit) {
+  const EnlargementCase cases[] = {
+      {{0, 0, 640, 480}, 480, 0, {1, 1, true}},
+      {{0, 0, 1280, 960}, 480, 0, {2, 2, true}},
+      {{0, 0, 1280, 960}, 400, 0, {2, 3, false}},  // the text screen in a 2x frame
+      {{0, 0, 640, 480}, 400, 0, {1, 2, false}},
+      {{0, 0, 1024, 768}, 480, 0, {2, 2, false}},
+      {{0, 0, 933, 700}, 480, 0, {2, 2, false}},
+      {{0, 0, 500, 375}, 480, 0, {1, 1, false}},  // reduced: smoothing only
+      {{0, 0, 7000, 5250}, 480, 0, {11, 11, false}},
+      {{0, 0, 7000, 5250}, 480, 4096, {6, 8, false}},   // within the limit
+      {{0, 0, 7680, 5760}, 480, 4096, {12, 12, true}},  // a whole multiple needs no backing
+  };
+  for (const EnlargementCase& c : cases) {
+    const Enlargement e = EnlargementFor(c.Rect, 640, c.SourceHeight, c.MaxSide, c.MaxSide);
+    EXPECT_EQ(e.Across, c.Expected.Across) << c.Rect.Width << "x" << c.Rect.Height;
+    EXPECT_EQ(e.Down, c.Expected.Down) << c.Rect.Width << "x" << c.Rect.Height;
+    EXPECT_EQ(e.Whole, c.Expected.Whole) << c.Rect.Width << "x" << c.Rect.Height;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "display/icon.h"
+#include "scene/icon.h"
+
+#include <cstddef>
+
+#include "scene/scene.h"
 
 namespace ballistics {
 
@@ -20,40 +24,41 @@ class StillBackend : public Backend {
 void DrawIcon(Display& display) {
   display.SetMode(GraphicsMode);
   // Sky, the ground line and the ground.
-  display.FillBox(0, 0, kIconSize - 1, kIconSize - 1, 9);
+  display.FillBox(0, 0, kIconSize - 1, kIconSize - 1, kSkyColour);
   display.DrawLine(0, 52, kIconSize - 1, 52, 3);
   display.FillBox(0, 53, kIconSize - 1, kIconSize - 1, 2);
 
   // The house, apex at (44, 32): yellow outline and roof, brown walls on the ground line.
   display.SetPixel(44, 32, 14);
-  display.DrawShape("f7l14r12d13l10u13l2e7");
+  display.DrawShape(kHouseShape);
   display.FloodFill(44, 34, 14, 14);
   display.FloodFill(44, 42, 6, 14);
 
   // The level plane, reference point (6, 10): grey body, red wing.
   display.SetPixel(6, 10, 7);
-  display.DrawShape("r5f4r6e2r1e1r2f1r1f2r3f2d2g2l19h10r6f4r18");
+  display.DrawShape(kLevelPlaneShape);
   display.FloodFill(7, 11, 7, 7);
   display.SetPixel(15, 17, 4);
-  display.DrawShape("e1r10f1nl12g1l10");
+  display.DrawShape(kLevelWingShape);
 
   // The bomb falling towards the house.
   display.DrawCircle(40, 25, 2, 4);
   display.FloodFill(40, 25, 4, 4);
 }
 
-std::vector<std::uint8_t> IconPixels() {
+IconPicture DrawIcon() {
   StillBackend backend;
   Display display(backend);
   DrawIcon(display);
   const Picture& picture = display.CurrentPicture();
-  std::vector<std::uint8_t> pixels;
-  pixels.reserve(static_cast<std::size_t>(kIconSize) * kIconSize);
+  IconPicture icon;
+  icon.Size = kIconSize;
+  icon.Pixels.reserve(static_cast<std::size_t>(kIconSize) * kIconSize);
   for (int y = 0; y < kIconSize; ++y) {
     const auto row = picture.Pixels.begin() + static_cast<std::ptrdiff_t>(y) * kSurfaceWidth;
-    pixels.insert(pixels.end(), row, row + kIconSize);
+    icon.Pixels.insert(icon.Pixels.end(), row, row + kIconSize);
   }
-  return pixels;
+  return icon;
 }
 
 }  // namespace ballistics

@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Where the desktop window shows the picture: both modes fill the same 4:3 frame (the
-// 640x400 text screen is stretched to the frame's height, as a real text screen is), centred
-// with black bars. Plain arithmetic, shared by the window and the tests that check it.
+// Where an output shows the picture: both modes fill the same 4:3 frame (the 640x400 text
+// screen is stretched to the frame's height, as a real text screen is), centred with black
+// bars. Plain arithmetic, shared by the window, the page (through the web backend) and the
+// tests that check it.
 #pragma once
 
 #include <algorithm>
@@ -57,6 +58,35 @@ inline PresentRect FitPicture(int width, int height) {
 // least one whole target pixel, so no row or column is doubled unevenly.
 inline int PrescaleFactor(int target, int source) {
   return std::max(1, (target + source - 1) / source);
+}
+
+// How a picture of `sourceWidth` x `sourceHeight` reaches the rectangle `rect`: `Whole` when
+// the rectangle is a whole multiple of it on both axes (it is then enlarged by nearest
+// neighbours alone, `Across` x `Down` times); otherwise it is first enlarged `Across` x `Down`
+// times by nearest neighbours into an intermediate picture of at most `maxWidth` x
+// `maxHeight` (0: no limit), which is then reduced smoothly to the rectangle.
+struct Enlargement {
+  int Across = 1;
+  int Down = 1;
+  bool Whole = false;
+};
+
+inline Enlargement EnlargementFor(const PresentRect& rect, int sourceWidth, int sourceHeight,
+                                  int maxWidth = 0, int maxHeight = 0) {
+  Enlargement enlargement;
+  enlargement.Whole = rect.Width % sourceWidth == 0 && rect.Height % sourceHeight == 0;
+  if (enlargement.Whole) {
+    enlargement.Across = std::max(1, rect.Width / sourceWidth);
+    enlargement.Down = std::max(1, rect.Height / sourceHeight);
+    return enlargement;
+  }
+  enlargement.Across = PrescaleFactor(rect.Width, sourceWidth);
+  enlargement.Down = PrescaleFactor(rect.Height, sourceHeight);
+  if (maxWidth > 0)
+    enlargement.Across = std::max(1, std::min(enlargement.Across, maxWidth / sourceWidth));
+  if (maxHeight > 0)
+    enlargement.Down = std::max(1, std::min(enlargement.Down, maxHeight / sourceHeight));
+  return enlargement;
 }
 
 }  // namespace ballistics

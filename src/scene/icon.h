@@ -2,13 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The program's icon, drawn with its own display services: the house and the level plane
-// from their shape strings, on sky over the ground, with a bomb on its way down. The desktop
-// files (tools/make_icon) and the window's icon are both this picture.
+// from the scene's shape strings, on sky over the ground, with a bomb on its way down. The
+// desktop files (tools/make_icon) and the window's icon are both this picture.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
+#include "display/backend.h"
 #include "display/display.h"
 
 namespace ballistics {
@@ -18,7 +16,7 @@ inline constexpr int kIconSize = 64;
 // Draws the icon into the top left kIconSize x kIconSize pixels, in GraphicsMode.
 void DrawIcon(Display& display);
 
-// The icon as kIconSize x kIconSize colour numbers, row by row.
-std::vector<std::uint8_t> IconPixels();
+// The icon drawn on a display of its own.
+IconPicture DrawIcon();
 
 }  // namespace ballistics

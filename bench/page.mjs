@@ -1,0 +1,280 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page's costs in the system's Chromium (headless, no GPU), run by bench/page.sh: the
+// processor time of the renderer and GPU processes while the title's rings grow, during the
+// demonstration's bombing pass and in the screen saver, each against a bare 640x480 canvas
+// that puts one changed band per animation frame, measured in the same browser right after
+// the page over a stretch of the same length (interleaved, run after run); the time from the
+// start of loading to the first picture; the JS heap while the demonstration loops. Medians of
+// RUNS runs (5 by default). The page is the test page (the release page with the hooks that
+// say when the program waits for a key), steered with the keys a person would press.
+//
+// Environment: BENCH_PAGE (the test page), BENCH_CHROMIUM, BENCH_MODULES (where
+// playwright-core is installed), RUNS, HEAP_SECONDS (300 by
+// default: how long the demonstration loops before the heap is read).
+import { readdirSync, readFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import { join } from "node:path";
+import { pathToFileURL } from "node:url";
+
+// playwright-core as the browser tests have it installed (tests/browser/node_modules).
+const { chromium } = createRequire(join(process.env.BENCH_MODULES || ".", "x.js"))("playwright-core");
+
+const page = process.env.BENCH_PAGE;
+const chromiumPath = process.env.BENCH_CHROMIUM;
+const runs = Number(process.env.RUNS || 5);
+const heapSeconds = Number(process.env.HEAP_SECONDS || 300);
+if (!page || !chromiumPath) throw new Error("run through bench/page.sh");
+
+const kTicks = 100;  // the kernel's clock ticks a second in /proc/PID/stat (USER_HZ)
+const kRingsSeconds = 5.0;  // within the title's 6.02 s, from half a second after its first picture
+const kPassSeconds = 4.5;   // within the pass's 5.1 s, from 0.3 s after its Enter
+const kSaverSeconds = 5.0;  // from a second after the saver begins (15 s idle in the menu)
+
+// --- Processes ------------------------------------------------------------------------------
+
+function stat(pid) {
+  try {
+    const text = readFileSync(`/proc/${pid}/stat`, "utf8");
+    const fields = text.slice(text.lastIndexOf(")") + 2).split(" ");
+    return { ppid: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) };
+  } catch {
+    return null;
+  }
+}
+
+function processType(pid) {
+  try {
+    const match = /--type=([a-z-]+)/.exec(readFileSync(`/proc/${pid}/cmdline`, "utf8"));
+    return match ? match[1] : "browser";
+  } catch {
+    return null;
+  }
+}
+
+// The renderer and GPU processes below the browser's, with their processor ticks so far.
+function measuredProcesses(root) {
+  const all = new Map();
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    const s = stat(Number(name));
+    if (s) all.set(Number(name), s);
+  }
+  const below = new Set([root]);
+  let grew = true;
+  while (grew) {
+    grew = false;
+    for (const [pid, s] of all) {
+      if (!below.has(pid) && below.has(s.ppid)) {
+        below.add(pid);
+        grew = true;
+      }
+    }
+  }
+  const ticks = new Map();
+  for (const pid of below) {
+    const type = processType(pid);
+    if (type === "renderer" || type === "gpu-process") ticks.set(pid, all.get(pid).ticks);
+  }
+  return ticks;
+}
+
+// Percent of a core the renderer and GPU processes spent over `seconds` from now.
+async function cpuOver(root, seconds) {
+  const before = measuredProcesses(root);
+  const start = process.hrtime.bigint();
+  await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+  const after = measuredProcesses(root);
+  const wall = Number(process.hrtime.bigint() - start) / 1e9;
+  let ticks = 0;
+  for (const [pid, t] of after) ticks += t - (before.get(pid) || 0);
+  return (100 * ticks) / kTicks / wall;
+}
+
+// --- Keys -----------------------------------------------------------------------------------
+
+const kKeys = {
+  Space: { key: " ", code: "Space", keyCode: 32, text: " " },
+  Enter: { key: "Enter", code: "Enter", keyCode: 13, text: "\r" },
+  Esc: { key: "Escape", code: "Escape", keyCode: 27 },
+  Down: { key: "ArrowDown", code: "ArrowDown", keyCode: 40 },
+};
+
+async function press(cdp, name) {
+  const k = kKeys[name];
+  const common = { key: k.key, code: k.code, windowsVirtualKeyCode: k.keyCode,
+                   nativeVirtualKeyCode: k.keyCode, modifiers: 0 };
+  await cdp.send("Input.dispatchKeyEvent",
+                 { type: k.text ? "keyDown" : "rawKeyDown", text: k.text, unmodifiedText: k.text, ...common });
+  await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", ...common });
+}
+
+// Until the program waits for the user with `presses` presses taken and its picture shown.
+async function settle(tab, presses) {
+  await tab.waitForFunction(
+      (n) => { const s = window.ballisticsTest; return s && s.idle && s.presses >= n && s.shownVersion === s.version; },
+      presses, { timeout: 120000, polling: 20 });
+  return tab.evaluate(() => window.ballisticsTest.now);
+}
+
+// --- The pages ------------------------------------------------------------------------------
+
+// The baseline: a canvas of the page's size putting one changed band (16 rows, a new colour)
+// per animation frame, as a page that animates one moving thing does at the least.
+const kBaseline = `<!doctype html><html><body style="margin:0;background:#000">
+<canvas id="c" width="640" height="480" style="display:block"></canvas>
+<script>
+  var context = document.getElementById("c").getContext("2d", { alpha: false });
+  var image = new ImageData(640, 480);
+  var words = new Uint32Array(image.data.buffer);
+  var frame = 0;
+  window.firstPictureAt = 0;
+  function step() {
+    var top = (frame * 16) % 480;
+    words.fill(0xFF000000 | ((frame * 2654435761) & 0xFFFFFF), top * 640, (top + 16) * 640);
+    context.putImageData(image, 0, 0, 0, top, 640, 16);
+    if (window.firstPictureAt === 0) window.firstPictureAt = performance.now();
+    ++frame;
+    requestAnimationFrame(step);
+  }
+  requestAnimationFrame(step);
+</script></body></html>`;
+
+async function newTab(browser) {
+  const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
+  const tab = await context.newPage();
+  const cdp = await context.newCDPSession(tab);
+  return { context, tab, cdp };
+}
+
+async function measureProgram(browser, root) {
+  const { context, tab, cdp } = await newTab(browser);
+  await tab.goto(pathToFileURL(page).href);
+  await tab.waitForFunction(() => BallisticsPage.firstPictureAt > 0, null, { timeout: 30000, polling: 5 });
+  const load = await tab.evaluate(() => BallisticsPage.firstPictureAt);
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  const rings = await cpuOver(root, kRingsSeconds);
+  const titleEnd = await settle(tab, 0);
+  const title = (titleEnd - load) / 1000;
+
+  let presses = 0;
+  const step = async (name) => { await press(cdp, name); ++presses; return settle(tab, presses); };
+  await step("Space");
+  for (let i = 0; i < 3; ++i) await step("Down");
+  const enterAt = await tab.evaluate(() => performance.now());
+  await press(cdp, "Enter");
+  ++presses;
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  const pass = await cpuOver(root, kPassSeconds);
+  const passEnd = await settle(tab, presses);
+  const passSeconds = (passEnd - enterAt) / 1000;
+
+  const menuAt = await step("Esc");
+  const saverStart = menuAt + 15000;
+  const wait = saverStart + 1000 - (await tab.evaluate(() => performance.now()));
+  await new Promise((resolve) => setTimeout(resolve, Math.max(0, wait)));
+  const saver = await cpuOver(root, kSaverSeconds);
+  await context.close();
+  return { load, rings, title, pass, passSeconds, saver };
+}
+
+async function measureBaseline(browser, root) {
+  const { context, tab } = await newTab(browser);
+  await tab.setContent(kBaseline);
+  await tab.waitForFunction(() => window.firstPictureAt > 0, null, { timeout: 30000, polling: 5 });
+  const load = await tab.evaluate(() => window.firstPictureAt);
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  const rings = await cpuOver(root, kRingsSeconds);
+  const pass = await cpuOver(root, kPassSeconds);
+  const saver = await cpuOver(root, kSaverSeconds);
+  await context.close();
+  return { load, rings, pass, saver };
+}
+
+// The JS heap (after a collection) and the program's memory, once the demonstration has
+// played once and again after it has looped for `seconds`.
+async function measureHeap(browser, seconds) {
+  const { context, tab, cdp } = await newTab(browser);
+  await tab.goto(pathToFileURL(page).href);
+  let presses = 0;
+  const step = async (name) => { await press(cdp, name); ++presses; return settle(tab, presses); };
+  await settle(tab, 0);
+  await step("Space");
+  const read = async () => {
+    await cdp.send("HeapProfiler.collectGarbage");
+    const { usedSize } = await cdp.send("Runtime.getHeapUsage");
+    const memory = await tab.evaluate(() => (typeof HEAPU8 !== "undefined" ? HEAPU8.buffer.byteLength : 0));
+    return { heap: usedSize, memory };
+  };
+  const loop = async () => {
+    for (let i = 0; i < 3; ++i) await step("Down");
+    await step("Enter");
+    await step("Esc");
+  };
+  await loop();
+  const first = await read();
+  const until = Date.now() + seconds * 1000;
+  let loops = 1;
+  while (Date.now() < until) {
+    await loop();
+    ++loops;
+  }
+  const last = await read();
+  await context.close();
+  return { first, last, loops };
+}
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+};
+const range = (values, digits) =>
+  `${Math.min(...values).toFixed(digits)}–${Math.max(...values).toFixed(digits)}`;
+
+const server = await chromium.launchServer({
+  executablePath: chromiumPath,
+  headless: true,
+  args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+         "--disable-component-update", "--disable-sync"],
+});
+const root = server.process().pid;
+const browser = await chromium.connect(server.wsEndpoint());
+try {
+  const program = [];
+  const baseline = [];
+  for (let run = 0; run < runs; ++run) {
+    program.push(await measureProgram(browser, root));
+    baseline.push(await measureBaseline(browser, root));
+    const p = program[run];
+    const b = baseline[run];
+    console.log(`run ${run + 1}: load ${p.load.toFixed(1)} ms (baseline ${b.load.toFixed(1)}), ` +
+                `rings ${p.rings.toFixed(1)} % (${b.rings.toFixed(1)}), pass ${p.pass.toFixed(1)} % ` +
+                `(${b.pass.toFixed(1)}), saver ${p.saver.toFixed(1)} % (${b.saver.toFixed(1)}), ` +
+                `title ${p.title.toFixed(3)} s, pass ${p.passSeconds.toFixed(3)} s`);
+  }
+  const row = (name, key, digits, unit) => {
+    const p = program.map((r) => r[key]);
+    const b = baseline.map((r) => r[key]);
+    const ratio = program.map((r, i) => r[key] / baseline[i][key]);
+    console.log(`${name}: ${median(p).toFixed(digits)}${unit} (${range(p, digits)}), baseline ` +
+                `${median(b).toFixed(digits)}${unit} (${range(b, digits)}), ratio ${median(ratio).toFixed(2)}×`);
+  };
+  console.log(`medians of ${runs} runs (renderer + GPU process, % of a core):`);
+  row("title's rings", "rings", 1, " %");
+  row("demonstration's pass", "pass", 1, " %");
+  row("screen saver", "saver", 1, " %");
+  row("load to the first picture", "load", 1, " ms");
+  console.log(`title ${median(program.map((r) => r.title)).toFixed(3)} s (${range(program.map((r) => r.title), 3)}), ` +
+              `pass ${median(program.map((r) => r.passSeconds)).toFixed(3)} s (${range(program.map((r) => r.passSeconds), 3)})`);
+  if (heapSeconds > 0) {
+    const heap = await measureHeap(browser, heapSeconds);
+    const mb = (n) => (n / 1048576).toFixed(2);
+    console.log(`heap after one demonstration ${mb(heap.first.heap)} MB, after ${heap.loops} in ` +
+                `${heapSeconds} s ${mb(heap.last.heap)} MB; the program's memory ${mb(heap.first.memory)} ` +
+                `then ${mb(heap.last.memory)} MB`);
+  }
+} finally {
+  await browser.close();
+  await server.close();
+}
