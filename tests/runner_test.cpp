@@ -94,6 +94,12 @@ int EntryProgram(Display& display) {
   return 0;
 }
 
+// Pauses for ten seconds, then waits for keys for ever.
+int LateProgram(Display& display) {
+  display.Pace(10);
+  for (;;) display.WaitKey(0);
+}
+
 // Polls in a loop that draws nothing until "q" comes.
 int PollingProgram(Display& display) {
   display.PrintText("q?");
@@ -240,8 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The run's hour of virtual time ends a step that could go on for longer.
         FailureCase{"RunOutOfTimeInIdle", AnimatingProgram, "wait 3500\nidle\nscreen never\n",
                     "FAIL line 2: idle: the run has used up its 3600 s of virtual time", 1, 3600},
-        // The title's rings take some seconds before it waits: they count too.
-        FailureCase{"RunOutOfTimeInAWait", nullptr, "idle\nwait 3598\nscreen never\n",
+        // The program's own time before it waits counts too.
+        FailureCase{"RunOutOfTimeInAWait", LateProgram, "idle\nwait 3598\nscreen never\n",
                     "FAIL line 2: wait 3598: the run has used up its 3600 s of virtual time", 1,
                     3600}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -749,7 +755,9 @@ TEST_F(TempDir, ToolMemoryIsASmallMultipleOfTheScript) {
   const long small = peak("idle\npress 'a'\nidle\n");
   for (const std::string* script : {&keys, &idles}) {
     const long big = peak("idle\n" + *script + "\nidle\n");
-    EXPECT_LT(big - small, static_cast<long>(3 * kScriptBytes / 1024))
+    // The script once and a little more; under AddressSanitizer its allocator keeps about
+    // four times the script. Before, 40 times.
+    EXPECT_LT(big - small, static_cast<long>(8 * kScriptBytes / 1024))
         << small << " KB for a small script, " << big << " KB for " << script->substr(0, 5)
         << " of " << kScriptBytes << " bytes";
   }
