@@ -14,6 +14,12 @@ foreach(program ballistics ballistics-run)
 endforeach()
 # A window and no console.
 set_target_properties(ballistics PROPERTIES WIN32_EXECUTABLE ON)
+# The benchmarks' build of the program (bench/wine.sh measures it): as released, with its
+# resources, and the presentation trace.
+if(TARGET ballistics-traced)
+  target_link_options(ballistics-traced PRIVATE -static)
+  set_target_properties(ballistics-traced PROPERTIES WIN32_EXECUTABLE ON)
+endif()
 
 # The key probe of the desktop tests, for the same tests under wine; a console program, so
 # that it can print the presses it sees.
@@ -50,6 +56,9 @@ set(WINDOWS_MANIFEST ${windows_dir}/ballistics.manifest)
 configure_file(packaging/windows/ballistics.manifest.in ${WINDOWS_MANIFEST} @ONLY)
 configure_file(packaging/windows/ballistics.rc.in ${windows_dir}/ballistics.rc @ONLY)
 target_sources(ballistics PRIVATE ${windows_dir}/ballistics.rc)
+if(TARGET ballistics-traced)
+  target_sources(ballistics-traced PRIVATE ${windows_dir}/ballistics.rc)
+endif()
 set_source_files_properties(${windows_dir}/ballistics.rc PROPERTIES
     OBJECT_DEPENDS "${windows_icon};${WINDOWS_MANIFEST}")
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")

@@ -4,13 +4,20 @@
 // The Windows programs in a real window under wine, on a virtual X screen of their own:
 // ballistics.exe shows what the headless runner shows for the same keys (the digits of a
 // distance typed into the practice run included) and ends with status 0 through the exit
-// dialog and through its window's close button; the key probe built for Windows sees the
+// dialog and through its window's close button, and presents through the window's surface
+// where Direct3D would be software; the key probe built for Windows sees the
 // keys typed into it as the Linux one does, Cyrillic letters included, and Ctrl+C ends it
 // with status 0.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -144,6 +151,55 @@ TEST_F(WineDesktop, TypedDistanceOfThePracticeRunHitsTheHouse) {
   session_->SendKeys({"Return"});
   EXPECT_EQ(session_->WaitForTopRow(practice.Screens.at("verdict"), 120), "");
 }
+
+// Under wine on an X server without a GPU, Direct3D is drawn by a software OpenGL: the
+// program presents through the window's surface and loads no Direct3D, unless
+// BALLISTICS_PRESENT asks for its renderer. Each way shows the title's picture.
+struct PathCase {
+  const char* Name;
+  const char* Present;  // BALLISTICS_PRESENT, or nullptr for none
+  bool Direct3D;        // whether d3d9.dll is loaded
+};
+
+const PathCase kPathCases[] = {
+    {"ByTheMachine", nullptr, false},
+    {"ForcedSoftware", "software", false},
+    {"ForcedAccelerated", "accelerated", true},
+};
+
+void PrintTo(const PathCase& c, std::ostream* out) { *out << c.Name; }
+
+class WinePath : public WineDesktop, public ::testing::WithParamInterface<PathCase> {};
+
+TEST_P(WinePath, Direct3DOnlyWhereItIsNotSoftwareOrIsAskedFor) {
+  const PathCase& c = GetParam();
+  if (c.Present != nullptr) {
+    setenv("BALLISTICS_PRESENT", c.Present, 1);
+  } else {
+    unsetenv("BALLISTICS_PRESENT");
+  }
+  session_->StartCommand(UnderWine("ballistics.exe"), kStartSeconds);
+  unsetenv("BALLISTICS_PRESENT");
+  ASSERT_EQ(Shows("title", 60), "");
+  const std::string proc = "/proc/" + std::to_string(session_->Pid());
+  std::ifstream commandLine(proc + "/cmdline");
+  ASSERT_NE(std::string(std::istreambuf_iterator<char>(commandLine), {}).find("ballistics.exe"),
+            std::string::npos)
+      << "the session's process is not the program";
+  std::ifstream maps(proc + "/maps");
+  bool direct3d = false;
+  for (std::string line; std::getline(maps, line);) {
+    std::transform(line.begin(), line.end(), line.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    direct3d = direct3d || line.ends_with("/d3d9.dll");
+  }
+  EXPECT_EQ(direct3d, c.Direct3D);
+  session_->CloseWindow();
+  EXPECT_EQ(session_->WaitForExit(30), 0) << session_->ErrorOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(WineDesktop, WinePath, ::testing::ValuesIn(kPathCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 struct KeyCase {
   std::string Sent;                  // xdotool key name

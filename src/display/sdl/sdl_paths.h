@@ -38,6 +38,11 @@ std::unique_ptr<PresentPath> MakeRendererPath(SDL_Window* window, bool requireHa
 // when the window has no surface of four bytes a pixel.
 std::unique_ptr<PresentPath> MakeSurfacePath(SDL_Window* window);
 
+// Whether the system's Direct3D draws on the processor: on Windows the default adapter is
+// the basic render driver (WARP); under wine, Direct3D goes to an OpenGL that can only be a
+// software rasteriser. False where there is no Direct3D.
+bool Direct3DIsSoftware();
+
 // The window system's own handling of things SDL leaves out (X11; nothing elsewhere).
 // Whether the display offers no direct rendering, so that its OpenGL can only be a software
 // rasteriser; false when that cannot be told.

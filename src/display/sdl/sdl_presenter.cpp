@@ -60,10 +60,11 @@ void Presenter::ChoosePath(PathChoice choice) {
     path_ = MakeRendererPath(window_, false);
     return;
   }
-  // Without a GPU, OpenGL is a software rasteriser: the window's surface costs a fraction of
-  // its processor time, memory and start-up, so no renderer is made where the display shows
-  // there can be none with a GPU behind it.
-  if (choice == PathChoice::ByMachine && !DisplayLacksDirectRendering(window_)) {
+  // Without a GPU, OpenGL and Direct3D are software rasterisers: the window's surface costs
+  // a fraction of their processor time, memory and start-up, so no renderer is made where
+  // the display or the system shows there can be none with a GPU behind it.
+  if (choice == PathChoice::ByMachine && !DisplayLacksDirectRendering(window_) &&
+      !Direct3DIsSoftware()) {
     path_ = MakeRendererPath(window_, true);
   }
   if (path_ == nullptr) path_ = MakeSurfacePath(window_);
