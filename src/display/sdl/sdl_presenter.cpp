@@ -91,6 +91,10 @@ void Presenter::Handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) ReadRefreshRate();
+      // A size told after a fullscreen switch may reach SDL after the window manager's own,
+      // later one: every new size is held against the window's real one again, so the last
+      // word is always the size the window has.
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) FollowRealWindowSize(window_);
       schedule_.RedrawAll();
       break;
     case SDL_RENDER_DEVICE_RESET:
