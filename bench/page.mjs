@@ -17,6 +17,7 @@ import { tmpdir } from "node:os";
 import { createRequire } from "node:module";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
+import { kChromiumArgs } from "../tests/browser/chromium.mjs";
 
 // playwright-core as the browser tests have it installed (tests/browser/node_modules).
 const { chromium } = createRequire(join(process.env.BENCH_MODULES || ".", "x.js"))("playwright-core");
@@ -247,8 +248,7 @@ writeFileSync(baselineFile, kBaseline);
 const server = await chromium.launchServer({
   executablePath: chromiumPath,
   headless: true,
-  args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-         "--disable-component-update", "--disable-sync"],
+  args: kChromiumArgs,
 });
 const root = server.process().pid;
 const browser = await chromium.connect(server.wsEndpoint());

@@ -14,6 +14,7 @@ import { mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:f
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
+import { kChromiumArgs } from "./chromium.mjs";
 import { readIndexedPng, writeIndexedPng } from "./png.mjs";
 
 const env = (name) => {
@@ -81,8 +82,7 @@ before(async () => {
   browser = await chromium.launch({
     executablePath: chromiumPath,
     headless: true,
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-           "--disable-component-update", "--disable-sync"],
+    args: kChromiumArgs,
   });
 });
 after(async () => { await browser?.close(); });

@@ -18,6 +18,7 @@ import { createRequire } from "node:module";
 import { join, relative, resolve, sep } from "node:path";
 import { pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
+import { kChromiumArgs } from "./chromium.mjs";
 
 const env = (name) => {
   const value = process.env[name];
@@ -39,8 +40,7 @@ before(async () => {
   browser = await chromium.launch({
     executablePath: chromiumPath,
     headless: true,
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-           "--disable-component-update", "--disable-sync"],
+    args: kChromiumArgs,
   });
   // A plain static server of the folder, as a school's would be.
   const types = { ".html": "text/html; charset=utf-8", ".png": "image/png", ".pdf": "application/pdf",
