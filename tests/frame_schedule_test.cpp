@@ -53,7 +53,7 @@ TEST(FrameSchedule, AChangedPictureIsDueOncePerPeriodAnEighthEarlyAndWholeAfterA
   schedule.Shown(PictureAt(3), 2.0);
   EXPECT_FALSE(schedule.Due(PictureAt(3), 9.0));
 
-  FrameSchedule unpaced;  // the page: its animation frames pace it
+  FrameSchedule unpaced;  // no period: every changed picture is due at once
   unpaced.Shown(first, 1.0);
   EXPECT_TRUE(unpaced.Due(PictureAt(4), 1.0));
 }

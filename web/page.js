@@ -26,10 +26,12 @@ var BallisticsPage = (function () {
   // 1 a character (value: its Unicode code point), 2 a key without one (value: scan code).
   var presses = [];
   var waiter = null;       // the sleep the program is in, if any
-  // An animation frame has come since the last picture was shown (the first may come at once).
-  var frameReady = true;
-  var frameAsked = false;
   var keyWakeQueued = false;
+  // The program shows at most one picture per refresh of the screen, and at most 60 a second:
+  // milliseconds between pictures, measured from the first animation frames.
+  var kShortestFramePeriod = 1000 / 60;
+  var kLongestFramePeriod = 1000 / 30;
+  var framePeriod = kShortestFramePeriod;
   var program = null;      // the program's side: its picture and the layout's arithmetic
   var canvas = null;
   var context = null;
@@ -40,6 +42,8 @@ var BallisticsPage = (function () {
   var backingDown = 1;
   var ended = false;
   var channel = null;
+  var shown = false;          // the program has shown its first picture
+  var licenceShown = false;   // the licence line is placed once the first picture is out
 
   // The picture's frame in an area of `width` x `height` device pixels, and how the canvas
   // enlarges it: { width, height, across, down, whole }.
@@ -74,8 +78,8 @@ var BallisticsPage = (function () {
     canvas.style.width = rect.width / ratio + "px";
     canvas.style.height = rect.height / ratio + "px";
     canvas.style.imageRendering = rect.whole ? "pixelated" : "auto";
-    if (!ended) drawRows(0, pictureHeight - 1);
-    placeLicence();
+    if (!ended && shown) drawRows(0, pictureHeight - 1);
+    if (licenceShown || ended) placeLicence();
   }
 
   // --- Touch screens ---------------------------------------------------------------------
@@ -501,37 +505,60 @@ var BallisticsPage = (function () {
   // Rows `top`..`bottom` of the picture, `height` rows high, have changed.
   function present(height, top, bottom) {
     if (ended) return;
+    var first = !shown;
+    shown = true;
     if (height !== pictureHeight) {
       pictureHeight = height;
       layout();  // draws the whole picture
     } else {
       drawRows(top, bottom);
     }
-    frameReady = false;
-    if (page.firstPictureAt === 0) page.firstPictureAt = performance.now();
+    if (first) {
+      page.firstPictureAt = performance.now();
+      // Placing the line measures the page; done after the first picture, it does not hold
+      // the picture up.
+      setTimeout(function () {
+        licenceShown = true;
+        placeLicence();
+      }, 0);
+    }
   }
 
   function wake(reason) {
     if (waiter === null) return;
     var w = waiter;
     if (reason === "key" && !w.onKey) return;
-    if (reason === "frame" && !w.onFrame) return;
     waiter = null;
     if (w.timer !== null) clearTimeout(w.timer);
     w.resume();
   }
 
-  function onAnimationFrame() {
-    frameAsked = false;
-    frameReady = true;
-    wake("frame");
+  // The screen's refresh period, from the median of the first animation frames' intervals.
+  // The pictures themselves go out on the program's timers: a page that asked for every
+  // animation frame would make the browser run its whole frame each refresh, at a cost of
+  // its own even when nothing changes.
+  function measureRefresh() {
+    var times = [];
+    var step = function (time) {
+      times.push(time);
+      if (times.length < 12) {
+        requestAnimationFrame(step);
+        return;
+      }
+      var intervals = [];
+      for (var i = 1; i < times.length; ++i) intervals.push(times[i] - times[i - 1]);
+      intervals.sort(function (a, b) { return a - b; });
+      var median = intervals[Math.floor(intervals.length / 2)];
+      framePeriod = Math.min(kLongestFramePeriod, Math.max(kShortestFramePeriod, median));
+    };
+    requestAnimationFrame(step);
   }
 
-  // Lets the browser run for a moment: ends at the earliest of `ms` milliseconds (none when
-  // negative; at once, in a task of its own and without the timers' 4 ms clamp, when 0), the
-  // next key press (`onKey`) and the next animation frame (`onFrame`).
-  function sleep(ms, onKey, onFrame, resume) {
-    var w = { onKey: onKey, onFrame: onFrame, timer: null, resume: resume };
+  // Lets the browser run for a moment: ends at the earlier of `ms` milliseconds (none when
+  // negative; at once, in a task of its own and without the timers' 4 ms clamp, when 0) and
+  // the next key press (`onKey`).
+  function sleep(ms, onKey, resume) {
+    var w = { onKey: onKey, timer: null, resume: resume };
     waiter = w;
     if (ms === 0) {
       channel.port2.postMessage(0);
@@ -646,7 +673,9 @@ var BallisticsPage = (function () {
     page.startedAt = performance.now();
     program = programSide;
     canvas = document.getElementById("screen");
-    context = canvas.getContext("2d", { alpha: false });
+    // Desynchronized: a picture put on the canvas goes to the screen without waiting for the
+    // page's own next frame, which the page then never needs to run.
+    context = canvas.getContext("2d", { alpha: false, desynchronized: true });
     source = document.createElement("canvas");
     source.width = kWidth;
     source.height = kFrameHeight;
@@ -670,6 +699,7 @@ var BallisticsPage = (function () {
     offerSource();
     context.fillStyle = "#000";
     context.fillRect(0, 0, canvas.width, canvas.height);
+    measureRefresh();
   }
 
   // The program has ended: the canvas goes black and the notice below it tells what to do.
@@ -702,12 +732,8 @@ var BallisticsPage = (function () {
     end: end,
     // The oldest press not yet taken, or null.
     takePress: function () { return presses.length ? presses.shift() : null; },
-    frameReady: function () { return frameReady; },
-    askFrame: function () {
-      if (frameAsked) return;
-      frameAsked = true;
-      requestAnimationFrame(onAnimationFrame);
-    },
+    // The shortest time between two pictures, in milliseconds.
+    framePeriod: function () { return framePeriod; },
     // The source tarball's and the guide's links: "not served" (from a file), "asking",
     // "beside" or "absent".
     sourceOffer: "",
@@ -722,3 +748,25 @@ var BallisticsPage = (function () {
   };
   return page;
 })();
+
+// The program (WebAssembly) is carried in the page as base64. Compiling it from the bytes
+// decoded here is much quicker than the loader's own way, a fetch of the data: address, which
+// goes through the browser's network service and back before compilation can begin.
+Module["instantiateWasm"] = function (imports, receiveInstance) {
+  var text = wasmBinaryFile.slice(wasmBinaryFile.indexOf(",") + 1);
+  var bytes;
+  if (typeof Uint8Array.fromBase64 === "function") {
+    bytes = Uint8Array.fromBase64(text);
+  } else {
+    var binary = atob(text);
+    bytes = new Uint8Array(binary.length);
+    for (var i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+  }
+  WebAssembly.instantiate(bytes, imports).then(function (result) {
+    receiveInstance(result.instance, result.module);
+  }, function (reason) {
+    err("failed to asynchronously prepare wasm: " + reason);
+    abort(reason);
+  });
+  return {};
+};

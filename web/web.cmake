@@ -46,7 +46,7 @@ function(ballistics_web_page name backend)
       -sENVIRONMENT=web
       -sMINIFY_HTML=0
       -sALLOW_MEMORY_GROWTH
-      -sINCOMING_MODULE_JS_API=[]
+      "-sINCOMING_MODULE_JS_API=['instantiateWasm']"
       --shell-file ${web_shell}
       --js-library ${web_dir}/web_library.js
       "SHELL:--pre-js ${web_keys}"

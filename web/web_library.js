@@ -4,9 +4,9 @@
 mergeInto(LibraryManager.library, {
   // Sleeps through Asyncify: the program is suspended and the browser runs until the page
   // wakes it (see BallisticsPage.sleep).
-  web_sleep: function (ms, onKey, onFrame) {
+  web_sleep: function (ms, onKey) {
     return Asyncify.handleSleep(function (wakeUp) {
-      BallisticsPage.sleep(ms, onKey !== 0, onFrame !== 0, function () { wakeUp(0); });
+      BallisticsPage.sleep(ms, onKey !== 0, function () { wakeUp(0); });
     });
   },
   web_sleep__deps: ["$Asyncify"],
@@ -17,8 +17,8 @@ mergeInto(LibraryManager.library, {
     return press === null ? -1 : press[0] * 16777216 + press[1];
   },
 
-  web_frame_ready: function () { return BallisticsPage.frameReady() ? 1 : 0; },
-  web_ask_frame: function () { BallisticsPage.askFrame(); },
+  // The shortest time between two pictures, in seconds.
+  web_frame_period: function () { return BallisticsPage.framePeriod() / 1000; },
 
   // The page around the program; `pixels` is where the program keeps the picture as the
   // canvas takes it (640 x 480 RGBA pixels), which web_present's rows are taken from.

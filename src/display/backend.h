@@ -32,6 +32,9 @@ struct WaitRequest {
   // The program waits for the user: a wait for a key, or a loop that has only polled for a
   // while. Drivers and tests take this as "the program is asking".
   bool ForUser = false;
+  // Pictures are shown at most once per this many seconds, or per refresh of the screen when
+  // that is longer (0: per refresh).
+  double ShortestFramePeriod = 0;
 };
 
 // A square picture of colour indices, row by row: the program's icon, which the entry point

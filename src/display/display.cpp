@@ -82,7 +82,9 @@ Key Display::PollKey() {
 
 void Display::Wait(const WaitRequest& request) {
   if (request.Kind != WaitKind::IdlePoll) idlePollsInRow_ = 0;
-  backend_.Wait(request, picture_, keys_);
+  WaitRequest paced = request;
+  paced.ShortestFramePeriod = shortestFramePeriod_;
+  backend_.Wait(paced, picture_, keys_);
 }
 
 void Display::WaitKey(int seconds) {
@@ -111,6 +113,10 @@ void Display::Delay(double n) {
 }
 
 void Display::Pace(double seconds) { WaitUntil(std::max(0.0, seconds)); }
+
+void Display::LimitFrameRate(double perSecond) {
+  shortestFramePeriod_ = perSecond > 0 ? 1.0 / perSecond : 0.0;
+}
 
 float Display::Random() {
   randomState_ = (randomState_ * 214013u + 2531011u) & 0xFFFFFFu;

@@ -82,6 +82,9 @@ class Display {
   // Pacing of drawing loops that have no Delay of their own (screen saver, farewell):
   // pauses `seconds` against the same accumulated deadline as Delay.
   void Pace(double seconds);
+  // From now on the output shows at most `perSecond` pictures a second (0: one per refresh
+  // of the screen, as at the start). The drawing keeps its pace; fewer of its frames are seen.
+  void LimitFrameRate(double perSecond);
   float Random();
   void Randomize(float seed);
   float ClockSeconds();
@@ -163,6 +166,7 @@ class Display {
   double idleSince_ = 0;                 // start of the current run of idle polls
   std::uint64_t pressesAtIdlePoll_ = 0;  // presses seen at the last idle poll
   bool pausedSincePoll_ = false;         // a Delay or Pace came after the last poll
+  double shortestFramePeriod_ = 0;       // set by LimitFrameRate
   // The flood fill's first-in first-out queue: a ring kept between calls so that a fill
   // allocates nothing once the ring has grown to its working size.
   std::vector<FillEntry> fillRing_;

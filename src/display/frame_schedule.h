@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // When an output shows the picture again: the picture differs from what it shows (a new
 // version or mode, or the output lost what it showed), and the output is ready for a frame.
-// The window paces its frames by the display's refresh period; the page by its animation
-// frames (a period of 0 here). Plain arithmetic, shared by the backends and their tests.
+// Both the window and the page pace their frames by the screen's refresh period. Plain arithmetic, shared by the backends and their tests.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -21,8 +21,12 @@ inline constexpr double kEarlyFrameShare = 0.125;
 
 class FrameSchedule {
  public:
-  // At most one frame per `seconds` (0: whenever the output asks).
+  // At most one frame per `seconds` (0: every changed picture at once).
   void SetPeriod(double seconds) { period_ = seconds; }
+  // And at most one per `seconds` whatever the period (0: no such limit).
+  void SetShortestPeriod(double seconds) { shortest_ = seconds; }
+  // The time between frames: the period, or the shortest period when that is longer.
+  double Period() const { return std::max(period_, shortest_); }
 
   // Whether `picture` differs from what the output shows.
   bool Pending(const Picture& picture) const {
@@ -34,7 +38,7 @@ class FrameSchedule {
   }
   // When the next frame may be shown.
   double NextFrameTime() const {
-    return shownAny_ ? lastShown_ + period_ * (1 - kEarlyFrameShare)
+    return shownAny_ ? lastShown_ + Period() * (1 - kEarlyFrameShare)
                      : -std::numeric_limits<double>::infinity();
   }
   // Whether a frame of `picture` is due at `now`.
@@ -61,6 +65,7 @@ class FrameSchedule {
 
  private:
   double period_ = 0;
+  double shortest_ = 0;
   double lastShown_ = 0;
   bool shownAny_ = false;
   std::uint64_t shownVersion_ = 0;

@@ -77,9 +77,28 @@ void RedrawSelection(Display& display, int selectedRow) {
   }
 }
 
+// Nobody watches the screen saver closely, and it may run for hours on a battery: its pictures
+// are shown at most this many times a second, ten new circles each.
+constexpr double kScreenSaverFrameRate = 20;
+
+// While it lives, the output shows at most that many pictures a second.
+class SparingFrames {
+ public:
+  explicit SparingFrames(Display& display) : display_(display) {
+    display_.LimitFrameRate(kScreenSaverFrameRate);
+  }
+  ~SparingFrames() { display_.LimitFrameRate(0); }
+  SparingFrames(const SparingFrames&) = delete;
+  SparingFrames& operator=(const SparingFrames&) = delete;
+
+ private:
+  Display& display_;
+};
+
 // Concentric circles in random colours until a key is pressed; that key is consumed.
 // Paced at about one circle per 5 ms, so a pass takes about two seconds.
 void ScreenSaver(Display& display) {
+  const SparingFrames sparing(display);
   display.ClearScreen();
   display.SetMode(GraphicsMode);
   display.Describe("Заставка: цветные круги. Нажмите любую клавишу, чтобы вернуться в меню.");

@@ -138,6 +138,7 @@ struct SdlBackend::Window {
 void SdlBackend::Window::Wait(const WaitRequest& request, const Picture& picture,
                               KeyboardQueue& keys) {
   keys_ = &keys;
+  presenter_.SetShortestFramePeriod(request.ShortestFramePeriod);
   const double deadline = request.Deadline;
   switch (request.Kind) {
     case WaitKind::IdlePoll:

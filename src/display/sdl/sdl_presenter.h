@@ -41,6 +41,8 @@ class Presenter {
   void ShowIfDue(const Picture& picture, double now);
   // When a held-back frame may be shown (infinity: none is held back).
   double PendingFrameTime() const;
+  // At most one frame per `seconds`, however fast the display refreshes (0: per refresh).
+  void SetShortestFramePeriod(double seconds) { schedule_.SetShortestPeriod(seconds); }
 
   // Window events that ask for a whole frame: exposes, resizes, a new display.
   void Handle(const SDL_Event& event);

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The browser backend. The index buffer is turned into colours only here, the rows a drawing
-// changed alone, and shown at most once per animation frame. A pause sleeps on one of the
-// page's timers to its deadline, or to the next animation frame when that shows a picture the
-// pause holds back; only the last part of a millisecond is spent in a yield.
+// changed alone, and shown at most once per refresh of the screen. A pause sleeps on one of
+// the page's timers to its deadline, or to the moment a picture it holds back may be shown;
+// only the last part of a millisecond is spent in a yield.
 #include "display/web/web_backend.h"
 
 #include <emscripten.h>
@@ -20,10 +20,9 @@
 
 extern "C" {
 void web_start(const void* pixels);
-void web_sleep(double ms, int onKey, int onFrame);
+void web_sleep(double ms, int onKey);
 int web_take_press();
-int web_frame_ready();
-void web_ask_frame();
+double web_frame_period();
 void web_present(int height, int top, int bottom);
 double web_time_of_day();
 void web_end(const char* message, int isError);
@@ -63,9 +62,6 @@ namespace {
 constexpr double kTimerStep = 0.001;
 // The program never keeps the page from drawing or taking keys for longer than about a frame.
 constexpr double kLongestBusyStretch = 1.0 / 60;
-// About one animation frame: a pause shorter than this, with a picture waiting to be shown,
-// ends with the next animation frame.
-constexpr double kFramePeriod = 1.0 / 60;
 
 // The kinds of press the page hands over (the third, 0, is a press that yields no key).
 constexpr int kPressCharacter = 1;
@@ -73,9 +69,11 @@ constexpr int kPressScanCode = 2;
 
 }  // namespace
 
+// The pixels need no first value: the first picture is converted whole before the page shows
+// any of them.
 WebBackend::WebBackend()
-    : pixels_(static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight, kRgbaBytePalette[0]) {
-  web_start(pixels_.data());
+    : pixels_(new std::uint32_t[static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight]) {
+  web_start(pixels_.get());
 }
 
 double WebBackend::Now() { return emscripten_get_now() / 1000.0; }
@@ -115,69 +113,76 @@ void WebBackend::Drain(KeyboardQueue& keys) {
 void WebBackend::ShowIfDue(const Picture& picture) {
   framePending_ = schedule_.Pending(picture);
   if (!framePending_) return;
-  if (web_frame_ready() == 0) {
-    web_ask_frame();
-    return;
-  }
+  schedule_.SetPeriod(web_frame_period());
+  if (Now() < schedule_.NextFrameTime()) return;  // held back until then
   const int height = picture.Height();
   const std::uint8_t* indices = PictureIndices(picture, indices_);
+  // The changed rows are converted; the canvas takes them in one put from the first to the
+  // last (the rows between are already as shown), so that the browser makes one frame of them.
+  int first = height;
+  int last = -1;
   ForEachChangedBand(
       picture, schedule_.Whole(picture), schedule_.ShownVersion(), [&](int top, int bottom) {
         const auto from = static_cast<std::size_t>(top) * kSurfaceWidth;
         ToPixels(indices + from, static_cast<std::size_t>(bottom - top + 1) * kSurfaceWidth,
-                 kRgbaBytePalette, pixels_.data() + from);
-        web_present(height, top, bottom);
+                 kRgbaBytePalette, pixels_.get() + from);
+        first = std::min(first, top);
+        last = std::max(last, bottom);
       });
+  if (last >= first) web_present(height, first, last);
   ShowText(picture);
   schedule_.Shown(picture, Now());
   framePending_ = false;
 }
 
 // Lets the page run: for `seconds` (0: a yield of its own, without the timers' clamp;
-// infinite: until woken), ending early at a key press when `onKey`, and at the next
-// animation frame when `onFrame`.
-void WebBackend::Sleep(double seconds, bool onKey, bool onFrame) {
+// infinite: until woken), ending early at a key press when `onKey`.
+void WebBackend::Sleep(double seconds, bool onKey) {
   const double ms = std::isinf(seconds) ? -1.0 : std::max(0.0, std::ceil(seconds * 1000.0));
-  web_sleep(ms, onKey ? 1 : 0, onFrame ? 1 : 0);
+  web_sleep(ms, onKey ? 1 : 0);
   lastYield_ = Now();
 }
 
 void WebBackend::Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) {
   ++waits_;
+  schedule_.SetShortestPeriod(request.ShortestFramePeriod);
   const std::uint64_t pressesAtStart = keys.Presses();
   const double deadline = request.Deadline;
   Drain(keys);
   ShowIfDue(picture);
   Publish(request, picture, keys);
   const double now = Now();
+  // When a picture held back may be shown (infinity: none is held back).
+  const double showAt = framePending_ ? schedule_.NextFrameTime() : kNoDeadline;
   switch (request.Kind) {
     case WaitKind::Poll:
-      if (now - lastYield_ > kLongestBusyStretch) Sleep(0, false, false);
+      if (now - lastYield_ > kLongestBusyStretch) Sleep(0, false);
       break;
     case WaitKind::IdlePoll:
       // At least a millisecond: a shorter rest would be a bare yield, and the loop would spin.
-      Sleep(std::max(kTimerStep, deadline - now), true, framePending_);
+      Sleep(std::max(kTimerStep, std::min(deadline, showAt) - now), true);
       break;
     case WaitKind::Pause: {
       const double remaining = deadline - now;
-      if (remaining >= kTimerStep && framePending_ && remaining < kFramePeriod) {
-        // A picture waits for the next animation frame: the pause ends with it, and the
-        // picture is shown then. The frames drawn meanwhile follow at once, as the pauses'
-        // common deadline allows, so an animation keeps its length and the page wakes once
-        // a frame. (The timer is for a page whose animation frames have stopped.)
-        Sleep(remaining + kFramePeriod, false, true);
-      } else if (remaining >= kTimerStep) {
-        // The timer ends it at or a little after its deadline, which the next pause makes up;
-        // a longer pause shows a waiting picture at the next animation frame on the way.
-        Sleep(remaining, false, framePending_);
+      if (remaining >= kTimerStep) {
+        double until = deadline;
+        if (showAt < kNoDeadline) {
+          // A pause shorter than a frame that holds a picture back lasts until the picture may
+          // be shown: the page wakes once a frame, and the frames drawn meanwhile follow at
+          // once, as the pauses' common deadline allows, so an animation keeps its length. A
+          // longer pause shows the picture on the way.
+          until = remaining < schedule_.Period() ? std::max(deadline, showAt)
+                                                 : std::min(deadline, showAt);
+        }
+        Sleep(until - now, false);
       } else if (remaining > 0 || now - lastYield_ > kLongestBusyStretch) {
-        Sleep(0, false, false);
+        Sleep(0, false);
       }
       break;
     }
     case WaitKind::KeyPress:
       if (keys.Presses() == pressesAtStart && now < deadline) {
-        Sleep(deadline - now, true, framePending_);
+        Sleep(std::min(deadline, showAt) - now, true);
       }
       break;
   }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -31,7 +32,7 @@ class WebBackend : public Backend {
  private:
   void Drain(KeyboardQueue& keys);
   void ShowIfDue(const Picture& picture);
-  void Sleep(double seconds, bool onKey, bool onFrame);
+  void Sleep(double seconds, bool onKey);
   void Publish(const WaitRequest& request, const Picture& picture, const KeyboardQueue& keys);
   // Gives the page the text grid as it is shown, for the screen reader's own reading keys.
   void ShowText(const Picture& picture);
@@ -39,8 +40,8 @@ class WebBackend : public Backend {
   std::vector<std::uint8_t> indices_;
   // The picture as the canvas takes it (the bytes R, G, B, A), kept whole, so that the page
   // can draw it again at a new size without the program.
-  std::vector<std::uint32_t> pixels_;
-  FrameSchedule schedule_;  // paced by the page's animation frames
+  std::unique_ptr<std::uint32_t[]> pixels_;
+  FrameSchedule schedule_;  // paced by the screen's refresh
   bool framePending_ = false;
   double lastYield_ = 0;
   std::uint64_t waits_ = 0;
