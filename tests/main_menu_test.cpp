@@ -12,7 +12,10 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "display/display.h"
+#include "display/headless/headless_backend.h"
 #include "runner/runner.h"
 #include "support/scripts.h"
 #include "support/text_grid.h"
@@ -159,6 +162,51 @@ TEST(ScreenSaver, StartsAfterFifteenIdleSecondsAndDrawsOneRandomColourPerPass) {
   EXPECT_EQ(late.At(320, 240 + 230), first);
   EXPECT_EQ(late.At(320 + 300, 240), first);
   for (int row = 1; row <= 30; ++row) EXPECT_EQ(late.Row(row), std::string(80, ' '));
+}
+
+// The screen saver asks the output for at most 20 pictures a second; the menu before it and
+// after it for a picture every refresh.
+TEST(ScreenSaver, ShowsAtMostTwentyPicturesASecondAndTheMenuAfterItEveryRefresh) {
+  struct Seen {
+    DisplayMode Mode;
+    double ShortestFramePeriod;
+  };
+  class Driver : public HeadlessDriver {
+   public:
+    double OnWait(HeadlessBackend& backend, const Picture& picture) override {
+      seen.push_back({picture.Mode, backend.CurrentShortestFramePeriod()});
+      if (backend.CurrentWait() == WaitKind::KeyPress && picture.Mode == TextMode && back) {
+        backend.Press(KeyEnter);  // the menu is back: open its first item
+      } else if (picture.Mode == GraphicsMode && backend.Now() > 16 && !back) {
+        backend.Press(KeyDown);  // ends the saver
+        back = true;
+      }
+      return kNoDeadline;
+    }
+    std::vector<Seen> seen;
+    bool back = false;
+  };
+  HeadlessBackend backend;
+  Driver driver;
+  backend.SetDriver(&driver);
+  Display display(backend);
+  EXPECT_EQ(MainMenu(display), Screen::StatementPage);
+  ASSERT_TRUE(driver.back);
+  std::size_t inSaver = 0;
+  bool saverSeen = false;
+  bool menuAfter = false;
+  for (const Seen& seen : driver.seen) {
+    if (seen.Mode == GraphicsMode) {
+      ++inSaver;
+      saverSeen = true;
+      EXPECT_DOUBLE_EQ(seen.ShortestFramePeriod, 1.0 / 20);
+    } else {
+      menuAfter = saverSeen;
+      EXPECT_EQ(seen.ShortestFramePeriod, 0.0) << (saverSeen ? "after" : "before") << " the saver";
+    }
+  }
+  EXPECT_GT(inSaver, 100u);
+  EXPECT_TRUE(menuAfter);
 }
 
 TEST(ScreenSaver, ShiftAloneStartsItAtOnce) {

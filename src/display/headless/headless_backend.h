@@ -71,6 +71,8 @@ class HeadlessBackend : public Backend {
   bool InWait() const { return inWait_; }
   WaitKind CurrentWait() const { return request_.Kind; }
   double CurrentDeadline() const { return request_.Deadline; }
+  // At most one picture per this many seconds, as the program asks (0: no limit).
+  double CurrentShortestFramePeriod() const { return request_.ShortestFramePeriod; }
   // The program waits for input: blocked in a wait for a key, or polling in a loop that draws
   // nothing, with no press on its way.
   bool Idle() const;
