@@ -17,11 +17,12 @@ namespace ballistics::png {
 namespace {
 
 // The snapshots are mostly runs of one colour and rows that repeat the rows above, which
-// libdeflate's matches find in the rows as they are (no filter). Its level 3: the busiest
-// picture, the title's rings, in about a millisecond and half the size of zlib's run-length
-// mode on Up-filtered rows, the text pictures in a quarter of one. Level 1 is faster on the rings
-// and slower on text; levels 1 and 2 make the menu's file larger than zlib's was.
-constexpr int kCompressionLevel = 3;
+// libdeflate's matches find in the rows as they are (no filter). Its fastest level, 1: the
+// busiest picture, the title's rings, in about two thirds of a millisecond and half the size of
+// zlib's run-length mode on Up-filtered rows. Levels 2 and 3 take a quarter of a millisecond
+// less on the text pictures and a few percent less space, but 1.4 to 1.7 times as long on the
+// rings.
+constexpr int kCompressionLevel = 1;
 
 constexpr png_byte kFilterNone = 0;
 
