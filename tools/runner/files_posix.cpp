@@ -239,6 +239,7 @@ int TradePlaces(int folder, const char* from, const char* to) {
 #ifdef RENAME_EXCHANGE
   return renameat2(folder, from, folder, to, RENAME_EXCHANGE);
 #else
+  static_cast<void>(folder), static_cast<void>(from), static_cast<void>(to);
   errno = ENOSYS;
   return -1;
 #endif
