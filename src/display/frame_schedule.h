@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // When an output shows the picture again: the picture differs from what it shows (a new
 // version or mode, or the output lost what it showed), and the output is ready for a frame.
-// Both the window and the page pace their frames by the screen's refresh period. Plain arithmetic, shared by the backends and their tests.
+// Both the window and the page pace their frames by the screen's refresh period, or by a
+// longer one the program asks for. Plain arithmetic, shared by the backends and their tests.
 #pragma once
 
 #include <algorithm>
