@@ -32,6 +32,9 @@ const kTicks = 100;  // the kernel's clock ticks a second in /proc/PID/stat (USE
 const kRingsSeconds = 5.0;  // within the title's 6.02 s, from half a second after its first picture
 const kPassSeconds = 4.5;   // within the pass's 5.1 s, from 0.3 s after its Enter
 const kSaverSeconds = 5.0;  // from a second after the saver begins (15 s idle in the menu)
+// and again right after: the first seconds hold V8's own work once the page has gone quiet
+// after the lesson (a collection, compilation in its thread pool), the later ones the saver's
+// steady cost
 
 // --- Processes ------------------------------------------------------------------------------
 
@@ -176,8 +179,9 @@ async function measureProgram(browser, root) {
   const wait = saverStart + 1000 - (await tab.evaluate(() => performance.now()));
   await new Promise((resolve) => setTimeout(resolve, Math.max(0, wait)));
   const saver = await cpuOver(root, kSaverSeconds);
+  const saverLater = await cpuOver(root, kSaverSeconds);
   await context.close();
-  return { load, rings, title, pass, passSeconds, saver };
+  return { load, rings, title, pass, passSeconds, saver, saverLater };
 }
 
 async function measureBaseline(browser, root) {
@@ -189,8 +193,9 @@ async function measureBaseline(browser, root) {
   const rings = await cpuOver(root, kRingsSeconds);
   const pass = await cpuOver(root, kPassSeconds);
   const saver = await cpuOver(root, kSaverSeconds);
+  const saverLater = await cpuOver(root, kSaverSeconds);
   await context.close();
-  return { load, rings, pass, saver };
+  return { load, rings, pass, saver, saverLater };
 }
 
 // The JS heap (after a collection) and the program's memory, once the demonstration has
@@ -263,6 +268,7 @@ try {
     console.log(`run ${run + 1}: load ${p.load.toFixed(1)} ms (baseline ${b.load.toFixed(1)}), ` +
                 `rings ${p.rings.toFixed(1)} % (${b.rings.toFixed(1)}), pass ${p.pass.toFixed(1)} % ` +
                 `(${b.pass.toFixed(1)}), saver ${p.saver.toFixed(1)} % (${b.saver.toFixed(1)}), ` +
+                `then ${p.saverLater.toFixed(1)} % (${b.saverLater.toFixed(1)}), ` +
                 `title ${p.title.toFixed(3)} s, pass ${p.passSeconds.toFixed(3)} s`);
   }
   const row = (name, key, digits, unit) => {
@@ -275,7 +281,8 @@ try {
   console.log(`medians of ${runs} runs (renderer + GPU process, % of a core):`);
   row("title's rings", "rings", 1, " %");
   row("demonstration's pass", "pass", 1, " %");
-  row("screen saver", "saver", 1, " %");
+  row("screen saver, 1-6 s", "saver", 1, " %");
+  row("screen saver, 6-11 s", "saverLater", 1, " %");
   row("load to the first picture", "load", 1, " ms");
   console.log(`title ${median(program.map((r) => r.title)).toFixed(3)} s (${range(program.map((r) => r.title), 3)}), ` +
               `pass ${median(program.map((r) => r.passSeconds)).toFixed(3)} s (${range(program.map((r) => r.passSeconds), 3)})`);

@@ -164,9 +164,9 @@ TEST(ScreenSaver, StartsAfterFifteenIdleSecondsAndDrawsOneRandomColourPerPass) {
   for (int row = 1; row <= 30; ++row) EXPECT_EQ(late.Row(row), std::string(80, ' '));
 }
 
-// The screen saver asks the output for at most 20 pictures a second; the menu before it and
+// The screen saver asks the output for at most 15 pictures a second; the menu before it and
 // after it for a picture every refresh.
-TEST(ScreenSaver, ShowsAtMostTwentyPicturesASecondAndTheMenuAfterItEveryRefresh) {
+TEST(ScreenSaver, ShowsAtMostFifteenPicturesASecondAndTheMenuAfterItEveryRefresh) {
   struct Seen {
     DisplayMode Mode;
     double ShortestFramePeriod;
@@ -199,7 +199,7 @@ TEST(ScreenSaver, ShowsAtMostTwentyPicturesASecondAndTheMenuAfterItEveryRefresh)
     if (seen.Mode == GraphicsMode) {
       ++inSaver;
       saverSeen = true;
-      EXPECT_DOUBLE_EQ(seen.ShortestFramePeriod, 1.0 / 20);
+      EXPECT_DOUBLE_EQ(seen.ShortestFramePeriod, 1.0 / 15);
     } else {
       menuAfter = saverSeen;
       EXPECT_EQ(seen.ShortestFramePeriod, 0.0) << (saverSeen ? "after" : "before") << " the saver";

@@ -78,8 +78,8 @@ void RedrawSelection(Display& display, int selectedRow) {
 }
 
 // Nobody watches the screen saver closely, and it may run for hours on a battery: its pictures
-// are shown at most this many times a second, ten new circles each.
-constexpr double kScreenSaverFrameRate = 20;
+// are shown at most this many times a second, some thirteen new circles each.
+constexpr double kScreenSaverFrameRate = 15;
 
 // While it lives, the output shows at most that many pictures a second.
 class SparingFrames {
