@@ -3,8 +3,8 @@
 #
 # Cross-building for 64-bit Windows with Debian's mingw-w64 compilers. The posix thread
 # model gives std::thread and std::mutex. The libraries built for Windows (SDL2, zlib,
-# libpng: scripts/windows) are looked for in BALLISTICS_WINDOWS_DEPS, by default the cache
-# folder scripts/windows fills.
+# libpng, libdeflate: scripts/windows) are looked for in BALLISTICS_WINDOWS_DEPS, by default
+# the cache folder scripts/windows fills.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(triple x86_64-w64-mingw32)

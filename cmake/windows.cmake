@@ -7,8 +7,8 @@
 # teachers. Included from CMakeLists.txt once the programs' targets exist.
 enable_language(RC)
 
-# libstdc++, libgcc and winpthread go into the programs; SDL2 and libpng are static already.
-# The programs go out without their symbols.
+# libstdc++, libgcc and winpthread go into the programs; SDL2, libpng and libdeflate are static
+# already. The programs go out without their symbols.
 foreach(program ballistics ballistics-run)
   target_link_options(${program} PRIVATE -static -s)
 endforeach()

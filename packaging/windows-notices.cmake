@@ -6,13 +6,14 @@
 #   LICENSE.txt                 the program's licence, the GPL version 3 in full
 #   THIRD-PARTY-NOTICES.txt     the copyright notices and licences of the glyphs, SDL2, the
 #                               GCC and MinGW-w64 runtimes (and, when the runner is packed too,
-#                               libpng and zlib), followed by the licence texts they refer to
+#                               libpng, zlib and libdeflate), followed by the licence texts
+#                               they refer to
 # Set BALLISTICS_WINDOWS_ZIP_HAS_RUNNER to ON before including it when ballistics-run.exe,
-# which links libpng and zlib, goes into the zip. The files get Windows line ends.
+# which links libpng, zlib and libdeflate, goes into the zip. The files get Windows line ends.
 set(notice_sources ${PROJECT_SOURCE_DIR}/packaging/third-party)
 set(notice_components unifont SDL2 gcc-runtime mingw-w64)
 if(BALLISTICS_WINDOWS_ZIP_HAS_RUNNER)
-  list(APPEND notice_components libpng zlib)
+  list(APPEND notice_components libpng zlib libdeflate)
 endif()
 set(notice_licences GPL-2.0-or-later GCC-exception-3.1 BSD-3-Clause)
 

@@ -7,7 +7,7 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-build_packages=(cmake g++ make pkg-config libsdl2-dev unifont libpng-dev)
+build_packages=(cmake g++ make pkg-config libsdl2-dev unifont libpng-dev libdeflate-dev)
 # The build jobs: JOBS=N, else one per processor.
 jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then

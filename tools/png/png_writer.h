@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one PNG writer of the tools and tests: indexed pictures in the sixteen colours (pixel
-// values are the colour numbers, four bits each) and plain RGB images, through libpng.
+// values are the colour numbers, four bits each) and plain RGB images: libdeflate compresses the
+// pixels, libpng writes the file around them.
 #pragma once
 
 #include <cstdint>

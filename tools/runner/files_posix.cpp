@@ -234,6 +234,17 @@ class NewFileInFolder {
   NewFileSlot* slot_ = nullptr;
 };
 
+// Swaps two names of the folder in one step; -1 with errno ENOSYS where the system cannot.
+int TradePlaces(int folder, const char* from, const char* to) {
+#ifdef RENAME_EXCHANGE
+  return renameat2(folder, from, folder, to, RENAME_EXCHANGE);
+#else
+  static_cast<void>(folder), static_cast<void>(from), static_cast<void>(to);
+  errno = ENOSYS;
+  return -1;
+#endif
+}
+
 }  // namespace
 
 std::string ReplaceFiles(const std::filesystem::path& folder, const std::vector<NewFile>& files) {
@@ -262,42 +273,70 @@ std::string ReplaceFiles(const std::filesystem::path& folder, const std::vector<
     }
   }
   // Renamed over their targets (a link there is replaced, not written through). With more
-  // than one, each target is first moved aside, so that it can be put back should a later
-  // rename fail.
+  // than one, each new file trades places with its target, so that the old file can be put
+  // back should a later one fail, and goes away under the new file's temporary name; where the
+  // file system cannot trade places, the target is first moved aside instead.
   const SignalsHeld held;
   const bool pair = files.size() > 1;
+  enum class Undo { Remove, TradeBack, PutBack };
+  std::vector<Undo> undo(files.size(), Undo::Remove);
   std::vector<std::string> asides(files.size());
   const auto putBack = [&](std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-      if (!asides[i].empty()) {
-        renameat(dir.Get(), asides[i].c_str(), dir.Get(), files[i].Name.c_str());
-      } else {
-        unlinkat(dir.Get(), files[i].Name.c_str(), 0);
+      const char* name = files[i].Name.c_str();
+      switch (undo[i]) {
+        case Undo::TradeBack:  // the new file is removed under its temporary name
+          TradePlaces(dir.Get(), made[i]->Name().c_str(), name);
+          break;
+        case Undo::PutBack:
+          renameat(dir.Get(), asides[i].c_str(), dir.Get(), name);
+          break;
+        case Undo::Remove:
+          unlinkat(dir.Get(), name, 0);
+          break;
       }
     }
   };
+  const auto failed = [&](std::size_t i) {
+    const std::string reason = Reason();
+    putBack(i);
+    return "cannot replace " + Shown(folder / files[i].Name) + " (" + reason + ")";
+  };
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string& name = files[i].Name;
+    bool aside = false;
     if (pair) {
-      const std::string aside = made[i]->Name() + ".old";
-      if (renameat(dir.Get(), name.c_str(), dir.Get(), aside.c_str()) == 0) {
-        asides[i] = aside;
+      if (TradePlaces(dir.Get(), made[i]->Name().c_str(), name.c_str()) == 0) {
+        undo[i] = Undo::TradeBack;
+        continue;
+      }
+      // No target yet (a plain rename puts the file in place), or no trading on this file system.
+      if (errno != ENOENT && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+        return failed(i);
+      }
+      aside = errno != ENOENT;
+    }
+    if (aside) {
+      const std::string asideName = made[i]->Name() + ".old";
+      if (renameat(dir.Get(), name.c_str(), dir.Get(), asideName.c_str()) == 0) {
+        asides[i] = asideName;
+        undo[i] = Undo::PutBack;
       } else if (errno != ENOENT) {
-        const std::string reason = Reason();
-        putBack(i);
-        return "cannot replace " + Shown(folder / name) + " (" + reason + ")";
+        return failed(i);
       }
     }
     if (renameat(dir.Get(), made[i]->Name().c_str(), dir.Get(), name.c_str()) != 0) {
       const std::string reason = Reason();
-      if (!asides[i].empty()) renameat(dir.Get(), asides[i].c_str(), dir.Get(), name.c_str());
+      if (undo[i] == Undo::PutBack) {
+        renameat(dir.Get(), asides[i].c_str(), dir.Get(), name.c_str());
+      }
       putBack(i);
       return "cannot replace " + Shown(folder / name) + " (" + reason + ")";
     }
     made[i]->Placed();
   }
-  for (const std::string& aside : asides) {
-    if (!aside.empty()) unlinkat(dir.Get(), aside.c_str(), 0);
+  for (const std::string& asideName : asides) {
+    if (!asideName.empty()) unlinkat(dir.Get(), asideName.c_str(), 0);
   }
   return {};
 }
