@@ -14,24 +14,30 @@
 # the program's, as on Windows; the session's memory is then not given.
 #
 # Usage: [RUNS=N] [WARM=1] [BALLISTICS_PRESENT=software|accelerated] [WINEPREFIX=DIR]
-#        bench/wine.sh [PROGRAM.exe]
+#        bench/wine.sh [PROGRAM.exe ...]
 #   PROGRAM defaults to build/windows-bench/ballistics-traced.exe, the benchmarks' build of the
 #   Windows program, which writes what it presents to the file BALLISTICS_PRESENT_TRACE names:
 #     cmake --preset windows -B build/windows-bench -DBALLISTICS_BENCH=ON
-#     cmake --build build/windows-bench --target ballistics-traced
+#     cmake --build build/windows-bench --target ballistics-traced win32-floor sdl-floor
+#   win32-floor.exe (a bare Windows window filled once with GDI) and sdl-floor.exe (a bare SDL
+#   window filled once) write the same trace: they are the floors the program is held against.
 #   BALLISTICS_PRESENT forces the way the program presents; by default the program decides.
 #   WINEPREFIX defaults to build/wine-bench, made on the first run. RUNS (default 5) runs are
-#   measured one after the other; each prints one line, and the medians follow.
+#   measured one after the other, each of them running every PROGRAM in turn, so that a change
+#   in the machine's load reaches them alike; each prints one line, and the medians follow.
 set -euo pipefail
 
-case "${1:-}" in -h | --help) sed -n '4,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;; esac
+case "${1:-}" in -h | --help) sed -n '4,27p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;; esac
 root="$(cd "$(dirname "$0")/.." && pwd)"
-program="${1:-$root/build/windows-bench/ballistics-traced.exe}"
-if [[ ! -f "$program" ]]; then
-  echo "wine.sh: $program is missing; build it as the usage says (bench/wine.sh --help)" >&2
-  exit 1
-fi
-program="$(cd "$(dirname "$program")" && pwd)/$(basename "$program")"
+[[ $# -gt 0 ]] || set -- "$root/build/windows-bench/ballistics-traced.exe"
+programs=()
+for program in "$@"; do
+  if [[ ! -f "$program" ]]; then
+    echo "wine.sh: $program is missing; build it as the usage says (bench/wine.sh --help)" >&2
+    exit 1
+  fi
+  programs+=("$(cd "$(dirname "$program")" && pwd)/$(basename "$program")")
+done
 runs="${RUNS:-5}"
 for tool in Xvfb xdotool xdpyinfo wine wineboot wineserver; do
   command -v "$tool" >/dev/null || { echo "wine.sh: $tool is missing" >&2; exit 1; }
@@ -90,7 +96,6 @@ session_kib() {
 }
 
 trace="$work/trace.txt"
-results="$work/results.txt"
 warm="${WARM:-0}"
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
@@ -100,66 +105,74 @@ if [[ "$warm" == 1 ]]; then
 fi
 export BALLISTICS_PRESENT_TRACE="Z:${trace//\//\\}"
 for run in $(seq "$runs"); do
-  if [[ "$warm" != 1 ]]; then
-    wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
-  fi
-  rm -f "$trace"
-  start=$(now)
-  wine "$program" >"$work/program.log" 2>&1 &
-  wine_pid=$!
-  pid=""
-  window=""
-  while [[ -z "$window" ]]; do
-    [[ -z "$pid" ]] && pid=$(pgrep -fx "$program" | head -n 1 || true)
-    [[ -n "$pid" ]] && window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1 || true)
-    if [[ $(elapsed_ms "$start" "$(now)") -gt 60000 ]]; then
-      echo "wine.sh: no window within 60 s" >&2
-      cat "$work/program.log" >&2
-      exit 1
-    fi
-  done
-  window_shown=$(elapsed_ms "$start" "$(now)")
-  # The whole session's memory, sampled while the title's rings grow.
-  peak_session=0
-  until [[ -s "$trace" ]] && [[ $(elapsed_ms "$start" "$(now)") -gt $((window_shown + 8000)) ]]; do
+  for index in "${!programs[@]}"; do
+    program="${programs[$index]}"
     if [[ "$warm" != 1 ]]; then
-      kib=$(session_kib)
-      ((kib > peak_session)) && peak_session=$kib
+      wineserver -k 2>/dev/null || true
+      wineserver -w 2>/dev/null || true
     fi
-    sleep 0.05
+    rm -f "$trace"
+    start=$(now)
+    wine "$program" >"$work/program.log" 2>&1 &
+    wine_pid=$!
+    pid=""
+    window=""
+    while [[ -z "$window" ]]; do
+      [[ -z "$pid" ]] && pid=$(pgrep -fx "$program" | head -n 1 || true)
+      [[ -n "$pid" ]] && window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1 || true)
+      if [[ $(elapsed_ms "$start" "$(now)") -gt 60000 ]]; then
+        echo "wine.sh: no window within 60 s" >&2
+        cat "$work/program.log" >&2
+        exit 1
+      fi
+    done
+    window_shown=$(elapsed_ms "$start" "$(now)")
+    # The whole session's memory, sampled while the title's rings grow.
+    peak_session=0
+    until [[ -s "$trace" ]] && [[ $(elapsed_ms "$start" "$(now)") -gt $((window_shown + 8000)) ]]; do
+      if [[ "$warm" != 1 ]]; then
+        kib=$(session_kib)
+        ((kib > peak_session)) && peak_session=$kib
+      fi
+      sleep 0.05
+    done
+    peak_program=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
+    if grep -q -i -E "d3d9\.dll|wined3d\.dll" "/proc/$pid/maps"; then
+      path="Direct3D"
+    else
+      path="window surface"
+    fi
+    if [[ "$warm" == 1 ]]; then
+      kill "$pid" 2>/dev/null || true
+      peak_session=-
+    else
+      wineserver -k 2>/dev/null || true
+    fi
+    wait "$wine_pid" 2>/dev/null || true
+    wine_pid=""
+    first_picture=$(awk -v s="$start" '$1 == "#" && $2 == "start" { t0 = $3; next }
+      t0 != "" { printf "%.0f", (t0 + $1 - s) * 1000; exit }' "$trace")
+    printf "run %d: %s%s; window %s ms, first picture %s ms; peak memory: program %s KiB, wine session %s KiB\n" \
+      "$run" "$([[ ${#programs[@]} -gt 1 ]] && echo "$(basename "$program"): ")" "$path" \
+      "$window_shown" "$first_picture" "$peak_program" "$peak_session"
+    echo "$window_shown $first_picture $peak_program $peak_session" >>"$work/results.$index"
+    echo "$path" >"$work/path.$index"
   done
-  peak_program=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
-  if grep -q -i -E "d3d9\.dll|wined3d\.dll" "/proc/$pid/maps"; then
-    path="Direct3D"
-  else
-    path="window surface"
-  fi
-  if [[ "$warm" == 1 ]]; then
-    kill "$pid" 2>/dev/null || true
-    peak_session=-
-  else
-    wineserver -k 2>/dev/null || true
-  fi
-  wait "$wine_pid" 2>/dev/null || true
-  wine_pid=""
-  first_picture=$(awk -v s="$start" '$1 == "#" && $2 == "start" { t0 = $3; next }
-    t0 != "" { printf "%.0f", (t0 + $1 - s) * 1000; exit }' "$trace")
-  printf "run %d: %s; window %s ms, first picture %s ms; peak memory: program %s KiB, wine session %s KiB\n" \
-    "$run" "$path" "$window_shown" "$first_picture" "$peak_program" "$peak_session"
-  echo "$window_shown $first_picture $peak_program $peak_session" >>"$results"
 done
 
 median() { grep -v -x -- - | sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 column() { awk -v c="$1" '{ print $c }' "$results" | median; }
-cat <<EOF
-program:                 $program
-machine:                 $(nproc) processors, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo), $(wine --version)
-presenting:              BALLISTICS_PRESENT=${BALLISTICS_PRESENT:-(unset)}: $path
-wine:                    $([[ "$warm" == 1 ]] && echo "a session kept running (WARM=1)" || echo "started afresh for each run")
+echo "machine:                 $(nproc) processors, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo), $(wine --version), load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "wine:                    $([[ "$warm" == 1 ]] && echo "a session kept running (WARM=1)" || echo "started afresh for each run")"
+for index in "${!programs[@]}"; do
+  results="$work/results.$index"
+  cat <<EOF
+program:                 ${programs[$index]}
+presenting:              BALLISTICS_PRESENT=${BALLISTICS_PRESENT:-(unset)}: $(cat "$work/path.$index")
 medians of $runs runs:
 window shown:            $(column 1) ms
 first picture:           $(column 2) ms   (target <= 1000 ms)
 peak memory, program:    $(column 3) KiB
 peak memory, session:    $(column 4) KiB   (target <= 180 MB)
 EOF
+done

@@ -19,6 +19,14 @@ set_target_properties(ballistics PROPERTIES WIN32_EXECUTABLE ON)
 if(TARGET ballistics-traced)
   target_link_options(ballistics-traced PRIVATE -static)
   set_target_properties(ballistics-traced PROPERTIES WIN32_EXECUTABLE ON)
+  # wine.sh's floors: the bare Windows window and the bare SDL window.
+  add_executable(win32-floor WIN32 bench/win32_floor.cpp)
+  add_executable(sdl-floor WIN32 bench/sdl_floor.cpp)
+  target_link_libraries(sdl-floor PRIVATE SDL2::SDL2)
+  foreach(floor win32-floor sdl-floor)
+    target_link_libraries(${floor} PRIVATE ballistics_warnings)
+    target_link_options(${floor} PRIVATE -static)
+  endforeach()
 endif()
 
 # The key probe of the desktop tests, for the same tests under wine; a console program, so
