@@ -190,7 +190,7 @@ PhaseResult DiveAndDrop(Display& display, GameState& game) {
     return PhaseResult::Left;
   }
   if (flight.Hit) game.ResultText = "Вы попали!!!";
-  display.Describe(VerdictSentence(releaseMetres, flight.Hit));
+  display.Describe(VerdictSentence(LandingOf(flight, true)));
 
   display.Locate(1, 63);
   display.PrintLine(game.ResultText);
