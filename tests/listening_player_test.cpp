@@ -96,7 +96,7 @@ class ListeningPlayer : public HeadlessDriver {
         const double by = std::stod(beside[1].str()) + kMargin;
         dive_ += beside[2].str() == "перед" ? -by : by;  // short: later, nearer the house
       }
-    } else if (sentence.starts_with("S — счёт")) {
+    } else if (sentence.starts_with("Буква S — счёт")) {
       // Not the player's: the verdict on the screen, kept for the checks after the game.
       std::string row;
       for (int column = 1; column <= kTextColumns; ++column) {
