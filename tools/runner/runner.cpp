@@ -183,6 +183,7 @@ class ScriptDriver : public HeadlessDriver {
     Snapshot snapshot = TakeSnapshot(display_);
     snapshot.Said = backend.TakeSaid();
     snapshot.Cues = backend.TakeCues();
+    snapshot.Outline = backend.CurrentOutline();
     if (options_.OutDir) {
       std::error_code error;
       std::filesystem::create_directories(*options_.OutDir, error);
