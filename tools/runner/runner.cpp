@@ -246,7 +246,8 @@ Result RunScript(std::string_view script, const RunOptions& options) {
   ScriptDriver driver(script, display, options, result);
   backend.SetDriver(&driver);
   backend.RecordSaid(true);
-  backend.RecordCues(true);
+  // A cue a frame adds up over an hour of flight: they are kept only where they go somewhere.
+  backend.RecordCues(options.OutDir.has_value() || options.KeepScreens);
   driver.BeforeStart(backend);
   if (result.Failed == 0) {
     try {
