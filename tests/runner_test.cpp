@@ -353,6 +353,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "time of day \"12:00\\x00:00.00\" is not HH:MM:SS.cc"},
         MalformedCase{std::string("wait 1\0\xff\xc2\x9b\\\"x\n", 13), 1,
                       "\"1\\x00\\xFF\\u009B\\\\\\\"x\" is not a number of seconds"},
+        // Characters nobody sees are escaped too: a no-break space, a zero-width space, a
+        // byte order mark where the script does not begin, a soft hyphen, a right-to-left
+        // override, an ideographic space and a tag character; Cyrillic stays as it is.
+        MalformedCase{"press\u00A0Space\n", 1, "unknown step \"press\\u00A0Space\""},
+        MalformedCase{"press Space\u200B\n", 1, "unknown key \"Space\\u200B\""},
+        MalformedCase{"\uFEFFidle\n\uFEFFidle\n", 2, "unknown step \"\\uFEFFidle\""},
+        MalformedCase{"press Ж\u00ADЖ\u202Eab\u3000\U000E0041\n", 1,
+                      "unknown key \"Ж\\u00ADЖ\\u202Eab\\u3000\\U000E0041\""},
         MalformedCase{"random " + std::string(40, '9') + "Жж\n", 1,
                       "generator state \"" + std::string(32, '9') +
                           "…\" is not a whole number from 0 to 16777215"}));

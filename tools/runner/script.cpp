@@ -36,6 +36,31 @@ std::string Hex(unsigned value, int digits) {
   return text;
 }
 
+// Characters a reader cannot see, or that move what follows: the format characters (soft
+// hyphen, zero-width spaces and joiners, direction marks and overrides, the byte order mark),
+// the spaces other than the plain one, the line and paragraph separators, and the other
+// characters fonts draw as nothing (fillers, variation selectors, tags).
+bool IsInvisible(char32_t c) {
+  struct Range {
+    char32_t First;
+    char32_t Last;
+  };
+  static constexpr Range kInvisible[] = {
+      {0x00A0, 0x00A0},   {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x0600, 0x0605},
+      {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x0890, 0x0891},
+      {0x08E2, 0x08E2},   {0x115F, 0x1160},   {0x1680, 0x1680},   {0x17B4, 0x17B5},
+      {0x180B, 0x180F},   {0x2000, 0x200F},   {0x2028, 0x202F},   {0x205F, 0x206F},
+      {0x3000, 0x3000},   {0x3164, 0x3164},   {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},
+      {0xFFA0, 0xFFA0},   {0xFFF0, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
+      {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+  };
+  for (const Range& range : kInvisible) {
+    if (c < range.First) return false;
+    if (c <= range.Last) return true;
+  }
+  return false;
+}
+
 std::string EscapedText(std::string_view text, std::size_t characters, bool inQuotes) {
   std::string out;
   std::size_t shown = 0;
@@ -48,8 +73,9 @@ std::string EscapedText(std::string_view text, std::size_t characters, bool inQu
       pos = start + 1;
     } else if (*c < 0x20 || *c == 0x7F) {
       out += "\\x" + Hex(static_cast<unsigned>(*c), 2);
-    } else if (*c >= 0x80 && *c < 0xA0) {
-      out += "\\u" + Hex(static_cast<unsigned>(*c), 4);
+    } else if ((*c >= 0x80 && *c < 0xA0) || IsInvisible(*c)) {
+      out += *c > 0xFFFF ? "\\U" + Hex(static_cast<unsigned>(*c), 8)
+                         : "\\u" + Hex(static_cast<unsigned>(*c), 4);
     } else if (*c == '\\') {
       out += "\\\\";
     } else if (*c == '"' && inQuotes) {

@@ -80,7 +80,9 @@ std::vector<Key> KeysOf(const Step& step);
 
 // `text` fit to be shown on one line of a terminal: at most `characters` characters of it,
 // then "…" when there is more; control characters, NUL and bytes that are no UTF-8 as
-// \xNN (C1 controls as \u00NN), a backslash as \\.
+// \xNN, C1 controls and the characters nobody can see (format characters such as the soft
+// hyphen, zero-width space, direction overrides and byte order mark; every space but the
+// plain one) as \uNNNN or \UNNNNNNNN, a backslash as \\.
 std::string Printable(std::string_view text, std::size_t characters);
 // A token of the script as its messages quote it: Printable's first 32 characters in double
 // quotes, a double quote within as \".
