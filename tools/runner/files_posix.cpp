@@ -365,6 +365,18 @@ std::string OpenStandardStreams() {
   return closed;
 }
 
+std::string PathText(const std::filesystem::path& path) { return path.string(); }
+
+std::string ErrorText(const std::error_code& error) { return error.message(); }
+
+std::vector<std::filesystem::path> Arguments(int argc, char** argv) {
+  return {argv + std::min(argc, 1), argv + std::max(argc, 1)};
+}
+
+bool WriteText(std::FILE* stream, const std::string& utf8) {
+  return std::fputs(utf8.c_str(), stream) >= 0 && std::fflush(stream) == 0;
+}
+
 std::string PrepareFolder(const std::filesystem::path& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);

@@ -10,6 +10,10 @@
 #include <io.h>
 #include <windows.h>
 
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -32,13 +36,33 @@ namespace {
 constexpr std::uintmax_t kLargestScript = std::uintmax_t{64} << 20;
 constexpr int kTemporaryNameAttempts = 100;
 
-// The system's words for an error, on one line.
+std::string Utf8(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  const int size = static_cast<int>(wide.size());
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
+  return text;
+}
+
+std::wstring Wide(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int size = static_cast<int>(utf8.size());
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
+  return wide;
+}
+
+// The system's words for an error, on one line, in the user's language: taken as UTF-16, so
+// that no code page of the console or of the system stands between them and the log.
 std::string Reason(DWORD error = GetLastError()) {
-  char* text = nullptr;
-  const DWORD length = FormatMessageA(
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string reason = length > 0 ? std::string(text, length) : std::string();
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string reason = length > 0 ? Utf8(std::wstring_view(text, length)) : std::string();
   if (text != nullptr) LocalFree(text);
   while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
                              reason.back() == ' ' || reason.back() == '.')) {
@@ -46,6 +70,12 @@ std::string Reason(DWORD error = GetLastError()) {
   }
   return reason.empty() ? "error " + std::to_string(error) : reason;
 }
+
+}  // namespace
+
+std::string PathText(const std::filesystem::path& path) { return Utf8(path.native()); }
+
+namespace {
 
 class Handle {
  public:
@@ -275,6 +305,45 @@ void RemoveNewFilesOnSignals() { SetConsoleCtrlHandler(RemoveNewFilesAndEnd, TRU
 
 // A closed standard output shows when the log is written: the write fails and says why.
 std::string OpenStandardStreams() { return {}; }
+
+std::string ErrorText(const std::error_code& error) {
+  return error.category() == std::system_category() ? Reason(static_cast<DWORD>(error.value()))
+                                                    : error.message();
+}
+
+std::vector<std::filesystem::path> Arguments(int, char**) {
+  // The command line as the system holds it, in UTF-16: the arguments main is given are in the
+  // system's code page, which has no letters for most names outside its language.
+  int count = 0;
+  wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::filesystem::path> arguments;
+  for (int i = 1; words != nullptr && i < count; ++i)
+    arguments.emplace_back(std::wstring(words[i]));
+  if (words != nullptr) LocalFree(words);
+  return arguments;
+}
+
+bool WriteText(std::FILE* stream, const std::string& utf8) {
+  // A console is written in UTF-16, which it shows whatever its code page; a file or a pipe
+  // gets the UTF-8 itself.
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  DWORD mode = 0;
+  if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) {
+    return std::fputs(utf8.c_str(), stream) >= 0 && std::fflush(stream) == 0;
+  }
+  if (std::fflush(stream) != 0) return false;
+  const std::wstring wide = Wide(utf8);
+  for (std::size_t done = 0; done < wide.size();) {
+    DWORD written = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 16384));
+    if (!WriteConsoleW(handle, wide.data() + done, chunk, &written, nullptr) || written == 0) {
+      errno = EIO;
+      return false;
+    }
+    done += written;
+  }
+  return true;
+}
 
 std::string PrepareFolder(const std::filesystem::path& folder) {
   std::error_code error;

@@ -14,7 +14,7 @@
 namespace ballistics::runner {
 
 std::string Shown(const std::filesystem::path& path) {
-  return Printable(path.string(), std::string::npos);
+  return Printable(PathText(path), std::string::npos);
 }
 
 namespace {
@@ -185,7 +185,7 @@ class ScriptDriver : public HeadlessDriver {
     if (options_.OutDir) {
       std::error_code error;
       std::filesystem::create_directories(*options_.OutDir, error);
-      if (error) return "cannot create " + Shown(*options_.OutDir) + " (" + error.message() + ")";
+      if (error) return "cannot create " + Shown(*options_.OutDir) + " (" + ErrorText(error) + ")";
       std::string written = WriteSnapshot(snapshot, *options_.OutDir, std::string(name));
       if (!written.empty()) return written;
     }

@@ -29,6 +29,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "display/display.h"
@@ -91,6 +92,18 @@ std::string ReadScriptFile(const std::filesystem::path& path);
 
 // A path as the runner's messages show it: Printable, whole.
 std::string Shown(const std::filesystem::path& path);
+// A path's name as UTF-8 (on Windows, from its UTF-16; elsewhere its bytes as they are).
+std::string PathText(const std::filesystem::path& path);
+// The system's words for an error, as UTF-8.
+std::string ErrorText(const std::error_code& error);
+
+// The program's arguments (without its own name), as paths: on Windows taken from the command
+// line in UTF-16, so that names in any language arrive whole.
+std::vector<std::filesystem::path> Arguments(int argc, char** argv);
+// Writes UTF-8 text to a stream and flushes it; false (errno saying why, when it can) when it
+// cannot. On Windows a console is written in UTF-16, so that it shows every letter whatever
+// its code page; a file or pipe gets the UTF-8 as it is.
+bool WriteText(std::FILE* stream, const std::string& utf8);
 
 // A file for ReplaceFiles: its name in the folder and what writes it (false when it fails).
 struct NewFile {
