@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <ostream>
@@ -196,6 +197,33 @@ TEST(RunScript, IdleIsAPollingLoopThatDrawsNothing) {
   EXPECT_LT(result.Seconds, 0.01);
 }
 
+// The hour's edges: waits are counted exactly as written, each from when the step before it
+// was due however late the program looked at the clock, so that a script the check when read
+// lets through plays to its end. Before, 360000 waits of 0.01 s came to more than the hour,
+// and 3600 waits of 1 s failed at the last.
+TEST(RunScript, WaitsThatComeToTheHourExactlyPlayToTheirEnd) {
+  struct Case {
+    const char* Steps;
+    int Times;
+  };
+  for (const Case& c :
+       {Case{"wait 3600\n", 1}, Case{"wait 1\n", 3600}, Case{"wait 0.01\n", 360'000},
+        Case{"wait 0.5\npress Shift\nwait 0.5\n", 3600}}) {
+    SCOPED_TRACE(c.Steps);
+    std::string script;
+    for (int i = 0; i < c.Times; ++i) script += c.Steps;
+    RunOptions options;
+    options.KeepScreens = false;
+    const Result result = RunScript(script, options);
+    const int steps =
+        c.Times * static_cast<int>(std::count(c.Steps, c.Steps + std::strlen(c.Steps), '\n'));
+    EXPECT_EQ(result.Failed, 0) << result.Log.back();
+    EXPECT_EQ(result.Passed, steps);
+    EXPECT_GE(result.Seconds, kRunSeconds);
+    EXPECT_LT(result.Seconds, kRunSeconds + 1);
+  }
+}
+
 struct FailureCase {
   const char* name;
   int (*program)(Display&);
@@ -333,6 +361,17 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"wait 3000\nidle\nwait 600\nwait 0.5\n", 4,
                       "the waits come to more than the 3600 s of virtual time a run may take"},
         MalformedCase{"wait 1" + std::string(400, '0') + "\n", 1,
+                      "the waits come to more than the 3600 s of virtual time a run may take"},
+        // Counted exactly, in nanoseconds: one more than the hour is refused, a finer
+        // fraction counting as a whole nanosecond.
+        [] {
+          std::string waits;
+          for (int i = 0; i <= 360'000; ++i) waits += "wait 0.01\n";
+          return MalformedCase{waits, 360'001,
+                               "the waits come to more than the 3600 s of virtual time a run "
+                               "may take"};
+        }(),
+        MalformedCase{"wait 3599.999999999\nidle\nwait 0.000000001\nwait 0.0000000001\n", 4,
                       "the waits come to more than the 3600 s of virtual time a run may take"},
         MalformedCase{"wait\n", 1, "\"wait\" takes 1 argument"},
         MalformedCase{"idle now\n", 1, "\"idle\" takes no arguments"},

@@ -47,6 +47,7 @@ class ScriptDriver : public HeadlessDriver {
     if (options_.OnWait) options_.OnWait(display_);
     if (failed_) throw StopRun{};
     const double now = backend.Now();
+    now_ = now;
     while (step_) {
       const Step& step = *step_;
       if (Instant(step.Kind)) {
@@ -57,6 +58,9 @@ class ScriptDriver : public HeadlessDriver {
         started_ = true;
         stepStart_ = now;
         if (step.Kind == StepKind::Type) typing_.emplace(step);
+        if (step.Kind == StepKind::Wait) {
+          waitEnd_ = {mark_.Origin, mark_.Nanoseconds + step.Nanoseconds};
+        }
       }
       switch (step.Kind) {
         case StepKind::Type:
@@ -82,9 +86,11 @@ class ScriptDriver : public HeadlessDriver {
             throw StopRun{};
           }
           return Until(step, stepStart_ + kStepLimitSeconds, now);
-        case StepKind::Wait:
-          if (now >= stepStart_ + step.Seconds) break;
-          return Until(step, stepStart_ + step.Seconds, now);
+        case StepKind::Wait: {
+          const double end = At(waitEnd_);
+          if (now >= end) break;
+          return Until(step, end, now);
+        }
         case StepKind::ExpectExit:
           if (now >= stepStart_ + kStepLimitSeconds) {
             Fail(step, "the program did not end within 10 minutes of virtual time");
@@ -103,6 +109,7 @@ class ScriptDriver : public HeadlessDriver {
   // snapshots after it are still taken; any other step needs a running program.
   void ProgramEnded(int status, HeadlessBackend& backend) {
     if (failed_ || !step_) return;
+    now_ = backend.Now();
     const Step& step = *step_;
     if (step.Kind == StepKind::ExpectExit) {
       if (status != 0) {
@@ -137,6 +144,12 @@ class ScriptDriver : public HeadlessDriver {
   }
 
  private:
+  // A moment of the run: a time the clock was seen at, and the waits after it, exactly.
+  struct Mark {
+    double Origin = 0;
+    std::int64_t Nanoseconds = 0;
+  };
+
   static bool Instant(StepKind kind) {
     return kind == StepKind::Clock || kind == StepKind::Random || kind == StepKind::Press ||
            kind == StepKind::Screen;
@@ -193,8 +206,22 @@ class ScriptDriver : public HeadlessDriver {
     return {};
   }
 
+  // The moment `mark` stands for, in the clock's seconds.
+  double At(const Mark& mark) const {
+    return mark.Origin + static_cast<double>(mark.Nanoseconds) / kNanosecondsPerSecond;
+  }
+
   // Logs the step and moves on to the next; false when the log could not be written.
   bool Pass(const Step& step) {
+    // Where the next step starts: a wait ends when it is due, however much later the program
+    // looked at the clock, so that waits in a row add up exactly as the script's check counts
+    // them; a step that waits for the program ends when it is seen to; the instant steps take
+    // no time.
+    if (step.Kind == StepKind::Wait) {
+      mark_ = waitEnd_;
+    } else if (!Instant(step.Kind)) {
+      mark_ = {now_, 0};
+    }
     ++result_.Passed;
     Log("ok   line " + std::to_string(step.Line) + ": " + Printable(step.Text, kLoggedCharacters));
     step_ = reader_.Next();
@@ -226,6 +253,9 @@ class ScriptDriver : public HeadlessDriver {
   std::optional<Step> step_;  // the step in progress; none when the script is done
   bool started_ = false;      // the step in progress has begun at stepStart_
   double stepStart_ = 0;
+  double now_ = 0;                   // the clock at the program's wait being served
+  Mark mark_;                        // where the step in progress started, for a wait
+  Mark waitEnd_;                     // when the wait in progress is due
   std::optional<KeyReader> typing_;  // the characters of the `type` in progress still to press
   bool failed_ = false;
 };

@@ -17,7 +17,9 @@
 //                       that is a device on Windows
 //   expect-exit         run until the program ends; it must end through EndProgram, status 0
 // A run takes at most an hour of virtual time (kRunSeconds): a script whose waits alone come
-// to more is refused, and the step in progress when the hour is over fails.
+// to more is refused, and the step in progress when the hour is over fails. Waits count
+// exactly, in nanoseconds, each from when the step before it ended (a wait when it was due),
+// so that a script of waits the check lets through plays to its end.
 #pragma once
 
 #include <cstdint>

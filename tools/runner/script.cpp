@@ -204,8 +204,10 @@ double ParseTimeOfDay(std::string_view text, int line) {
   return *hours * 3600.0 + *minutes * 60.0 + *seconds + *hundredths / 100.0;
 }
 
-// A plain decimal number of seconds, 0 or more: digits with an optional fraction.
-double ParseSeconds(std::string_view text, int line) {
+// A plain decimal number of seconds, 0 or more: digits with an optional fraction, as whole
+// nanoseconds (a finer fraction rounds up, so that no wait written as more than none is none).
+// A number longer than the run comes out as kRunNanoseconds + 1, which CheckScript refuses.
+std::int64_t ParseNanoseconds(std::string_view text, int line) {
   bool digits = false;
   bool point = false;
   for (const char c : text) {
@@ -221,8 +223,24 @@ double ParseSeconds(std::string_view text, int line) {
   if (!digits) {
     throw ScriptError(line, Quoted(text) + " is not a number of seconds");
   }
-  // Too many digits give infinity, which the waits' total then refuses (CheckScript).
-  return std::strtod(std::string(text).c_str(), nullptr);
+  constexpr std::int64_t kLonger = kRunNanoseconds + 1;
+  const std::size_t dot = std::min(text.find('.'), text.size());
+  std::int64_t seconds = 0;
+  for (const char c : text.substr(0, dot)) {
+    seconds = std::min(seconds * 10 + (c - '0'), kRunNanoseconds / kNanosecondsPerSecond + 1);
+  }
+  std::int64_t fraction = 0;
+  std::int64_t unit = kNanosecondsPerSecond;
+  bool finer = false;
+  for (const char c : text.substr(std::min(dot + 1, text.size()))) {
+    if (unit > 1) {
+      unit /= 10;
+      fraction += (c - '0') * unit;
+    } else if (c != '0') {
+      finer = true;
+    }
+  }
+  return std::min(seconds * kNanosecondsPerSecond + fraction + (finer ? 1 : 0), kLonger);
 }
 
 // Snapshot names become file names in the output directory: nothing that could name a path.
@@ -318,7 +336,8 @@ bool ParseLine(std::string_view line, int lineNumber, bool firstStep, Step& step
   } else if (name.Value == "wait") {
     expect(1);
     step.Kind = StepKind::Wait;
-    step.Seconds = ParseSeconds(word(*tokens.Next()), lineNumber);
+    step.Nanoseconds = ParseNanoseconds(word(*tokens.Next()), lineNumber);
+    step.Seconds = static_cast<double>(step.Nanoseconds) / kNanosecondsPerSecond;
   } else if (name.Value == "screen") {
     expect(1);
     const Token screen = *tokens.Next();
@@ -399,13 +418,13 @@ void CheckScript(std::string_view script) {
   if (script.size() > UINT32_MAX) throw ScriptError(1, "the script is larger than 4 GB");
   std::vector<ScreenAt> screens;
   std::optional<ScriptError> error;
-  double waits = 0;
+  std::int64_t waits = 0;
   try {
     ScriptReader reader(script);
     while (const std::optional<Step> step = reader.Next()) {
       if (step->Kind == StepKind::Wait) {
-        waits += step->Seconds;
-        if (!(waits <= kRunSeconds)) {
+        waits += step->Nanoseconds;  // each at most kRunNanoseconds + 1: no overflow
+        if (waits > kRunNanoseconds) {
           throw ScriptError(step->Line, "the waits come to more than the " +
                                             std::to_string(static_cast<int>(kRunSeconds)) +
                                             " s of virtual time a run may take");
