@@ -810,6 +810,56 @@ TEST_F(TempDir, ToolMemoryIsASmallMultipleOfTheScript) {
   }
 }
 
+// What the program says waits for the next snapshot in a file of the out folder, not in
+// memory: a script that opens and closes a page again and again says a great deal (26 bytes
+// of it for every byte of the script), and the tool's memory stays within what the README
+// promises, twice the script and 30 MB. Before, 31 times the script with no snapshot, 65 times
+// with one at the end. The said files hold what the program said, as kept in memory.
+TEST_F(TempDir, ToolMemoryStaysFlatHoweverMuchTheProgramSays) {
+  std::filesystem::create_directories(dir_);
+  const std::string start = "idle\npress Space\nidle\n";
+  const std::string cycle = "press Enter\nidle\npress Esc\nidle\n";
+  const auto talk = [&](std::size_t bytes) {
+    std::string script = start;
+    while (script.size() < bytes) script += cycle;
+    return script;
+  };
+  const std::string few = talk(400) + "screen a\n" + talk(200) + "screen b\n";
+  std::ofstream(dir_ / "few.txt") << few;
+  const ToolRun written =
+      RunTool({(dir_ / "few.txt").string(), "--out", (dir_ / "few").string()}, dir_);
+  ASSERT_EQ(written.Status, 0) << written.Err;
+  const Result kept = RunScript(few);
+  for (const char* name : {"a", "b"}) {
+    EXPECT_EQ(Read(dir_ / "few" / (std::string(name) + ".said")), SaidText(kept.Screens.at(name)))
+        << name;
+  }
+  EXPECT_NE(kept.Screens.at("b").Said.size(), 0u);
+
+  constexpr std::size_t kScriptBytes = 2 << 20;
+  const std::string many = talk(kScriptBytes);
+  const auto peak = [&](const std::string& script, bool out) {
+    std::ofstream(dir_ / "script.txt") << script;
+    std::vector<std::string> arguments = {(dir_ / "script.txt").string()};
+    if (out) arguments.insert(arguments.end(), {"--out", (dir_ / "shots").string()});
+    const ToolRun run = RunTool(arguments, dir_, true);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    return run.MaxResidentKb;
+  };
+  const long small = peak(few, true);
+  constexpr long kPromisedKb = 2 * kScriptBytes / 1024 + 30 * 1024;
+  // Without a snapshot, with one at the end, and with no out folder (nothing said is kept).
+  // Measured above a small script's peak, so that AddressSanitizer's own memory stays out.
+  for (const auto& [script, out] : {std::pair{many, true}, std::pair{many + "screen end\n", true},
+                                    std::pair{many + "screen end\n", false}}) {
+    const long big = peak(script, out);
+    EXPECT_LT(big - small, kPromisedKb)
+        << small << " KB for a small script, " << big << " KB for " << kScriptBytes << " bytes"
+        << (out ? "" : " without --out");
+  }
+  EXPECT_GT(std::filesystem::file_size(dir_ / "shots" / "end.said"), 8 * kScriptBytes);
+}
+
 // A log nobody can read fails the run.
 TEST_F(TempDir, ToolFailsWhenItsLogCannotBeWritten) {
   std::filesystem::create_directories(dir_);

@@ -156,14 +156,14 @@ extern "C" void RemoveNewFilesAndEnd(int signal) {
 // file or a link), and removed again unless it was put in place.
 class NewFileInFolder {
  public:
-  NewFileInFolder(int folder, const std::string& name) : folder_(folder) {
+  NewFileInFolder(int folder, const std::string& name, int access = O_WRONLY) : folder_(folder) {
     static std::mt19937_64 names{std::random_device{}()};
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
       const std::string temporary =
           "." + name + "." + std::to_string(getpid()) + "-" + std::to_string(names()) + ".tmp";
       const SignalsHeld held;
       fd_ = openat(folder, temporary.c_str(),
-                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+                   access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
       if (fd_ >= 0) {
         name_ = temporary;
         for (NewFileSlot& free : newFiles) {
@@ -219,6 +219,18 @@ class NewFileInFolder {
   void Placed() {
     name_.clear();
     Forget();
+  }
+
+  // Removes its name and hands over the open file, which then goes away once it is closed,
+  // however the process ends.
+  int Unnamed() {
+    {
+      const SignalsHeld held;
+      unlinkat(folder_, name_.c_str(), 0);
+      Forget();
+    }
+    name_.clear();
+    return std::exchange(fd_, -1);
   }
 
  private:
@@ -363,6 +375,26 @@ std::string OpenStandardStreams() {
     if (null != fd && null >= 0) close(null);
   }
   return closed;
+}
+
+std::FILE* OpenScratchFile(const std::filesystem::path& folder, std::string& error) {
+  const Descriptor dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.Get() < 0) {
+    error = Reason();
+    return nullptr;
+  }
+  NewFileInFolder made(dir.Get(), "said", O_RDWR);
+  if (made.Error() != 0) {
+    error = made.Error() == EEXIST ? std::string("no free temporary name") : Reason(made.Error());
+    return nullptr;
+  }
+  const int fd = made.Unnamed();
+  std::FILE* file = fdopen(fd, "w+b");
+  if (file == nullptr) {
+    error = Reason();
+    close(fd);
+  }
+  return file;
 }
 
 std::string PathText(const std::filesystem::path& path) { return path.string(); }

@@ -306,6 +306,38 @@ void RemoveNewFilesOnSignals() { SetConsoleCtrlHandler(RemoveNewFilesAndEnd, TRU
 // A closed standard output shows when the log is written: the write fails and says why.
 std::string OpenStandardStreams() { return {}; }
 
+std::FILE* OpenScratchFile(const std::filesystem::path& folder, std::string& error) {
+  static std::mt19937_64 names{std::random_device{}()};
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    const std::filesystem::path temporary =
+        folder /
+        (".said." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(names()) + ".tmp");
+    // Removed by the system once closed, however the process ends.
+    const HANDLE handle =
+        CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      error = Reason();
+      return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
+    if (fd < 0) {
+      error = Reason();
+      CloseHandle(handle);
+      return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "w+b");
+    if (file == nullptr) {
+      error = Reason();
+      _close(fd);
+    }
+    return file;
+  }
+  error = "no free temporary name";
+  return nullptr;
+}
+
 std::string ErrorText(const std::error_code& error) {
   return error.category() == std::system_category() ? Reason(static_cast<DWORD>(error.value()))
                                                     : error.message();

@@ -4,7 +4,11 @@
 // steps are carried out at the program's waits, where the virtual clock stands still.
 #include "runner/runner.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "display/headless/headless_backend.h"
 #include "display/testing/test_hooks.h"
@@ -25,6 +29,55 @@ constexpr std::size_t kLoggedCharacters = 120;
 // How long `idle` and `expect-exit` let the program run before they fail.
 constexpr double kStepLimitSeconds = 10 * 60.0;
 
+// What the program says until the next snapshot, written as it comes to a scratch file of the
+// out folder: a script that says a great deal takes no more memory than one that says nothing.
+class SaidSpool {
+ public:
+  explicit SaidSpool(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  ~SaidSpool() { Clear(); }
+  SaidSpool(const SaidSpool&) = delete;
+  SaidSpool& operator=(const SaidSpool&) = delete;
+
+  void Add(const std::vector<std::string>& sentences) {
+    for (const std::string& sentence : sentences) {
+      if (!error_.empty()) return;
+      if (file_ == nullptr && (file_ = OpenScratchFile(folder_, error_)) == nullptr) return;
+      errno = 0;
+      if (std::fwrite(sentence.data(), 1, sentence.size(), file_) != sentence.size() ||
+          std::fputc('\n', file_) == EOF) {
+        error_ = std::strerror(errno != 0 ? errno : EIO);
+      }
+    }
+  }
+
+  // Why what was said could not be kept; "" when it was.
+  const std::string& Error() const { return error_; }
+
+  // Copies what was said into `out`; false when it cannot.
+  bool CopyTo(std::FILE* out) const {
+    if (file_ == nullptr) return true;
+    if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) return false;
+    char chunk[65536];
+    for (;;) {
+      const std::size_t got = std::fread(chunk, 1, sizeof chunk, file_);
+      if (got == 0) return std::ferror(file_) == 0;
+      if (std::fwrite(chunk, 1, got, out) != got) return false;
+    }
+  }
+
+  // Nothing said from now on; the file goes away.
+  void Clear() {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+    error_.clear();
+  }
+
+ private:
+  std::filesystem::path folder_;
+  std::FILE* file_ = nullptr;
+  std::string error_;
+};
+
 // Thrown out of a wait of the program when the script is done or a step failed; it unwinds
 // the screens and the program loop back to RunScript.
 struct StopRun {};
@@ -34,6 +87,7 @@ class ScriptDriver : public HeadlessDriver {
   ScriptDriver(std::string_view script, Display& display, const RunOptions& options, Result& result)
       : reader_(script), display_(display), options_(options), result_(result) {
     step_ = reader_.Next();
+    if (options_.OutDir && !options_.KeepScreens) spool_.emplace(*options_.OutDir);
   }
 
   // Carries out the steps that need no running program, up to the first that does.
@@ -46,6 +100,7 @@ class ScriptDriver : public HeadlessDriver {
   double OnWait(HeadlessBackend& backend, const Picture&) override {
     if (options_.OnWait) options_.OnWait(display_);
     if (failed_) throw StopRun{};
+    if (spool_) spool_->Add(backend.TakeSaid());
     const double now = backend.Now();
     now_ = now;
     while (step_) {
@@ -194,12 +249,24 @@ class ScriptDriver : public HeadlessDriver {
   // if anything.
   std::string TakeScreen(std::string_view name, HeadlessBackend& backend) {
     Snapshot snapshot = TakeSnapshot(display_);
-    snapshot.Said = backend.TakeSaid();
+    if (spool_) {
+      spool_->Add(backend.TakeSaid());
+    } else {
+      snapshot.Said = backend.TakeSaid();
+    }
     if (options_.OutDir) {
       std::error_code error;
       std::filesystem::create_directories(*options_.OutDir, error);
       if (error) return "cannot create " + Shown(*options_.OutDir) + " (" + ErrorText(error) + ")";
-      std::string written = WriteSnapshot(snapshot, *options_.OutDir, std::string(name));
+      if (spool_ && !spool_->Error().empty()) {
+        return "cannot write " + Shown(*options_.OutDir / (std::string(name) + ".said")) + " (" +
+               spool_->Error() + ")";
+      }
+      std::function<bool(std::FILE*)> said;
+      if (spool_) said = [this](std::FILE* file) { return spool_->CopyTo(file); };
+      const std::string written =
+          WriteSnapshot(snapshot, *options_.OutDir, std::string(name), said);
+      if (spool_) spool_->Clear();
       if (!written.empty()) return written;
     }
     if (options_.KeepScreens) result_.Screens[std::string(name)] = std::move(snapshot);
@@ -257,6 +324,7 @@ class ScriptDriver : public HeadlessDriver {
   Mark mark_;                        // where the step in progress started, for a wait
   Mark waitEnd_;                     // when the wait in progress is due
   std::optional<KeyReader> typing_;  // the characters of the `type` in progress still to press
+  std::optional<SaidSpool> spool_;   // what is said, when the screens are written and not kept
   bool failed_ = false;
 };
 
@@ -273,7 +341,8 @@ Result RunScript(std::string_view script, const RunOptions& options) {
   Result result;
   ScriptDriver driver(script, display, options, result);
   backend.SetDriver(&driver);
-  backend.RecordSaid(true);
+  // What is said goes only into snapshots: none are kept or written, none is kept.
+  backend.RecordSaid(options.KeepScreens || options.OutDir.has_value());
   driver.BeforeStart(backend);
   if (result.Failed == 0) {
     try {

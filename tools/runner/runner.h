@@ -55,7 +55,9 @@ struct RunOptions {
   // Where `screen NAME` writes NAME.png, NAME.txt and NAME.said.
   std::optional<std::filesystem::path> OutDir;
   // Whether each `screen NAME` is also kept in Result::Screens. The command line only writes
-  // them, so that its memory stays the same however many snapshots a script takes.
+  // them, so that its memory stays the same however many snapshots a script takes; what is
+  // said until the next snapshot then waits in a file of the out folder, not in memory (and
+  // without an out folder is not kept at all).
   bool KeepScreens = true;
   std::function<void(Display&)> OnWait;  // called at every wait of the program
   // The program to run; RunProgram when empty. Returns the exit status like RunProgram.
@@ -122,6 +124,10 @@ std::string ReplaceFiles(const std::filesystem::path& folder, const std::vector<
 std::string ReplaceFile(const std::filesystem::path& folder, const std::string& name,
                         const std::function<bool(std::FILE*)>& write);
 
+// A file in `folder` to write and read back, which leaves no name behind however the run ends
+// (for what is said between two snapshots). nullptr, and `error` says why, when it cannot be.
+std::FILE* OpenScratchFile(const std::filesystem::path& folder, std::string& error);
+
 // From now on SIGINT, SIGTERM, SIGHUP and SIGPIPE first remove the new files ReplaceFiles has
 // not yet put in place, then end the process as they would have (for the command line).
 void RemoveNewFilesOnSignals();
@@ -146,9 +152,11 @@ bool WritePng(const Snapshot& snapshot, std::FILE* file);
 // The same, written as ReplaceFile writes. Throws std::runtime_error saying what went wrong.
 void WritePng(const Snapshot& snapshot, const std::filesystem::path& path);
 // Writes NAME.png, NAME.txt and NAME.said of a snapshot in `folder`, as ReplaceFiles writes
-// them: all three or none. Returns "" or what went wrong.
+// them: all three or none; NAME.said through `said` when given, else from snapshot.Said.
+// Returns "" or what went wrong.
 std::string WriteSnapshot(const Snapshot& snapshot, const std::filesystem::path& folder,
-                          const std::string& name);
+                          const std::string& name,
+                          const std::function<bool(std::FILE*)>& said = {});
 // Pixels of a PNG as colour indices (Rows stay empty; Mode is TextMode for a 640x400
 // picture, GraphicsMode otherwise). Empty when the file cannot be read or holds a colour
 // outside the palette.
