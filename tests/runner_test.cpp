@@ -967,6 +967,58 @@ TEST_F(TempDir, ScriptPathIsShownEscaped) {
   EXPECT_EQ(run.Err, dir_.string() + "/new\\x0Aline/script.txt: line 2: unknown step \"fly\"\n");
 }
 
+// Two runs never share an out folder: while one holds it (here kept at its log, which nobody
+// reads yet), a second is refused before its first step, and once the first has ended the
+// folder is free again. Before, both ran, and could leave a picture of one beside a text of the
+// other.
+TEST_F(TempDir, SecondRunOnAHeldOutFolderIsRefused) {
+  const std::filesystem::path out = dir_ / "out";
+  std::filesystem::create_directories(out);
+  std::string presses = "idle\nscreen first\n";
+  // Far more log than a pipe holds.
+  for (int i = 0; i < 20'000; ++i) presses += "press Shift\n";
+  std::ofstream(dir_ / "long.txt") << presses;
+  std::ofstream(dir_ / "short.txt") << "idle\nscreen second\n";
+  const std::string tool =
+      (std::filesystem::path(BALLISTICS_BINARY_DIR) / "ballistics-run").string();
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipeFds[1], 1);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    alarm(60);
+    execl(tool.c_str(), tool.c_str(), (dir_ / "long.txt").c_str(), "--out", out.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  // The first line comes once the folder is held.
+  std::string printed;
+  char c = 0;
+  while (printed.find('\n') == std::string::npos && read(pipeFds[0], &c, 1) == 1) printed += c;
+  EXPECT_EQ(printed, "ok   line 1: idle\n");
+
+  const ToolRun second = RunTool({(dir_ / "short.txt").string(), "--out", out.string()}, dir_);
+  EXPECT_EQ(second.Status, 2);
+  EXPECT_EQ(second.Err, "ballistics-run: another run is writing its snapshots in " + out.string() +
+                            "; wait for it to end, or give another --out\n");
+  EXPECT_EQ(second.Out, "");
+  EXPECT_FALSE(std::filesystem::exists(out / "second.png"));
+
+  while (read(pipeFds[0], &c, 1) == 1) printed += c;
+  close(pipeFds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_NE(printed.find("20002 steps passed, 0 failed\n"), std::string::npos);
+
+  const ToolRun after = RunTool({(dir_ / "short.txt").string(), "--out", out.string()}, dir_);
+  EXPECT_EQ(after.Status, 0) << after.Err;
+  EXPECT_TRUE(std::filesystem::exists(out / "second.png"));
+}
+
 // Interrupted, the tool has printed the lines of the steps done, leaves no file of its own
 // behind and no picture beside a text of another run, and ends as the signal ends programs.
 class Interrupted : public TempDir, public ::testing::WithParamInterface<int> {};

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // ballistics-run SCRIPT [--out DIR]: plays a runner script against the program on a virtual
 // clock. Prints each step's line as the step ends, then a summary; exits 0 when every step
-// passed, 1 when one failed or the log could not be written, 2 on a malformed script or bad
-// usage (found before the first step).
+// passed, 1 when one failed or the log could not be written, 2 on a malformed script, bad
+// usage or an out folder another run holds (found before the first step).
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -79,9 +79,9 @@ int main(int argc, char** argv) {
     return Refuse(runner::Shown(scriptPath) + ": " + e.what());
   }
   if (options.OutDir) {
-    if (const std::string problem = runner::PrepareFolder(*options.OutDir); !problem.empty()) {
-      return Refuse("ballistics-run: " + problem);
-    }
+    std::string problem = runner::PrepareFolder(*options.OutDir);
+    if (problem.empty()) problem = runner::HoldFolder(*options.OutDir);
+    if (!problem.empty()) return Refuse("ballistics-run: " + problem);
   }
 
   // Each snapshot is written and dropped, each line of the log written as its step ends.

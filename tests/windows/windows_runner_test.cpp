@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -325,6 +326,58 @@ TEST(WindowsRunner, CyrillicPathsAndMessagesUnderARussianLocale) {
   StopWine();
   EXPECT_EQ(console.Status, 0);
   EXPECT_EQ(console.Out, onLinux.Out);
+}
+
+// Two runs never share an out folder on Windows either: while one holds it (kept at its log,
+// which nobody reads yet), a second is refused before its first step, and the folder is free
+// again once the first has ended, with no file of the hold left in it.
+TEST(WindowsRunner, SecondRunOnAHeldOutFolderIsRefused) {
+  SKIP_WITHOUT_WINE({"ballistics-run.exe"});
+  PrepareWine();
+  const fs::path dir = fs::path(BALLISTICS_BINARY_DIR) / "windows-runner-held";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "out");
+  std::string presses = "idle\nscreen first\n";
+  for (int i = 0; i < 20'000; ++i) presses += "press Shift\n";  // far more log than a pipe holds
+  std::ofstream(dir / "long.txt", std::ios::binary) << presses;
+  std::ofstream(dir / "short.txt", std::ios::binary) << "idle\nscreen second\n";
+
+  std::FILE* first =
+      popen(ShellWords(UnderWine("ballistics-run.exe",
+                                 {WinePath(dir / "long.txt"), "--out", WinePath(dir / "out")}))
+                .c_str(),
+            "r");
+  ASSERT_NE(first, nullptr);
+  // The first line comes once the folder is held.
+  std::string printed;
+  for (int c; printed.find('\n') == std::string::npos && (c = std::fgetc(first)) != EOF;) {
+    printed += static_cast<char>(c);
+  }
+  EXPECT_EQ(WithoutCarriageReturns(printed), "ok   line 1: idle\n");
+
+  const Ended second = RunCommand(UnderWine("ballistics-run.exe", {WinePath(dir / "short.txt"),
+                                                                   "--out", WinePath(dir / "out")}),
+                                  dir / "err");
+  EXPECT_EQ(second.Status, 2);
+  EXPECT_EQ(second.Err, "ballistics-run: another run is writing its snapshots in " +
+                            WinePath(dir / "out") +
+                            "; wait for it to end, or give another --out\n");
+  EXPECT_FALSE(fs::exists(dir / "out" / "second.png"));
+
+  for (int c; (c = std::fgetc(first)) != EOF;) printed += static_cast<char>(c);
+  const int status = pclose(first);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_NE(WithoutCarriageReturns(printed).find("20002 steps passed, 0 failed\n"),
+            std::string::npos);
+
+  const Ended after = RunCommand(UnderWine("ballistics-run.exe", {WinePath(dir / "short.txt"),
+                                                                  "--out", WinePath(dir / "out")}),
+                                 dir / "err");
+  StopWine();
+  EXPECT_EQ(after.Status, 0) << after.Err;
+  EXPECT_EQ(FileNames(dir / "out"),
+            (std::vector<std::string>{"first.png", "first.said", "first.txt", "second.png",
+                                      "second.said", "second.txt"}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // or wait for ever.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -407,6 +408,21 @@ std::vector<std::filesystem::path> Arguments(int argc, char** argv) {
 
 bool WriteText(std::FILE* stream, const std::string& utf8) {
   return std::fputs(utf8.c_str(), stream) >= 0 && std::fflush(stream) == 0;
+}
+
+std::string HoldFolder(const std::filesystem::path& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return "cannot use the folder " + Shown(folder) + " (" + Reason() + ")";
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    close(fd);
+    if (error == EWOULDBLOCK) return AnotherRun(folder);
+    // A file system that has no locks (some FUSE ones) is written without.
+    if (error == ENOLCK || error == EOPNOTSUPP || error == EINVAL || error == ENOSYS) return {};
+    return "cannot hold the folder " + Shown(folder) + " (" + Reason(error) + ")";
+  }
+  // Left open, and the folder held with it, until the process ends.
+  return {};
 }
 
 std::string PrepareFolder(const std::filesystem::path& folder) {

@@ -377,6 +377,22 @@ bool WriteText(std::FILE* stream, const std::string& utf8) {
   return true;
 }
 
+std::string HoldFolder(const std::filesystem::path& folder) {
+  // A file of the folder that no other process may open while this one lives, removed by the
+  // system when it ends, however it ends.
+  const std::filesystem::path lock = folder / ".ballistics-run.lock";
+  const HANDLE handle =
+      CreateFileW(lock.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                  FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    // Being removed as the run before ends is being held still.
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED) return AnotherRun(folder);
+    return "cannot hold the folder " + Shown(folder) + " (" + Reason(error) + ")";
+  }
+  return {};  // left open until the process ends
+}
+
 std::string PrepareFolder(const std::filesystem::path& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);

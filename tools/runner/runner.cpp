@@ -21,6 +21,11 @@ std::string Shown(const std::filesystem::path& path) {
   return Printable(PathText(path), std::string::npos);
 }
 
+std::string AnotherRun(const std::filesystem::path& folder) {
+  return "another run is writing its snapshots in " + Shown(folder) +
+         "; wait for it to end, or give another --out";
+}
+
 namespace {
 
 // How much of a step the log repeats.

@@ -141,6 +141,12 @@ std::string OpenStandardStreams();
 // in it. Returns "" or what is wrong, with the system's reason.
 std::string PrepareFolder(const std::filesystem::path& folder);
 
+// Holds `folder` for this run until the process ends, so that two runs never mix their
+// snapshots' files in one folder. Returns "" or, when another run holds it, AnotherRun's
+// words, or what else is wrong. A file system without locks is written without one.
+std::string HoldFolder(const std::filesystem::path& folder);
+std::string AnotherRun(const std::filesystem::path& folder);
+
 Snapshot TakeSnapshot(const Display& display);
 // The text file of a snapshot: "mode text" or "mode graphics", then one line per row.
 std::string SnapshotText(const Snapshot& snapshot);
