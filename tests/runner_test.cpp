@@ -941,21 +941,60 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 // A file that cannot be written says why (here the file size limit stands in for a full
-// disk, which fails the same write with its own reason).
+// disk, which fails the same write with its own reason), whether the signal of the limit was
+// ignored by whoever started the tool or not: before, the signal then ended the tool
+// mid-snapshot, with no word and a temporary file left.
 TEST_F(TempDir, SnapshotThatCannotBeWrittenSaysWhy) {
-  std::filesystem::create_directories(dir_ / "out");
+  std::filesystem::create_directories(dir_);
   std::ofstream(dir_ / "script.txt") << "idle\nscreen a\n";
-  const ToolRun run =
-      RunTool({(dir_ / "script.txt").string(), "--out", (dir_ / "out").string()}, dir_, false, [] {
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{1024, 1024};
-        setrlimit(RLIMIT_FSIZE, &limit);
-      });
-  EXPECT_EQ(run.Status, 1);
-  EXPECT_EQ(run.Out, "ok   line 1: idle\nFAIL line 2: screen a: cannot write " +
-                         (dir_ / "out" / "a.png").string() +
-                         " (File too large)\n1 steps passed, 1 failed\n");
-  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "out"));
+  for (const auto disposition : {SIG_IGN, SIG_DFL}) {
+    SCOPED_TRACE(disposition == SIG_IGN ? "SIGXFSZ ignored" : "SIGXFSZ as by default");
+    std::filesystem::remove_all(dir_ / "out");
+    std::filesystem::create_directories(dir_ / "out");
+    const ToolRun run = RunTool({(dir_ / "script.txt").string(), "--out", (dir_ / "out").string()},
+                                dir_, false, [=] {
+                                  signal(SIGXFSZ, disposition);
+                                  const rlimit limit{1024, 1024};
+                                  setrlimit(RLIMIT_FSIZE, &limit);
+                                });
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "ok   line 1: idle\nFAIL line 2: screen a: cannot write " +
+                           (dir_ / "out" / "a.png").string() +
+                           " (File too large)\n1 steps passed, 1 failed\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "out"));
+  }
+}
+
+// The temporary files of runs that have ended without removing them (a SIGKILL, a power cut)
+// are removed when the next run starts on the folder; those of a run still going, and files
+// of other names, stay.
+TEST_F(TempDir, TemporaryFilesOfEndedRunsAreRemovedAtTheStart) {
+  const std::filesystem::path out = dir_ / "out";
+  std::filesystem::create_directories(out);
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+  const std::string dead = std::to_string(ended);
+  const std::string alive = std::to_string(getpid());
+  const std::vector<std::string> left = {
+      ".a.png." + dead + "-12345.tmp", ".a.txt." + dead + "-7.tmp.old", ".said." + dead + "-0.tmp"};
+  const std::vector<std::string> kept = {".a.png." + alive + "-12345.tmp", ".notes.tmp",
+                                         ".a.png." + dead + "-x.tmp", "a.png." + dead + "-1.tmp",
+                                         "b.txt"};
+  for (const std::string& name : left) std::ofstream(out / name) << "left";
+  for (const std::string& name : kept) std::ofstream(out / name) << "kept";
+  std::ofstream(dir_ / "script.txt") << "idle\nscreen a\n";
+  const ToolRun run = RunTool({(dir_ / "script.txt").string(), "--out", out.string()}, dir_);
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(out)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::vector<std::string> expected = kept;
+  expected.insert(expected.end(), {"a.png", "a.said", "a.txt"});
+  std::sort(names.begin(), names.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
 }
 
 TEST_F(TempDir, ScriptPathIsShownEscaped) {
@@ -1058,6 +1097,15 @@ TEST_P(Interrupted, EndsByTheSignalWithTheLinesOfItsStepsAndEveryPairWhole) {
     printed += c;
   }
   EXPECT_EQ(printed, "ok   line 1: idle\nok   line 2: screen s0\n");
+  // The signal is caught, so that whenever it comes the files not yet in place are removed
+  // (where it lands in a snapshot is up to the scheduler; that it is caught is not).
+  std::ifstream procStatus(std::filesystem::path("/proc") / std::to_string(pid) / "status");
+  std::string caught;
+  for (std::string line; std::getline(procStatus, line);) {
+    if (line.rfind("SigCgt:", 0) == 0) caught = line.substr(7);
+  }
+  ASSERT_FALSE(caught.empty()) << "no SigCgt in /proc/" << pid << "/status";
+  EXPECT_TRUE((std::stoull(caught, nullptr, 16) >> (signal - 1)) & 1) << "SigCgt:" << caught;
   kill(pid, signal);
   while (read(pipeFds[0], &c, 1) == 1) printed += c;
   close(pipeFds[0]);
@@ -1085,7 +1133,9 @@ TEST_P(Interrupted, EndsByTheSignalWithTheLinesOfItsStepsAndEveryPairWhole) {
   EXPECT_LT(fromThisRun, 400);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE),
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1, SIGUSR2,
+                                           SIGALRM),
                          [](const auto& info) {
                            switch (info.param) {
                              case SIGINT:
@@ -1094,6 +1144,12 @@ INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(SIGINT, SIGTERM
                                return std::string("SIGTERM");
                              case SIGHUP:
                                return std::string("SIGHUP");
+                             case SIGUSR1:
+                               return std::string("SIGUSR1");
+                             case SIGUSR2:
+                               return std::string("SIGUSR2");
+                             case SIGALRM:
+                               return std::string("SIGALRM");
                              default:
                                return std::string("SIGPIPE");
                            }

@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
     std::string problem = runner::PrepareFolder(*options.OutDir);
     if (problem.empty()) problem = runner::HoldFolder(*options.OutDir);
     if (!problem.empty()) return Refuse("ballistics-run: " + problem);
+    runner::RemoveFilesOfEndedRuns(*options.OutDir);
   }
 
   // Each snapshot is written and dropped, each line of the log written as its step ends.

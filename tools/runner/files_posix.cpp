@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <random>
 #include <utility>
@@ -117,7 +118,10 @@ struct NewFileSlot {
 };
 NewFileSlot newFiles[4];
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+// The signals that end a program from outside unless it catches them. A file size limit is
+// not among them: its signal is ignored, so that the write fails and says why.
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGPIPE, SIGQUIT, SIGUSR1,
+                                  SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL};
 
 sigset_t EndingSignals() {
   sigset_t set;
@@ -364,6 +368,16 @@ void RemoveNewFilesOnSignals() {
   action.sa_handler = RemoveNewFilesAndEnd;
   action.sa_mask = EndingSignals();
   for (const int signal : kEndingSignals) sigaction(signal, &action, nullptr);
+  // Past a file size limit a write fails with EFBIG, and the step with it, instead of the
+  // process ending mid-snapshot.
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool RunIsAlive(unsigned long process) {
+  if (process == 0 || process > static_cast<unsigned long>(std::numeric_limits<pid_t>::max())) {
+    return false;
+  }
+  return kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM;
 }
 
 std::string OpenStandardStreams() {

@@ -303,6 +303,17 @@ std::string ReplaceFile(const std::filesystem::path& folder, const std::string& 
 
 void RemoveNewFilesOnSignals() { SetConsoleCtrlHandler(RemoveNewFilesAndEnd, TRUE); }
 
+bool RunIsAlive(unsigned long process) {
+  if (process == 0 || process > 0xFFFFFFFFul) return false;
+  const HANDLE handle =
+      OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process));
+  if (handle == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;  // another user's
+  DWORD status = 0;
+  const bool alive = GetExitCodeProcess(handle, &status) && status == STILL_ACTIVE;
+  CloseHandle(handle);
+  return alive;
+}
+
 // A closed standard output shows when the log is written: the write fails and says why.
 std::string OpenStandardStreams() { return {}; }
 

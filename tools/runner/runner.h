@@ -128,9 +128,20 @@ std::string ReplaceFile(const std::filesystem::path& folder, const std::string& 
 // (for what is said between two snapshots). nullptr, and `error` says why, when it cannot be.
 std::FILE* OpenScratchFile(const std::filesystem::path& folder, std::string& error);
 
-// From now on SIGINT, SIGTERM, SIGHUP and SIGPIPE first remove the new files ReplaceFiles has
-// not yet put in place, then end the process as they would have (for the command line).
+// From now on the signals that end a process from outside (SIGINT, SIGTERM, SIGHUP, SIGPIPE,
+// SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM and the other timers' and limits') first remove the new
+// files ReplaceFiles has not yet put in place, then end the process as they would have; past a
+// file size limit a write fails instead of the process ending (for the command line).
 void RemoveNewFilesOnSignals();
+
+// The process a temporary file of ReplaceFiles or OpenScratchFile was made by, from its name;
+// nothing for a name of another kind.
+std::optional<unsigned long> TemporaryFileRun(std::string_view name);
+// Whether that process is still running (one of another user counts as running).
+bool RunIsAlive(unsigned long process);
+// Removes the temporary files runs that have ended (a SIGKILL, a power cut) left in `folder`;
+// for a folder this run holds. Returns how many.
+int RemoveFilesOfEndedRuns(const std::filesystem::path& folder);
 
 // Opens what is closed of the standard input, output and error onto the null device, so that
 // no file the runner opens takes their place. Returns "" or, when the standard output was
