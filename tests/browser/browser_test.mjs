@@ -98,8 +98,9 @@ async function openPage(file, { fragment = `#random=${kRandomState}`, viewport =
   return { context, tab, cdp, errors };
 }
 
-// Waits until the program waits for the user, has taken `presses` key presses and the canvas
-// shows its latest picture.
+// Waits until the program reports that it is idle (it waits for the user, with no picture held
+// back and no key left to read), has taken `presses` key presses and the canvas shows its latest
+// picture.
 async function settle(tab, presses = 0, timeout = 60000) {
   await tab.waitForFunction(
       (n) => { const s = window.ballisticsTest; return s && s.idle && s.presses >= n && s.shownVersion === s.version; },
