@@ -54,7 +54,7 @@ void Display::RequireGraphics() const {
   if (picture_.Mode != GraphicsMode) throw DisplayError(kIllegalFunctionCall);
 }
 
-Key Display::PollKey() {
+Key Display::PollKey(PollRest rest) {
   // Only a loop that does nothing but poll waits for input this way; a frame that pauses
   // has its own pacing even when it draws nothing, and must not be slowed by a rest.
   const bool busySincePoll = picture_.Version != versionAtLastPoll_ || pausedSincePoll_;
@@ -68,7 +68,11 @@ Key Display::PollKey() {
     if (idlePollsInRow_ == 0 || keys_.Presses() != pressesAtIdlePoll_) idleSince_ = now;
     const double idleFor = now - idleSince_;
     const double step = idleFor < kShortIdleSeconds ? kIdleStep : kLongIdleStep;
-    Wait({WaitKind::IdlePoll, now + step, idleFor >= kIdleSettleSeconds});
+    const bool forUser = idleFor >= kIdleSettleSeconds;
+    Wait({.Kind = WaitKind::IdlePoll,
+          .Deadline = now + step,
+          .ForUser = forUser,
+          .UntilKey = forUser && rest == PollRest::UntilKey});
     pressesAtIdlePoll_ = keys_.Presses();
     // A loop of idle polls waits for the user: like WaitKey, it is no part of an animation's
     // time budget, so the first frame after it does not race to catch up. (A single idle

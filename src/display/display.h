@@ -57,6 +57,13 @@ inline constexpr double kShortIdleSeconds = 0.25;
 inline constexpr double kLongIdleStep = 0.02;
 inline constexpr double kIdleSettleSeconds = 0.005;
 
+// How a keyboard poll that finds nothing rests when its loop only polls.
+enum class PollRest {
+  Stepped,   // in steps (kIdleStep, kLongIdleStep), for a loop that may watch the clock
+  UntilKey,  // until the next key event once it waits for the user: a loop that only waits for
+             // keys and reads no clock, which then costs the processor nothing between keys
+};
+
 class Display {
  public:
   explicit Display(Backend& backend);
@@ -76,7 +83,7 @@ class Display {
   int CursorColumn() const { return cursorColumn_; }
 
   // --- Keyboard, time, generator -----------------------------------------------------
-  Key PollKey();
+  Key PollKey(PollRest rest = PollRest::Stepped);
   void WaitKey(int seconds);
   void Delay(double n);
   // Pacing of drawing loops that have no Delay of their own (screen saver, farewell):

@@ -160,7 +160,9 @@ void WebBackend::Wait(const WaitRequest& request, const Picture& picture, Keyboa
       break;
     case WaitKind::IdlePoll:
       // At least a millisecond: a shorter rest would be a bare yield, and the loop would spin.
-      Sleep(std::max(kTimerStep, std::min(deadline, showAt) - now), true);
+      // A loop that only waits for keys sleeps until a key or a held-back picture.
+      Sleep(std::max(kTimerStep, std::min(request.UntilKey ? kNoDeadline : deadline, showAt) - now),
+            true);
       break;
     case WaitKind::Pause: {
       const double remaining = deadline - now;
