@@ -545,8 +545,8 @@ TEST(GameKeysWhileWaiting, PollsIdlyAndStartsOnSpaceAlone) {
       case Phase::Intro:
         return {KeySpace};
       case Phase::Waiting:
-        // 150 idle polls take longer than the pauses' catch-up allowance of a tenth of a
-        // second, so the level flight's pauses then start afresh and can be counted.
+        // A loop of idle polls waits for the user, so the level flight's pauses then start
+        // afresh and can be counted.
         polls.push_back(m.kind);
         untilKey.push_back(m.untilKey);
         if (m.index == 150)

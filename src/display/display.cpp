@@ -103,10 +103,12 @@ void Display::WaitKey(int seconds) {
 
 void Display::WaitUntil(double seconds) {
   // Keep the pauses against an accumulated deadline, so that an animation takes its whole
-  // count budget however the single sleeps jitter; after a stall, start afresh from now.
+  // count budget however the single sleeps jitter, and catches up after a stall: the frames
+  // already late follow without a pause (the outputs show the latest of them), and it still
+  // ends on time. Only after a stall too long to catch up does it start afresh from now.
   pausedSincePoll_ = true;
   const double now = backend_.Now();
-  if (delayDeadline_ < now - 0.1) delayDeadline_ = now;
+  if (delayDeadline_ < now - kLongestCaughtUpStall) delayDeadline_ = now;
   delayDeadline_ += seconds;
   while (backend_.Now() < delayDeadline_) Wait({WaitKind::Pause, delayDeadline_, false});
 }

@@ -64,6 +64,10 @@ enum class PollRest {
              // keys and reads no clock, which then costs the processor nothing between keys
 };
 
+// Pauses make up for a stall (a busy machine, a page still loading) up to this long; after a
+// longer one (a suspended machine, a page out of sight) an animation goes on from where it was.
+inline constexpr double kLongestCaughtUpStall = 1.0;
+
 class Display {
  public:
   explicit Display(Backend& backend);

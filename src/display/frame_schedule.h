@@ -53,9 +53,26 @@ class FrameSchedule {
 
   // The output lost what it showed (a resize, an expose): the next frame is whole.
   void RedrawAll() { redraw_ = true; }
-  // `picture` has been shown at `now`.
+  // When a pause that ends at `deadline` is to wake while the output holds a frame of
+  // `picture` back: when the frame may be shown, if that comes first or `throughShortPause`
+  // lets a pause shorter than a period sleep on until then (the pauses' common deadline then
+  // lets the frames drawn meanwhile follow at once); else at the deadline.
+  double WakeTime(const Picture& picture, double now, double deadline,
+                  bool throughShortPause) const {
+    const double showAt = PendingFrameTime(picture);
+    if (showAt <= deadline) return showAt;
+    const bool sleepOn = throughShortPause && Pending(picture) && deadline - now < Period();
+    return sleepOn ? showAt : deadline;
+  }
+
+  // `picture` has been shown at `now`. A frame shown a little after it became due (by less
+  // than the early allowance: a timer that woke late, a wait rounded up to whole
+  // milliseconds) counts from when it was due, so that the delays do not add up from frame to
+  // frame and push a steady animation's frames behind its drawing until one is never shown.
   void Shown(const Picture& picture, double now) {
-    lastShown_ = now;
+    const double due = NextFrameTime();
+    const bool slightlyLate = shownAny_ && now >= due && now - due < Period() * kEarlyFrameShare;
+    lastShown_ = slightlyLate ? due : now;
     shownAny_ = true;
     shownVersion_ = picture.Version;
     shownMode_ = picture.Mode;
