@@ -95,6 +95,21 @@ session_kib() {
   echo "$total"
 }
 
+# The program's own process: wine names it by the program's path, as a Unix path or (wine 8)
+# as the Windows path of drive Z:, and it runs in this prefix.
+program_pid() {
+  local candidate dir first
+  for candidate in $(pgrep -f -- "$(basename "$1")" || true); do
+    dir="/proc/$candidate"
+    first=$(tr '\0' '\n' <"$dir/cmdline" 2>/dev/null | head -n 1) || continue
+    first="${first//\\//}"
+    [[ "${first#[Zz]:}" == "$1" ]] || continue
+    { tr '\0' '\n' <"$dir/environ" | grep -qx "WINEPREFIX=$WINEPREFIX"; } 2>/dev/null &&
+      echo "${dir#/proc/}" && return 0
+  done
+  return 0
+}
+
 trace="$work/trace.txt"
 warm="${WARM:-0}"
 wineserver -k 2>/dev/null || true
@@ -118,7 +133,7 @@ for run in $(seq "$runs"); do
     pid=""
     window=""
     while [[ -z "$window" ]]; do
-      [[ -z "$pid" ]] && pid=$(pgrep -fx "$program" | head -n 1 || true)
+      [[ -z "$pid" ]] && pid=$(program_pid "$program")
       [[ -n "$pid" ]] && window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1 || true)
       if [[ $(elapsed_ms "$start" "$(now)") -gt 60000 ]]; then
         echo "wine.sh: no window within 60 s" >&2

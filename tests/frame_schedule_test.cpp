@@ -98,7 +98,8 @@ TEST(FrameSchedule, APauseWakesToShowAHeldBackFrame) {
            Case{2, 1.020, false, 1.014},  // held back: when it may be shown
            Case{2, 1.010, false, 1.010},  // the window wakes at a deadline before that
            Case{2, 1.010, true, 1.014},   // the page sleeps through a short pause
-           Case{2, 1.030, true, 1.014},
+           Case{2, 1.016, true, 1.016},   // and shows the frame at its end
+           Case{2, 1.030, true, 1.014},   // a longer pause shows it on the way
        }) {
     EXPECT_DOUBLE_EQ(
         schedule.WakeTime(PictureAt(c.version), 1.001, c.deadline, c.throughShortPause), c.wake)

@@ -53,16 +53,18 @@ class FrameSchedule {
 
   // The output lost what it showed (a resize, an expose): the next frame is whole.
   void RedrawAll() { redraw_ = true; }
-  // When a pause that ends at `deadline` is to wake while the output holds a frame of
-  // `picture` back: when the frame may be shown, if that comes first or `throughShortPause`
-  // lets a pause shorter than a period sleep on until then (the pauses' common deadline then
-  // lets the frames drawn meanwhile follow at once); else at the deadline.
+  // When a pause from `now` to `deadline` is to wake while the output may hold a frame of
+  // `picture` back: at the deadline, or earlier when the frame may be shown then. With
+  // `throughShortPause` a pause shorter than a period that holds a frame back lasts until the
+  // frame may be shown, or to its deadline when that comes later: the output wakes once a
+  // frame, and the frames drawn meanwhile follow at once, as the pauses' common deadline
+  // allows, so an animation keeps its length.
   double WakeTime(const Picture& picture, double now, double deadline,
                   bool throughShortPause) const {
     const double showAt = PendingFrameTime(picture);
-    if (showAt <= deadline) return showAt;
-    const bool sleepOn = throughShortPause && Pending(picture) && deadline - now < Period();
-    return sleepOn ? showAt : deadline;
+    if (!Pending(picture)) return deadline;
+    if (throughShortPause && deadline - now < Period()) return std::max(deadline, showAt);
+    return std::min(deadline, showAt);
   }
 
   // `picture` has been shown at `now`. A frame shown a little after it became due (by less

@@ -167,10 +167,8 @@ void WebBackend::Wait(const WaitRequest& request, const Picture& picture, Keyboa
     case WaitKind::Pause: {
       const double remaining = deadline - now;
       if (remaining >= kTimerStep) {
-        // A pause that holds a picture back wakes to show it, and a pause shorter than a frame
-        // lasts until then: the page wakes about once a frame, and the frames drawn meanwhile
-        // follow at once, as the pauses' common deadline allows, so an animation keeps its
-        // length.
+        // A pause shorter than a frame that holds a picture back lasts until the picture may
+        // be shown: the page wakes once a frame. A longer pause shows the picture on the way.
         Sleep(schedule_.WakeTime(picture, now, deadline, true) - now, false);
       } else if (remaining > 0 || now - lastYield_ > kLongestBusyStretch) {
         Sleep(0, false);
