@@ -72,9 +72,10 @@ TEST(FrameSchedule, AFrameShownSlightlyLateCountsFromWhenItWasDue) {
     double shownAt;  // the second frame, due at 1.014
     double nextDue;
   };
-  // Later than due by less than an eighth of the period: the next is due as if it had been on
-  // time; by more, it counts from when it was shown.
-  for (const Case c : {Case{1.014, 1.028}, Case{1.0155, 1.028}, Case{1.0165, 1.0305}}) {
+  // Later than due by less than a period: the next is due as if it had been on time; by
+  // more, it counts from when it was shown.
+  for (const Case c :
+       {Case{1.014, 1.028}, Case{1.0155, 1.028}, Case{1.0295, 1.028}, Case{1.0305, 1.0445}}) {
     FrameSchedule schedule;
     schedule.SetPeriod(0.016);
     schedule.Shown(PictureAt(1), 1.0);

@@ -38,13 +38,21 @@ class PacedOutput : public Backend {
     schedule_.SetPeriod(output == Output::Page ? std::clamp(refresh, 1.0 / 60, 1.0 / 30) : refresh);
   }
 
-  // The sleep that ends after `after` seconds of the clock takes `seconds` longer, once.
+  // The first wait or sleep that ends after `after` seconds of the clock takes `seconds`
+  // longer, once (at 0: the work before the first picture is shown).
   void StallAt(double after, double seconds) {
     stallAt_ = after;
     stall_ = seconds;
   }
 
-  double Now() override { return now_; }
+  // The work before the first picture takes `seconds`: the clock reads that much later from
+  // its second reading on (the first is the display services' start).
+  void SetUpTakes(double seconds) { setUp_ = seconds; }
+
+  double Now() override {
+    if (++readings_ == 2) now_ += setUp_;
+    return now_;
+  }
   double TimeOfDay() override { return 12 * 3600 + now_; }
 
   void Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue&) override {
@@ -54,6 +62,7 @@ class PacedOutput : public Backend {
       lastVersion_ = picture.Version;
     }
     now_ += kWaitCost;
+    Stall();
     if (request.Kind != WaitKind::Pause) {
       ShowIfDue(picture);
       return;
@@ -94,6 +103,10 @@ class PacedOutput : public Backend {
     // A lateness that varies from sleep to sleep, the same in every run.
     lateness_ = (lateness_ * 1103515245u + 12345u) & 0x7FFFFFFFu;
     now_ += ms / 1000 + (lateness_ % 1000) * 0.33e-6;
+    Stall();
+  }
+
+  void Stall() {
     if (stall_ > 0 && now_ >= stallAt_) {
       now_ += stall_;
       stall_ = 0;
@@ -107,6 +120,8 @@ class PacedOutput : public Backend {
   std::uint32_t lateness_ = 1;
   double stallAt_ = 0;
   double stall_ = 0;
+  double setUp_ = 0;
+  int readings_ = 0;
   std::map<std::uint64_t, double> drawnAt_;
   std::map<std::uint64_t, double> shownAt_;
 };
@@ -169,25 +184,32 @@ INSTANTIATE_TEST_SUITE_P(Outputs, TitlePacing,
                                            PacingCase{Output::Page, 60},
                                            PacingCase{Output::Page, 144}));
 
-TEST(TitlePacing, AStallIsCaughtUpUnlessItIsTooLongToCatchUp) {
+TEST(TitlePacing, AStallIsCaughtUpUnlessItIsTooLongOrComesBeforeTheFirstPicture) {
   struct Case {
     Output output;
-    double stall;
-    double seconds;  // the title's length
+    double setUp;      // the work before the first picture
+    double at, stall;  // a stall of a wait or sleep, `at` seconds after the start
+    double seconds;    // the title's length
+    bool skips;        // rings drawn at once to catch up, not all of them shown
   };
-  for (const Case c :
-       {Case{Output::Window, 0.3, kTitleSeconds}, Case{Output::Page, 0.3, kTitleSeconds},
-        Case{Output::Page, 0.9, kTitleSeconds}, Case{Output::Window, 2.5, kTitleSeconds + 2.5},
-        Case{Output::Page, 2.5, kTitleSeconds + 2.5}}) {
+  // At 0 the stall comes in the first wait: after the first picture, in the rings' time.
+  for (const Case c : {Case{Output::Window, 0, 1.0, 0.3, kTitleSeconds, true},
+                       Case{Output::Page, 0, 1.0, 0.3, kTitleSeconds, true},
+                       Case{Output::Page, 0, 1.0, 0.9, kTitleSeconds, true},
+                       Case{Output::Page, 0, 0, 0.2, kTitleSeconds, true},
+                       Case{Output::Window, 0, 1.0, 2.5, kTitleSeconds + 2.5, false},
+                       Case{Output::Page, 0, 1.0, 2.5, kTitleSeconds + 2.5, false},
+                       Case{Output::Window, 0.2, 0, 0, kTitleSeconds, false},
+                       Case{Output::Page, 0.2, 0, 0, kTitleSeconds, false}}) {
     PacedOutput output(c.output, 60);
-    output.StallAt(1.0, c.stall);
+    output.SetUpTakes(c.setUp);
+    output.StallAt(c.at, c.stall);
     const Rings rings = PlayTitle(output);
     const std::string what = std::string(c.output == Output::Window ? "window" : "page") +
-                             ", a stall of " + std::to_string(c.stall) + " s";
+                             ", set-up " + std::to_string(c.setUp) + " s, a stall of " +
+                             std::to_string(c.stall) + " s at " + std::to_string(c.at) + " s";
     EXPECT_NEAR(rings.Seconds, c.seconds, 0.01 * kTitleSeconds) << what;
-    // The rings already late when the stall ended came at once, and the frames skipped some;
-    // after a longer stall the rings went on one by one, each seen.
-    if (c.stall < kLongestCaughtUpStall) {
+    if (c.skips) {
       EXPECT_GT(rings.NeverShown, 0) << what;
     } else {
       EXPECT_EQ(rings.NeverShown, 0) << what;

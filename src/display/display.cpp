@@ -19,7 +19,12 @@ int RoundHalfEven(double value) {
   return static_cast<int>(std::nearbyint(clamped));
 }
 
-Display::Display(Backend& backend) : backend_(backend) { delayDeadline_ = backend_.Now(); }
+Display::Display(Backend& backend) : backend_(backend) { StartPausesAfresh(); }
+
+void Display::StartPausesAfresh() {
+  delayDeadline_ = backend_.Now();
+  waitedSinceStart_ = false;
+}
 
 void Display::SetMode(DisplayMode mode) {
   if (mode == picture_.Mode) return;
@@ -77,7 +82,7 @@ Key Display::PollKey(PollRest rest) {
     // A loop of idle polls waits for the user: like WaitKey, it is no part of an animation's
     // time budget, so the first frame after it does not race to catch up. (A single idle
     // poll is the second key poll of one animation frame and keeps the budget.)
-    if (++idlePollsInRow_ >= 2) delayDeadline_ = backend_.Now();
+    if (++idlePollsInRow_ >= 2) StartPausesAfresh();
   } else {
     Wait({WaitKind::Poll, now, false});
   }
@@ -85,6 +90,14 @@ Key Display::PollKey(PollRest rest) {
 }
 
 void Display::Wait(const WaitRequest& request) {
+  // The work before an animation's first picture (the program's start, a screen drawn after a
+  // key) is no stall of it: on a slow machine the animation starts with its first picture
+  // rather than skip its first frames.
+  if (!waitedSinceStart_) {
+    waitedSinceStart_ = true;
+    const double now = backend_.Now();
+    if (now - delayDeadline_ > kLongestSetUp) delayDeadline_ = now;
+  }
   if (request.Kind != WaitKind::IdlePoll) idlePollsInRow_ = 0;
   WaitRequest paced = request;
   paced.ShortestFramePeriod = shortestFramePeriod_;
@@ -98,7 +111,7 @@ void Display::WaitKey(int seconds) {
     Wait({WaitKind::KeyPress, deadline, true});
   }
   // A wait for the user is no part of an animation's time budget.
-  delayDeadline_ = backend_.Now();
+  StartPausesAfresh();
 }
 
 void Display::WaitUntil(double seconds) {

@@ -67,6 +67,8 @@ enum class PollRest {
 // Pauses make up for a stall (a busy machine, a page still loading) up to this long; after a
 // longer one (a suspended machine, a page out of sight) an animation goes on from where it was.
 inline constexpr double kLongestCaughtUpStall = 1.0;
+// The pauses of an animation count from its first picture when the work before it took longer.
+inline constexpr double kLongestSetUp = 1.0 / 60;
 
 class Display {
  public:
@@ -156,6 +158,7 @@ class Display {
     Changed();
   }
   void WaitUntil(double seconds);  // a pause of `seconds` against the deadline
+  void StartPausesAfresh();        // the next pause counts from now
   void Wait(const WaitRequest& request);
 
   Backend& backend_;
@@ -177,6 +180,7 @@ class Display {
   double idleSince_ = 0;                 // start of the current run of idle polls
   std::uint64_t pressesAtIdlePoll_ = 0;  // presses seen at the last idle poll
   bool pausedSincePoll_ = false;         // a Delay or Pace came after the last poll
+  bool waitedSinceStart_ = false;        // a wait came after the pauses last started afresh
   double shortestFramePeriod_ = 0;       // set by LimitFrameRate
   // The flood fill's first-in first-out queue: a ring kept between calls so that a fill
   // allocates nothing once the ring has grown to its working size.

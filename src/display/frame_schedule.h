@@ -67,14 +67,15 @@ class FrameSchedule {
     return std::min(deadline, showAt);
   }
 
-  // `picture` has been shown at `now`. A frame shown a little after it became due (by less
-  // than the early allowance: a timer that woke late, a wait rounded up to whole
-  // milliseconds) counts from when it was due, so that the delays do not add up from frame to
-  // frame and push a steady animation's frames behind its drawing until one is never shown.
+  // `picture` has been shown at `now`. A frame shown after it became due, by less than a
+  // period (a timer that woke late, a wait rounded up to whole milliseconds, a busy machine),
+  // counts from when it was due, so that the delays do not add up from frame to frame: they
+  // would push a steady animation's frames behind its drawing until one is never shown, and
+  // on a slow machine leave fewer frames than it could show.
   void Shown(const Picture& picture, double now) {
     const double due = NextFrameTime();
-    const bool slightlyLate = shownAny_ && now >= due && now - due < Period() * kEarlyFrameShare;
-    lastShown_ = slightlyLate ? due : now;
+    const bool late = shownAny_ && now >= due && now - due < Period();
+    lastShown_ = late ? due : now;
     shownAny_ = true;
     shownVersion_ = picture.Version;
     shownMode_ = picture.Mode;
