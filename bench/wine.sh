@@ -16,7 +16,12 @@
 # Usage: [RUNS=N] [WARM=1] [BALLISTICS_PRESENT=software|accelerated] [WINEPREFIX=DIR]
 #        bench/wine.sh [PROGRAM.exe ...]
 #   PROGRAM defaults to build/windows-bench/ballistics-traced.exe, the benchmarks' build of the
-#   Windows program, which writes what it presents to the file BALLISTICS_PRESENT_TRACE names:
+#   Windows program, which writes what it presents to the file BALLISTICS_PRESENT_TRACE names;
+#   when it is missing, wine.sh builds it first (and the libraries for Windows, and the tools
+#   the Windows build takes from this machine), as these steps do:
+#     scripts/windows --deps
+#     cmake -S . -B build/windows-tools -DCMAKE_BUILD_TYPE=Release -DBALLISTICS_TESTS=OFF
+#     cmake --build build/windows-tools --target make_icon ballistics_worksheet_pages
 #     cmake --preset windows -B build/windows-bench -DBALLISTICS_BENCH=ON
 #     cmake --build build/windows-bench --target ballistics-traced win32-floor sdl-floor
 #   win32-floor.exe (a bare Windows window filled once with GDI) and sdl-floor.exe (a bare SDL
@@ -27,9 +32,23 @@
 #   in the machine's load reaches them alike; each prints one line, and the medians follow.
 set -euo pipefail
 
-case "${1:-}" in -h | --help) sed -n '4,27p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;; esac
+case "${1:-}" in -h | --help) sed -n '4,32p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;; esac
 root="$(cd "$(dirname "$0")/.." && pwd)"
-[[ $# -gt 0 ]] || set -- "$root/build/windows-bench/ballistics-traced.exe"
+if [[ $# -eq 0 ]]; then
+  set -- "$root/build/windows-bench/ballistics-traced.exe"
+  if [[ ! -f "$1" ]]; then
+    echo "Building the benchmarks' Windows programs into build/windows-bench"
+    jobs="${JOBS:-$(nproc)}"
+    "$root/scripts/windows" --deps
+    cmake -S "$root" -B "$root/build/windows-tools" -DCMAKE_BUILD_TYPE=Release \
+      -DBALLISTICS_TESTS=OFF >/dev/null
+    cmake --build "$root/build/windows-tools" --target make_icon ballistics_worksheet_pages \
+      --parallel "$jobs" >/dev/null
+    (cd "$root" && cmake --preset windows -B build/windows-bench -DBALLISTICS_BENCH=ON >/dev/null)
+    cmake --build "$root/build/windows-bench" --target ballistics-traced win32-floor sdl-floor \
+      --parallel "$jobs" >/dev/null
+  fi
+fi
 programs=()
 for program in "$@"; do
   if [[ ! -f "$program" ]]; then
@@ -43,7 +62,8 @@ for tool in Xvfb xdotool xdpyinfo wine wineboot wineserver; do
   command -v "$tool" >/dev/null || { echo "wine.sh: $tool is missing" >&2; exit 1; }
 done
 
-export WINEPREFIX="${WINEPREFIX:-$root/build/wine-bench}"
+own_prefix="$root/build/wine-bench"
+export WINEPREFIX="${WINEPREFIX:-$own_prefix}"
 export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 work="$(mktemp -d)"
 xvfb_pid=""
@@ -55,9 +75,33 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-if [[ ! -d "$WINEPREFIX/drive_c" ]]; then
+# The prefix belongs to the wine it was made with: a prefix made before a 32-bit loader was
+# installed beside the 64-bit one (or the other way round) no longer starts ("could not load
+# kernel32.dll"). It is made again when the loaders or wine's version changed since, or when
+# it does not start a program twice in a row.
+loaders="$(wine --version 2>/dev/null); $(ls /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine \
+  /usr/lib/i386-linux-gnu/wine 2>/dev/null | grep -E '^wine(64)?(-preloader)?$' | sort -u | tr '\n' ' ')"
+prefix_starts() {
+  for _ in 1 2; do
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    wine cmd /c exit >/dev/null 2>&1 || return 1
+  done
+}
+make_prefix() {
   echo "Making the wine prefix $WINEPREFIX"
   wineboot -i >/dev/null 2>&1 && wineserver -w
+}
+if [[ "$WINEPREFIX" != "$own_prefix" ]]; then
+  [[ -d "$WINEPREFIX/drive_c" ]] || make_prefix
+  prefix_starts || { echo "wine.sh: the wine prefix $WINEPREFIX does not start programs" >&2; exit 1; }
+elif [[ ! -d "$WINEPREFIX/drive_c" || "$(cat "$WINEPREFIX/.bench-loaders" 2>/dev/null)" != "$loaders" ]] ||
+  ! prefix_starts; then
+  wineserver -k 2>/dev/null || true
+  rm -rf "$WINEPREFIX"
+  make_prefix
+  prefix_starts || { echo "wine.sh: the wine prefix $WINEPREFIX does not start programs" >&2; exit 1; }
+  echo "$loaders" >"$WINEPREFIX/.bench-loaders"
 fi
 
 now() { date +%s.%N; }
@@ -101,7 +145,7 @@ program_pid() {
   local candidate dir first
   for candidate in $(pgrep -f -- "$(basename "$1")" || true); do
     dir="/proc/$candidate"
-    first=$(tr '\0' '\n' <"$dir/cmdline" 2>/dev/null | head -n 1) || continue
+    first=$({ tr '\0' '\n' <"$dir/cmdline"; } 2>/dev/null | head -n 1) || continue
     first="${first//\\//}"
     [[ "${first#[Zz]:}" == "$1" ]] || continue
     { tr '\0' '\n' <"$dir/environ" | grep -qx "WINEPREFIX=$WINEPREFIX"; } 2>/dev/null &&
