@@ -61,8 +61,8 @@ class FrameSchedule {
   // allows, so an animation keeps its length.
   double WakeTime(const Picture& picture, double now, double deadline,
                   bool throughShortPause) const {
-    const double showAt = PendingFrameTime(picture);
     if (!Pending(picture)) return deadline;
+    const double showAt = NextFrameTime();
     if (throughShortPause && deadline - now < Period()) return std::max(deadline, showAt);
     return std::min(deadline, showAt);
   }
