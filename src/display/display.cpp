@@ -70,10 +70,14 @@ Key Display::PollKey(PollRest rest) {
     // A loop of idle polls rests in the backend's event wait, which a key ends at once. Each
     // rest costs the window system some tens of microseconds, so a loop that has only polled
     // for a while rests longer; only a loop that watched the clock would see the longer step.
-    if (idlePollsInRow_ == 0 || keys_.Presses() != pressesAtIdlePoll_) idleSince_ = now;
+    if (idlePollsInRow_ == 0 || keys_.Presses() != pressesAtIdlePoll_) {
+      idleSince_ = now;
+      idlePollsSince_ = 0;
+    }
     const double idleFor = now - idleSince_;
     const double step = idleFor < kShortIdleSeconds ? kIdleStep : kLongIdleStep;
-    const bool forUser = idleFor >= kIdleSettleSeconds;
+    const bool forUser = idlePollsSince_ >= kIdleSettlePolls && idleFor >= kIdleSettleSeconds;
+    ++idlePollsSince_;
     Wait({.Kind = WaitKind::IdlePoll,
           .Deadline = now + step,
           .ForUser = forUser,
