@@ -849,13 +849,18 @@ test("a held button repeats at the keyboard's pace; the toggle hides and shows t
 
   // The toggle hides the strip, and the picture takes the room; again, and all is as before.
   const shown = await pageLayout(tab);
+  const toggled = (pressed) => tab.waitForFunction(
+      (pressed) => document.getElementById("keys-toggle").getAttribute("aria-pressed") === pressed, pressed,
+      { timeout: 10000 });
   await tap(tab, cdp, "Клавиши");
+  await toggled("false");
   const hidden = await pageLayout(tab);
   assert.equal(hidden.strip, false);
   assert.equal(await stripButton(tab, "Enter").count(), 0, "the hidden strip's buttons are not offered");
   assert.equal(await tab.locator("#keys-toggle").getAttribute("aria-pressed"), "false");
   assert.ok(hidden.at[2] - hidden.at[0] > shown.at[2] - shown.at[0], `larger: ${hidden.canvas} from ${shown.canvas}`);
   await tap(tab, cdp, "Клавиши");
+  await toggled("true");
   assert.deepEqual(await pageLayout(tab), shown);
   assert.deepEqual(errors, []);
   await context.close();
@@ -937,6 +942,7 @@ test("with a mouse and keyboard the page shows no strip until the first touch", 
   assert.deepEqual(await pageLayout(tab), { ...plain, canvas: "1280x800 shown 1024px x 768px auto" }, "the menu");
   await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: 500, y: 400 }] });
   await touchUp(cdp);
+  await tab.waitForFunction(() => document.documentElement.classList.contains("touch"), null, { timeout: 10000 });
   const touched = await pageLayout(tab);
   assert.equal(touched.strip, true);
   assert.equal(touched.buttons, kStripNames.length);
@@ -1008,6 +1014,9 @@ test("the page carries its licence, and links its source when served beside it",
     await tab.goto(url);
     await tab.waitForFunction(() => ["not served", "beside", "absent"].includes(BallisticsPage.sourceOffer),
                               null, { timeout: 30000 });
+    // The line is placed once the first picture is out.
+    await tab.waitForFunction(() => document.getElementById("licence").style.visibility !== "", null,
+                              { timeout: 30000 });
     return { context, tab, errors };
   };
   const line = "Свободная программа, GPL-3.0-or-later";
