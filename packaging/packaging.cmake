@@ -150,7 +150,15 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(DPKG_SHLIBDEPS)
+if(BALLISTICS_LINUX_RELEASE)
+  # Built against Debian 11 (cmake/linux-release.cmake) with SDL built in: dpkg-shlibdeps would
+  # read this machine's libraries, not those linked. The release check holds the programs to
+  # glibc 2.28 and GCC 8's libstdc++; libgcc-s1 is libgcc1 before Debian 11 (Astra Linux SE
+  # 1.7); SDL loads the X library and its extensions.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "libc6 (>= 2.28), libstdc++6 (>= 8), libgcc-s1 | libgcc1, libx11-6, libxext6")
+  set(CPACK_RPM_PACKAGE_REQUIRES "libX11.so.6()(64bit), libXext.so.6()(64bit)")
+elseif(DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the libraries' packages, as this system names them
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.0.12), libstdc++6, libc6")
