@@ -85,15 +85,15 @@ list(JOIN teaching_lines "::" teaching_lines)
 # One zip for each processor: ballistics-windows-x86_64.zip, ballistics-windows-i686.zip.
 set(windows_zip_name ballistics-windows-${CMAKE_SYSTEM_PROCESSOR}.zip)
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
-  set(windows_needs "Нужна Windows 7, 8, 10 или 11, 32- или 64-разрядная.")
+  set(windows_needs "Подойдёт 32- или 64-разрядная Windows 7, 8, 10 или 11.")
 else()
   set(windows_needs "Нужна 64-разрядная Windows 7, 8, 10 или 11.")
 endif()
 add_custom_command(
   OUTPUT ${windows_readme}
   COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/packaging/windows/readme-ru.txt
-          -DOUT=${windows_readme} "-DTEACHING=${teaching_lines}" -DZIP=${windows_zip_name}
-          "-DNEEDS=${windows_needs}"
+          -DOUT=${windows_readme} "-DTEACHING=${teaching_lines}" -DZIP_NAME=${windows_zip_name}
+          "-DNEEDS_LINE=${windows_needs}"
           -P ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
   DEPENDS packaging/windows/readme-ru.txt cmake/windows_text.cmake
   COMMENT "Writing the read-me for Windows"

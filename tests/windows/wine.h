@@ -27,8 +27,9 @@ std::filesystem::path WindowsProgram(const std::string& name);
 std::optional<std::string> MissingWine(const std::vector<std::string>& programs);
 
 // Points this process and its children at the tests' wine prefix for the programs'
-// architecture and makes the prefix the first time (without a display: wineboot, no Mono and no Gecko), under a lock, so tests
-// running side by side share it. Throws std::runtime_error.
+// architecture and makes the prefix the first time (without a display: wineboot, no Mono
+// and no Gecko), under a lock, so tests running side by side share it. Throws
+// std::runtime_error.
 void PrepareWine();
 
 // Ends every process of the tests' wine prefix (the program, wine's own services), so the
