@@ -40,7 +40,9 @@ PICTURES = [
 MATERIAL_TITLES = {
     "worksheet-ru.pdf": "Лист заданий для учеников: условие задачи и карточки вариантов",
     "answers-ru.pdf": "Ответы к листу заданий (для учителя)",
+    "variants.html": "Проверка вариантов: ученик выбирает свой вариант, вводит ответ и узнаёт, верен ли он",
 }
+CHECKER = "variants.html"
 
 STYLE = """
   :root { color-scheme: light; }
@@ -68,6 +70,7 @@ STYLE = """
   td.sum-cell { min-width: 16rem; }
   td code { overflow-wrap: anywhere; }
   .scroll { overflow-x: auto; }
+  .contents ol { columns: 2 18rem; margin: 0.5rem 0 1rem; }
   table { border-collapse: collapse; width: 100%; margin: 0.5rem 0 1rem; }
   th, td { border: 1px solid #bbb; padding: 0.35rem 0.5rem; text-align: left; vertical-align: top; }
   th { background: #eef2f7; }
@@ -92,6 +95,7 @@ STYLE = """
     .open, nav { display: none; }
     a { color: inherit; }
     h2, h3 { break-after: avoid; }
+    .contents { break-after: page; }
     figure, img, tr { break-inside: avoid; }
     .scroll { overflow: visible; }
   }
@@ -128,6 +132,19 @@ def render_markdown(text):
             if headings:
                 heading = "Таблица: " + re.sub(r"<[^>]+>", "", headings[-1])
     return "".join(parts)
+
+
+def contents(text):
+    """The guide's table of contents: a link to each of its ## sections."""
+    md = markdown.Markdown(extensions=["toc"],
+                           extension_configs={"toc": {"slugify": markdown.extensions.toc.slugify_unicode}})
+    md.convert(text)
+    items = []
+    for top in md.toc_tokens:
+        for heading in top["children"] if top["level"] == 1 else [top]:
+            items.append(f'<li><a href="#{heading["id"]}">{heading["name"]}</a></li>')
+    return ('<section class="contents" aria-labelledby="contents">\n<h2 id="contents">Содержание</h2>\n<ol>\n'
+            + "\n".join(items) + "\n</ol>\n</section>\n")
 
 
 def fault_report_paragraph(homepage):
@@ -178,7 +195,13 @@ def make_guide(args):
     nav = ('<header><nav aria-label="Навигация"><a href="index.html">← Страница загрузок</a> · '
            f'<a href="{GUIDE_NAME}.pdf">это руководство в PDF</a> · '
            '<a href="ballistics.html">открыть программу</a></nav></header>\n')
-    body = nav + "<main>\n" + render_markdown(text) + "\n</main>"
+    rendered = render_markdown(text)
+    # The contents stand before the first section, below the introduction.
+    first = rendered.find("<h2")
+    if first < 0:
+        sys.exit(f"site.py: {args.source} has no ## section")
+    rendered = rendered[:first] + contents(text) + rendered[first:]
+    body = nav + "<main>\n" + rendered + "\n</main>"
     os.makedirs(args.out, exist_ok=True)
     with open(os.path.join(args.out, GUIDE_NAME + ".html"), "w", encoding="utf-8") as f:
         f.write(page(title, body))
@@ -280,7 +303,6 @@ def make_page(args):
                        key=lambda n: (known.index(n) if n in known else len(known), n))
     place(guide_html, out)
     place(guide_pdf, out)
-    unlink_missing(os.path.join(out, GUIDE_NAME + ".html"), out)
     guide_text = guide_markdown(os.path.join(args.source_dir, "docs", GUIDE_NAME + ".md"), args.homepage)
     copy_pictures(sorted(set(picture_names(guide_text)) | {p for p, _ in PICTURES}), args.source_dir, out)
     shutil.copyfile(os.path.join(args.source_dir, "LICENSE"), os.path.join(out, "LICENSE.txt"))
@@ -311,7 +333,10 @@ def make_page(args):
     for name in materials:
         title = MATERIAL_TITLES.get(name, name)
         size = human_size(os.path.getsize(os.path.join(out, name)))
-        material_items.append(f'<li><a href="{html.escape(name)}">{html.escape(title)}</a> (PDF, {size})</li>')
+        kind = "веб-страница, работает без интернета" if name.endswith(".html") else "PDF"
+        material_items.append(f'<li><a href="{html.escape(name)}">{html.escape(title)}</a> '
+                              f'(<span class="size" data-bytes="{os.path.getsize(os.path.join(out, name))}">'
+                              f'{kind}, {size}</span>)</li>')
     figures = []
     for name, caption in PICTURES:
         width, height = png_size(os.path.join(out, "pictures", name))
@@ -319,6 +344,7 @@ def make_page(args):
                        f'height="{height}"><figcaption>{html.escape(caption)}</figcaption></figure>')
     pictures = "\n".join(figures)
     troubles = render_markdown(section(guide_text, "Если что-то не работает"))
+    checker_button = (f'<a class="open" href="{CHECKER}">Проверка вариантов</a>' if CHECKER in materials else "")
     tarball = f"ballistics-{args.version}.tar.gz"
     source_link = (f'<a href="{tarball}">{tarball}</a>' if tarball in downloads
                    else f"<code>{tarball}</code>")
@@ -332,7 +358,8 @@ def make_page(args):
 даёт условие задачи, показывает решение с формулами, демонстрирует полёт бомбы при верном
 ответе, позволяет ученикам проверить собственный ответ и предлагает игру со счётом. Все её тексты
 на русском языке; интернет и учётные записи ей не нужны.</p>
-<p><a class="open" href="ballistics.html">Открыть в браузере</a></p>
+<p><a class="open" href="ballistics.html">Открыть в браузере</a>
+{checker_button}</p>
 <div class="pictures">
 {pictures}
 </div>
@@ -340,7 +367,8 @@ def make_page(args):
 <h2 id="downloads">Скачать</h2>
 <p>Версия {html.escape(args.version)}. Программа одна и та же во всех видах; выберите тот, что
 подходит вашему компьютеру. Контрольные суммы всех файлов — в <a href="SHA256SUMS">SHA256SUMS</a>
-(проверка: <code>sha256sum -c SHA256SUMS</code>).</p>
+(проверка в Linux: <code>sha256sum -c --ignore-missing SHA256SUMS</code> в папке со скачанными
+файлами; в строке каждого из них должно быть «ЦЕЛ» или «OK»).</p>
 <div class="scroll" tabindex="0" role="region" aria-label="Таблица загрузок">
 <table class="downloads">
 <thead><tr><th scope="col">Файл</th><th scope="col">Для каких систем</th><th scope="col">Размер</th>
@@ -379,6 +407,8 @@ your system from the table above; the teacher's guide is in Russian. Free softwa
 выложить на любой веб-сервер как есть: все ссылки ведут к файлам рядом.</p></footer>"""
     with open(os.path.join(out, "index.html"), "w", encoding="utf-8") as f:
         f.write(page("Баллистика — программа для урока физики", body))
+    # Only now is the folder whole, the downloads page included, which the guide links first.
+    unlink_missing(os.path.join(out, GUIDE_NAME + ".html"), out)
 
 
 def main():
