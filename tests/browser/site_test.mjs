@@ -244,7 +244,8 @@ test("the folder's texts name no placeholder address, and the guide names a home
     const without = report(readFileSync(join(site, "teachers-guide-ru.html"), "utf8"));
     assert.match(withHomepage, new RegExp(`<a href="${homepage}">${homepage}</a>`));
     assert.doesNotMatch(withHomepage, /README/);
-    assert.match(without, /README\.md/);
+    assert.match(without, /Адреса разработчиков в этой копии программы нет/);
+    assert.doesNotMatch(without, /README/);
     assert.doesNotMatch(without, /https?:/);
   } finally {
     rmSync(dir, { recursive: true, force: true });

@@ -359,7 +359,8 @@ std::vector<Mistake> CheckedMistakes(const Variant& variant) {
   std::vector<Mistake> checked;
   for (const Mistake& mistake : all) {
     bool isRight = false;
-    for (const RightAnswer& answer : right) isRight = isRight || Matches(mistake.Metres, answer.Metres);
+    for (const RightAnswer& answer : right)
+      isRight = isRight || Matches(mistake.Metres, answer.Metres);
     bool again = false;
     for (const Mistake& kept : checked) {
       again = again || (kept.Key == mistake.Key && std::abs(kept.Metres - mistake.Metres) < 0.5);
@@ -388,8 +389,9 @@ std::string WorksheetHtml(const std::string& statement, const std::vector<Varian
 
   for (std::size_t first = 0; first < variants.size(); first += kCardsPerPage) {
     const std::size_t last = std::min(first + kCardsPerPage, variants.size());
-    body += "<section class=\"sheet cards\">\n<h2>Варианты " + std::to_string(variants[first].Number) +
-            "–" + std::to_string(variants[last - 1].Number) +
+    body += "<section class=\"sheet cards\">\n<h2>Варианты " +
+            std::to_string(variants[first].Number) + "–" +
+            std::to_string(variants[last - 1].Number) +
             "</h2>\n<p class=\"note\">Разрежьте по пунктиру: у каждой пары свой вариант. "
             "Сопротивление воздуха не учитывайте. Ответ проверьте на компьютере на странице "
             "«Проверка вариантов».</p>\n<div class=\"grid\">\n";
@@ -435,21 +437,22 @@ std::string AnswersHtml(const std::vector<Variant>& variants, const ProgramLimit
       "&nbsp;% (так проверяет и страница «Проверка вариантов»).</p>\n"
       "<h2 id=\"page-1\">Страница 1 листа и вариант 1 (задача программы) по шагам</h2>\n"
       "<ol class=\"steps\">\n<li>Перевод скорости: " +
-      Whole(exact.SpeedKmh) + "&nbsp;км/ч = " + Whole(exact.SpeedKmh) + "·1000&nbsp;м / 3600&nbsp;с ≈ " +
-      SpeedText(exact.Speed) + "&nbsp;м/с.</li>\n<li>v·sin&nbsp;α ≈ " + Decimal(b, 1) +
-      "&nbsp;м/с, v·cos&nbsp;α ≈ " +
+      Whole(exact.SpeedKmh) + "&nbsp;км/ч = " + Whole(exact.SpeedKmh) +
+      "·1000&nbsp;м / 3600&nbsp;с ≈ " + SpeedText(exact.Speed) +
+      "&nbsp;м/с.</li>\n<li>v·sin&nbsp;α ≈ " + Decimal(b, 1) + "&nbsp;м/с, v·cos&nbsp;α ≈ " +
       Decimal(exact.Speed * std::cos(Radians(exact.AngleDegrees)), 1) +
       "&nbsp;м/с.</li>\n<li>Уравнение для высоты: " + Decimal(exact.Gravity / 2, 1) + "·t² + " +
-      Decimal(b, 1) + "·t − " + Whole(exact.Height) +
-      " = 0. Его положительный корень t ≈ " + FallTimeText(exact) +
-      "&nbsp;с; второй корень, " + Decimal((-b - root) / exact.Gravity, 1) +
+      Decimal(b, 1) + "·t − " + Whole(exact.Height) + " = 0. Его положительный корень t ≈ " +
+      FallTimeText(exact) + "&nbsp;с; второй корень, " + Decimal((-b - root) / exact.Gravity, 1) +
       "&nbsp;с, отрицательный и не годится.</li>\n<li>L = v·cos&nbsp;α·t ≈ <b>" +
-      ReleaseDistanceText(exact) + "&nbsp;м</b>.</li>\n</ol>\n<p>Программа «Баллистика» на листе "
-      "«Решение» берёт " + Whole(kProblem.SpeedKmh) + "&nbsp;км/ч как " + Whole(kProblem.Speed) +
-      "&nbsp;м/с (это " + Whole(kProblem.Speed * 3.6) + "&nbsp;км/ч) и получает <b>" +
-      Whole(SheetReleaseDistance()) +
+      ReleaseDistanceText(exact) +
+      "&nbsp;м</b>.</li>\n</ol>\n<p>Программа «Баллистика» на листе "
+      "«Решение» берёт " +
+      Whole(kProblem.SpeedKmh) + "&nbsp;км/ч как " + Whole(kProblem.Speed) + "&nbsp;м/с (это " +
+      Whole(kProblem.Speed * 3.6) + "&nbsp;км/ч) и получает <b>" + Whole(SheetReleaseDistance()) +
       "&nbsp;м</b>. Засчитывайте оба ответа, " + ReleaseDistanceText(exact) + " и " +
-      Whole(SheetReleaseDistance()) + "&nbsp;м: в программе в дом попадают все целые расстояния от " +
+      Whole(SheetReleaseDistance()) +
+      "&nbsp;м: в программе в дом попадают все целые расстояния от " +
       std::to_string(limits.FirstHit) + " до " + std::to_string(limits.LastHit) + "&nbsp;м.</p>\n";
 
   std::string beyond;
@@ -468,8 +471,9 @@ std::string AnswersHtml(const std::vector<Variant>& variants, const ProgramLimit
     return "<tr data-variant=\"" + name + "\"><td>" + label + "</td><td>" + Whole(g.SpeedKmh) +
            "</td><td>" + SpeedText(g.Speed) + "</td><td>" + Whole(g.Height) + "</td><td>" +
            Whole(g.AngleDegrees) + "°</td><td>" + Decimal(g.Gravity, 1) + "</td><td>" +
-           Decimal(g.Speed * std::sin(alpha), 1) + "</td><td>" + Decimal(g.Speed * std::cos(alpha), 1) +
-           "</td><td>" + FallTimeText(g) + "</td><td>" + ReleaseDistanceText(g) + "</td></tr>\n";
+           Decimal(g.Speed * std::sin(alpha), 1) + "</td><td>" +
+           Decimal(g.Speed * std::cos(alpha), 1) + "</td><td>" + FallTimeText(g) + "</td><td>" +
+           ReleaseDistanceText(g) + "</td></tr>\n";
   };
   for (const Variant& variant : variants) {
     const std::string number = std::to_string(variant.Number);
@@ -489,9 +493,9 @@ std::string AnswersHtml(const std::vector<Variant>& variants, const ProgramLimit
 std::string CheckerHtml(const std::vector<Variant>& variants) {
   std::string data = "[";
   for (const Variant& variant : variants) {
-    data += std::string(data.size() > 1 ? ",\n" : "\n") + "{\"number\":" +
-            std::to_string(variant.Number) + ",\"text\":" + Json(PlainCardText(variant.Givens)) +
-            ",\"right\":[";
+    data += std::string(data.size() > 1 ? ",\n" : "\n") +
+            "{\"number\":" + std::to_string(variant.Number) +
+            ",\"text\":" + Json(PlainCardText(variant.Givens)) + ",\"right\":[";
     bool first = true;
     for (const RightAnswer& answer : RightAnswers(variant)) {
       data += std::string(first ? "" : ",") + "{\"metres\":" + JsonNumber(answer.Metres) +
@@ -552,11 +556,13 @@ std::string CheckerHtml(const std::vector<Variant>& variants) {
 <h1>Баллистика. Проверка вариантов</h1>
 <p>Выберите свой вариант, введите ответ — расстояние от дома в метрах — и нажмите «Проверить».
 Ответ засчитывается, если отличается от верного не больше чем на )html" +
-         tolerance + R"html( %. Если он неверен, страница скажет, на какую типичную ошибку он похож, и даст подсказку.</p>
+         tolerance +
+         R"html( %. Если он неверен, страница скажет, на какую типичную ошибку он похож, и даст подсказку.</p>
 <form id="check" novalidate>
 <label for="variant">Вариант</label>
 <select id="variant" name="variant">
-)html" + options + R"html(</select>
+)html" + options +
+         R"html(</select>
 <p id="task" aria-live="polite"></p>
 <label for="answer">Ваш ответ, L в метрах</label>
 <input id="answer" name="answer" type="text" inputmode="decimal" autocomplete="off" spellcheck="false"
