@@ -567,7 +567,7 @@ std::string CheckerHtml(const std::vector<Variant>& variants) {
 <label for="answer">Ваш ответ, L в метрах</label>
 <input id="answer" name="answer" type="text" inputmode="decimal" autocomplete="off" spellcheck="false"
        aria-describedby="answer-note">
-<p class="note" id="answer-note">Например: 1500 или 1500,5 (дробная часть — через запятую или точку).</p>
+<p class="note" id="answer-note">Так: 123 или 123,4 (дробная часть — через запятую или точку).</p>
 <button type="submit">Проверить</button>
 </form>
 <div id="result" role="status" aria-live="polite"></div>
@@ -600,8 +600,11 @@ std::string CheckerHtml(const std::vector<Variant>& variants) {
     if (!/^-?\d+([.,]\d+)?$/.test(cleaned)) return null;
     return Number(cleaned.replace(",", "."));
   };
+  // Each verdict is counted, so that whoever reads the page knows a new one has come.
+  let verdicts = 0;
   const say = (kind, lines) => {
     result.className = kind;
+    result.dataset.verdicts = String(++verdicts);
     result.replaceChildren(...lines.map((line) => {
       const p = document.createElement("p");
       p.style.margin = "0.2rem 0";
@@ -621,7 +624,7 @@ std::string CheckerHtml(const std::vector<Variant>& variants) {
     }
     const typed = parse(text);
     if (typed === null || !Number.isFinite(typed)) {
-      say("refused", ["Это не число. Введите расстояние в метрах цифрами, например 1500 или 1500,5."]);
+      say("refused", ["Это не число. Введите расстояние в метрах цифрами, например так: 123 или 123,4."]);
       input.focus();
       return;
     }
