@@ -114,10 +114,17 @@ def page(title, body, lang="ru"):
     )
 
 
+def short_slug(value, separator):
+    """A heading's id: its first words, short enough that a printed PDF keeps it as a named place
+    (Chromium writes a link's target into the PDF percent-encoded, and a PDF name is at most 127
+    bytes long)."""
+    return markdown.extensions.toc.slugify_unicode(value, separator)[:18].strip(separator)
+
+
 def render_markdown(text):
     # Wide tables scroll on their own on a phone instead of widening the page.
     rendered = markdown.markdown(text, extensions=["tables", "toc"], output_format="html",
-                                 extension_configs={"toc": {"slugify": markdown.extensions.toc.slugify_unicode}})
+                                 extension_configs={"toc": {"slugify": short_slug}})
     # Each such region is named after the heading above it, so that their names differ.
     parts = re.split(r"(<table>.*?</table>)", rendered, flags=re.S)
     heading = "Таблица"
@@ -137,7 +144,7 @@ def render_markdown(text):
 def contents(text):
     """The guide's table of contents: a link to each of its ## sections."""
     md = markdown.Markdown(extensions=["toc"],
-                           extension_configs={"toc": {"slugify": markdown.extensions.toc.slugify_unicode}})
+                           extension_configs={"toc": {"slugify": short_slug}})
     md.convert(text)
     items = []
     for top in md.toc_tokens:
@@ -328,7 +335,8 @@ def make_page(args):
             "</tr>")
     material_items = [
         f'<li><a href="{GUIDE_NAME}.html">Руководство для учителя</a> (веб-страница) и '
-        f'<a href="{GUIDE_NAME}.pdf">то же в PDF</a> ({human_size(os.path.getsize(guide_pdf))}) для печати</li>'
+        f'<a href="{GUIDE_NAME}.pdf">то же в PDF</a> (<span class="size" data-bytes="{os.path.getsize(guide_pdf)}">'
+        f'{human_size(os.path.getsize(guide_pdf))}</span>) для печати</li>'
     ]
     for name in materials:
         title = MATERIAL_TITLES.get(name, name)
