@@ -99,7 +99,7 @@ else()
   endif()
 endif()
 ballistics_print_pdf(${worksheet_pages}/worksheet-ru.html ${BALLISTICS_DOCS_DIR}/worksheet-ru.pdf
-                     TITLE "лист заданий для учеников: условие задачи и карточки вариантов")
+                     TITLE "лист заданий для учеников: условие задачи, карточки вариантов и карточки-подсказки")
 ballistics_print_pdf(${worksheet_pages}/answers-ru.html ${BALLISTICS_DOCS_DIR}/answers-ru.pdf
                      TITLE "ответы к листу заданий, для учителя")
 # The checker of the variants goes out as make_worksheets writes it: one page that works offline.

@@ -355,7 +355,8 @@ TEST(TeachersGuide, FiguresOfTheSolutionComeFromThePhysics) {
                " = 0: t ≈ " + Ru(FallTime(exact), 2) + " с (второй корень, ≈ " + Ru(negative, 1) +
                " с, отрицательный и не годится).");
   ExpectQuoted("**Ответ:** L = v·t·cos α ≈ **" + Ru(ReleaseDistance(exact)) + " м**.");
-  ExpectQuoted("бомба падает там быстрее, чем за " + Ru(FallTime(exact), 2) + " с.");
+  ExpectQuoted("бомба падает там быстрее, чем за " + Ru(FallTime(kProblem), 2) +
+               " с, которые она падала бы при " + Ru(v) + " м/с.");
   ExpectQuoted("Время падения бомбы при 200 м/с t = L / (v·cos α) ≈ " + Ru(FallTime(kProblem), 2) +
                " с.");
 }
