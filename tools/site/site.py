@@ -95,6 +95,7 @@ STYLE = """
     .open, nav { display: none; }
     a { color: inherit; }
     h2, h3 { break-after: avoid; }
+    p:has(+ .scroll) { break-after: avoid; }  /* a table's lead-in stays with it */
     .contents { break-after: page; }
     figure, img, tr { break-inside: avoid; }
     .scroll { overflow: visible; }
