@@ -139,6 +139,9 @@ test("a pupil's ways of writing a number are read, and what is no number is refu
 test("the page works with the keyboard alone and names each variant's problem", async () => {
   const { context, tab, variants } = await open();
   const second = variants[1];
+  // The verdict's live region is in the accessibility tree before the first verdict, so that a
+  // screen reader announces what comes into it.
+  assert.equal(await tab.getByRole("status").count(), 1);
   await tab.keyboard.press("Tab");
   assert.equal(await tab.evaluate(() => document.activeElement.id), "variant");
   await tab.keyboard.press("ArrowDown");

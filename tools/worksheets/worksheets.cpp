@@ -547,7 +547,6 @@ std::string CheckerHtml(const std::vector<Variant>& variants) {
   #result.right { background: #e3f4e1; border: 2px solid #2d7a27; }
   #result.wrong { background: #fdf0dc; border: 2px solid #a35c00; }
   #result.refused { background: #fbe4e4; border: 2px solid #a11; }
-  #result:empty { display: none; }
   .note { font-size: 0.9rem; color: #444; }
 </style>
 </head>
@@ -570,6 +569,7 @@ std::string CheckerHtml(const std::vector<Variant>& variants) {
 <p class="note" id="answer-note">Так: 123 или 123,4 (дробная часть — через запятую или точку).</p>
 <button type="submit">Проверить</button>
 </form>
+<!-- The verdict's live region is there from the start, empty, so that screen readers follow it. -->
 <div id="result" role="status" aria-live="polite"></div>
 <p class="note">Страница работает без интернета: её можно открыть с флешки на любом компьютере.
 Сопротивление воздуха не учитывается; g = 9,8 м/с².</p>
