@@ -44,6 +44,14 @@ struct IconPicture {
   std::vector<std::uint8_t> Pixels;  // Size * Size
 };
 
+// What a sentence is to what was said before it, so that a voice can drop what has gone stale
+// rather than read it out late.
+enum class Said {
+  Event,   // something happened on the screen shown: said after whatever came before it
+  Screen,  // a new screen, or a new stage of the one shown: what was still to be said is stale
+  Choice,  // the selection moved: the selection said before it is stale
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -61,7 +69,10 @@ class Backend {
   // One sentence (UTF-8, Russian) saying what the screen now shows or what has just happened,
   // for whoever cannot see the picture: a screen reader, the page's own speech, the tests. A
   // backend with nobody to tell leaves it unsaid.
-  virtual void Describe(std::string_view text) { (void)text; }
+  virtual void Describe(std::string_view text, Said kind) {
+    (void)text;
+    (void)kind;
+  }
 };
 
 }  // namespace ballistics

@@ -92,7 +92,7 @@ class Display {
 
   // --- What the program says in words ------------------------------------------------
   // Hands the backend one sentence about what is shown or what has just happened.
-  void Describe(std::string_view text) { backend_.Describe(text); }
+  void Describe(std::string_view text, Said kind = Said::Event) { backend_.Describe(text, kind); }
 
   std::uint32_t RandomState() const { return randomState_; }
 

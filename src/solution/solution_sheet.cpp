@@ -147,8 +147,9 @@ void ShowSolutionSheet(Display& display) {
       "умноженное на скобку: минус 1 плюс корень из 1 плюс 2 на 9,8 на 1000, делённое на 200 "
       "в квадрате на 0,25. "
       "L равно " +
-      Metres(static_cast<long>(SheetReleaseDistance())) +
-      ". На чертеже: траектория бомбы от точки сброса до дома. Escape — выйти.");
+          Metres(static_cast<long>(SheetReleaseDistance())) +
+          ". На чертеже: траектория бомбы от точки сброса до дома. Escape — выйти.",
+      Said::Screen);
 
   for (;;) {
     display.WaitKey(0);

@@ -181,7 +181,10 @@ class ScriptDriver : public HeadlessDriver {
   // if anything.
   std::string TakeScreen(std::string_view name, HeadlessBackend& backend) {
     Snapshot snapshot = TakeSnapshot(display_);
-    snapshot.Said = backend.TakeSaid();
+    for (auto& [text, kind] : backend.TakeSaidWithKinds()) {
+      snapshot.Said.push_back(std::move(text));
+      snapshot.SaidKinds.push_back(kind);
+    }
     if (options_.OutDir) {
       std::error_code error;
       std::filesystem::create_directories(*options_.OutDir, error);

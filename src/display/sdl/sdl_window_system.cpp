@@ -103,11 +103,13 @@ void SetLegacyTitle(SDL_Window* window, const char* utf8) {
   ::Window handle = 0;
   if (!X11Window(window, display, handle)) return;
   const Atom utf8String = Calls().internAtom(display, "UTF8_STRING", 0);
-  const Atom wmName = Calls().internAtom(display, "WM_NAME", 0);
-  if (utf8String == 0 || wmName == 0) return;
-  Calls().changeProperty(display, handle, wmName, utf8String, 8, PropModeReplace,
-                         reinterpret_cast<const unsigned char*>(utf8),
-                         static_cast<int>(std::strlen(utf8)));
+  for (const char* property : {"WM_NAME", "_NET_WM_NAME"}) {
+    const Atom name = Calls().internAtom(display, property, 0);
+    if (utf8String == 0 || name == 0) return;
+    Calls().changeProperty(display, handle, name, utf8String, 8, PropModeReplace,
+                           reinterpret_cast<const unsigned char*>(utf8),
+                           static_cast<int>(std::strlen(utf8)));
+  }
   Calls().flush(display);
 }
 
