@@ -177,7 +177,7 @@ class ScriptDriver : public HeadlessDriver {
     return Pass(step);
   }
 
-  // Records the snapshot and writes its files, all three or none; returns what went wrong,
+  // Records the snapshot and writes its files, all four or none; returns what went wrong,
   // if anything.
   std::string TakeScreen(std::string_view name, HeadlessBackend& backend) {
     Snapshot snapshot = TakeSnapshot(display_);
@@ -185,6 +185,7 @@ class ScriptDriver : public HeadlessDriver {
       snapshot.Said.push_back(std::move(text));
       snapshot.SaidKinds.push_back(kind);
     }
+    snapshot.Cues = backend.TakeCues();
     if (options_.OutDir) {
       std::error_code error;
       std::filesystem::create_directories(*options_.OutDir, error);
@@ -247,6 +248,7 @@ Result RunScript(std::string_view script, const RunOptions& options) {
   ScriptDriver driver(script, display, options, result);
   backend.SetDriver(&driver);
   backend.RecordSaid(true);
+  backend.RecordCues(true);
   driver.BeforeStart(backend);
   if (result.Failed == 0) {
     try {
