@@ -3,24 +3,16 @@
 //
 // The own voice on Linux: speech-dispatcher, the speech service Orca speaks through, reached
 // through its client library loaded by name when the voice is first turned on, so that the
-// program needs neither the library nor the service to start. Every call that may wait for
-// the service runs on a thread of its own: a slow or vanished service never holds up a frame.
-// A new screen and a moved selection cancel what is still being said; the events of a screen
-// are queued behind it in order.
+// program needs neither the library nor the service to start. A stale sentence is cancelled
+// (CANCEL SELF) before the next is queued; every sentence is queued at the priority of
+// messages, which speech-dispatcher says in the order they came.
 #include <SDL.h>
 #include <pthread.h>
 #include <signal.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdlib>
-#include <deque>
-#include <mutex>
-#include <optional>
-#include <string>
-#include <thread>
-#include <utility>
 
+#include "display/sdl/own_voice.h"
 #include "display/sdl/speech.h"
 
 namespace ballistics::sdl {
@@ -66,187 +58,80 @@ const SpeechDispatcher* LoadSpeechDispatcher() {
   return calls ? &*calls : nullptr;
 }
 
-// How long the end of the program waits for the voice's thread to hand over its last words.
-constexpr auto kEndGrace = std::chrono::seconds(2);
-
-struct Task {
-  enum class Kind { Connect, Say } What = Kind::Say;
-  std::string Text;
-  Said Of = Said::Event;
-};
-
-// What the program's thread and the voice's share; the voice's thread holds it too, so that
-// a thread stuck in a call to a service that stopped answering outlives the window safely.
-struct Shared {
-  std::mutex Mutex;
-  std::condition_variable Changed;
-  std::deque<Task> Tasks;
-  bool Ending = false;
-  bool Finished = false;
-  std::optional<std::string> Failure;
-  bool Voicing = false;
-  std::function<void()> Wake;
-};
-
-class VoiceThread {
+class SpeechDispatcherVoice : public VoiceEngine {
  public:
-  explicit VoiceThread(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+  SpeechDispatcherVoice(const SpeechDispatcher& calls, void* connection)
+      : calls_(calls), connection_(connection) {}
+  // A connection to a service that stopped answering is left as it is: closing it would talk
+  // to the service again.
+  ~SpeechDispatcherVoice() override {
+    if (connection_ != nullptr) calls_.close(connection_);
+  }
 
-  void Run() {
-    // A write to a service that has gone away fails with EPIPE here rather than ending the
-    // program; the signal stays pending on this thread, which never unblocks it.
-    sigset_t pipe;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-    for (;;) {
-      Task task;
-      {
-        std::unique_lock<std::mutex> lock(shared_->Mutex);
-        shared_->Changed.wait(lock, [&] { return shared_->Ending || !shared_->Tasks.empty(); });
-        if (shared_->Tasks.empty()) break;
-        task = std::move(shared_->Tasks.front());
-        shared_->Tasks.pop_front();
-      }
-      if (task.What == Task::Kind::Connect) {
-        Connect();
-      } else if (connection_ != nullptr) {
-        Speak(task);
-      }
+  std::optional<std::string> Speak(const std::string& text, bool stale) override {
+    if ((stale && calls_.cancel(connection_) < 0) ||
+        calls_.say(connection_, SpeechDispatcher::kMessage, text.c_str()) < 0) {
+      connection_ = nullptr;
+      return "speech-dispatcher stopped answering";
     }
-    if (connection_ != nullptr) calls_->close(connection_);
-    const std::lock_guard<std::mutex> lock(shared_->Mutex);
-    shared_->Finished = true;
-    shared_->Changed.notify_all();
+    return std::nullopt;
   }
 
  private:
-  void Connect() {
-    if (connection_ != nullptr) return;
-    calls_ = LoadSpeechDispatcher();
-    if (calls_ == nullptr) {
-      Fail("speech-dispatcher's client library (libspeechd.so.2) is not installed");
-      return;
-    }
-    char* error = nullptr;
-    // The service is started for the program when it is not running yet, as for any of its
-    // clients; SPEECHD_ADDRESS names another one.
-    connection_ = calls_->open2("ballistics", "main", nullptr, SpeechDispatcher::kModeSingle,
-                                nullptr, 1, &error);
-    if (connection_ == nullptr) {
-      std::string why = "speech-dispatcher cannot be reached";
-      if (error != nullptr) {
-        why += ": " + std::string(error);
-        std::free(error);
-      }
-      Fail(why);
-      return;
-    }
-    if (calls_->setLanguage(connection_, "ru") < 0) Lost();
-  }
-
-  void Speak(const Task& task) {
-    if (task.Of != Said::Event && calls_->cancel(connection_) < 0) {
-      Lost();
-      return;
-    }
-    if (calls_->say(connection_, SpeechDispatcher::kMessage, task.Text.c_str()) < 0) Lost();
-  }
-
-  // The service stopped answering. Its connection is left as it is: closing it would talk to
-  // the service again.
-  void Lost() {
-    connection_ = nullptr;
-    Fail("speech-dispatcher stopped answering");
-  }
-
-  void Fail(const std::string& why) {
-    std::function<void()> wake;
-    {
-      const std::lock_guard<std::mutex> lock(shared_->Mutex);
-      shared_->Voicing = false;
-      shared_->Failure = why;
-      // What was queued for the voice has nobody to say it; a new Connect begins afresh.
-      while (!shared_->Tasks.empty() && shared_->Tasks.front().What == Task::Kind::Say) {
-        shared_->Tasks.pop_front();
-      }
-      wake = shared_->Wake;
-    }
-    if (wake) wake();
-  }
-
-  std::shared_ptr<Shared> shared_;
-  const SpeechDispatcher* calls_ = nullptr;
-  void* connection_ = nullptr;
+  const SpeechDispatcher& calls_;
+  void* connection_;
 };
 
-class SpeechDispatcherSpeech : public Speech {
+std::unique_ptr<VoiceEngine> OpenSpeechDispatcher(std::string& why) {
+  // A write to a service that has gone away fails with EPIPE here rather than ending the
+  // program; the signal stays pending on the voice's thread, which never unblocks it.
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+  const SpeechDispatcher* calls = LoadSpeechDispatcher();
+  if (calls == nullptr) {
+    why = "speech-dispatcher's client library (libspeechd.so.2) is not installed";
+    return nullptr;
+  }
+  char* error = nullptr;
+  // The service is started for the program when it is not running yet, as for any of its
+  // clients; SPEECHD_ADDRESS names another one.
+  void* connection = calls->open2("ballistics", "main", nullptr, SpeechDispatcher::kModeSingle,
+                                  nullptr, 1, &error);
+  if (connection == nullptr) {
+    why = "speech-dispatcher cannot be reached";
+    if (error != nullptr) {
+      why += ": " + std::string(error);
+      std::free(error);
+    }
+    return nullptr;
+  }
+  if (calls->setLanguage(connection, "ru") < 0) {
+    why = "speech-dispatcher stopped answering";
+    return nullptr;  // its connection is left as it is, as a voice's would be
+  }
+  return std::make_unique<SpeechDispatcherVoice>(*calls, connection);
+}
+
+class LinuxSpeech : public Speech {
  public:
-  explicit SpeechDispatcherSpeech(std::function<void()> wake)
-      : shared_(std::make_shared<Shared>()) {
-    shared_->Wake = std::move(wake);
-  }
-
-  ~SpeechDispatcherSpeech() override {
-    std::unique_lock<std::mutex> lock(shared_->Mutex);
-    shared_->Ending = true;
-    shared_->Wake = nullptr;
-    shared_->Changed.notify_all();
-    if (!thread_.joinable()) return;
-    const bool finished =
-        shared_->Changed.wait_for(lock, kEndGrace, [&] { return shared_->Finished; });
-    lock.unlock();
-    // A thread still waiting for a service that does not answer is left to the end of the
-    // process; it holds everything it uses.
-    if (finished) {
-      thread_.join();
-    } else {
-      thread_.detach();
-    }
-  }
-
-  void Say(std::string_view text, Said kind) override {
-    const std::lock_guard<std::mutex> lock(shared_->Mutex);
-    if (!shared_->Voicing) return;
-    shared_->Tasks.push_back(Task{Task::Kind::Say, std::string(text), kind});
-    shared_->Changed.notify_all();
-  }
-
-  void SetVoicing(bool on) override {
-    {
-      const std::lock_guard<std::mutex> lock(shared_->Mutex);
-      if (shared_->Voicing == on) return;
-      shared_->Voicing = on;
-      if (on) {
-        shared_->Tasks.push_back(Task{Task::Kind::Connect, {}, Said::Event});
-        shared_->Changed.notify_all();
-      }
-    }
-    if (on && !thread_.joinable()) {
-      thread_ = std::thread([shared = shared_] { VoiceThread(shared).Run(); });
-    }
-  }
-
-  bool Voicing() const override {
-    const std::lock_guard<std::mutex> lock(shared_->Mutex);
-    return shared_->Voicing;
-  }
-
-  std::optional<std::string> TakeFailure() override {
-    const std::lock_guard<std::mutex> lock(shared_->Mutex);
-    return std::exchange(shared_->Failure, std::nullopt);
-  }
+  explicit LinuxSpeech(std::function<void()> wake)
+      : voice_(OpenSpeechDispatcher, std::move(wake)) {}
+  void Say(std::string_view text, Said kind) override { voice_.Say(text, kind); }
+  void SetVoicing(bool on) override { voice_.SetOn(on); }
+  bool Voicing() const override { return voice_.On(); }
+  std::optional<std::string> TakeFailure() override { return voice_.TakeFailure(); }
 
  private:
-  std::shared_ptr<Shared> shared_;
-  std::thread thread_;
+  OwnVoice voice_;
 };
 
 }  // namespace
 
 std::unique_ptr<Speech> OpenSpeech(SDL_Window* window, std::function<void()> wake) {
   (void)window;
-  return std::make_unique<SpeechDispatcherSpeech>(std::move(wake));
+  return std::make_unique<LinuxSpeech>(std::move(wake));
 }
 
 }  // namespace ballistics::sdl
