@@ -10,6 +10,7 @@
 // with status 0.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -115,6 +116,45 @@ TEST_F(WineDesktop, TitleAtWholeScaleThenMenuAndTheExitDialogEndWithStatusZero) 
   ASSERT_EQ(Shows("farewell"), "");
   session_->SendKeys({"space"});
   EXPECT_EQ(session_->WaitForExit(30), 0) << session_->ErrorOutput();
+}
+
+// Wine's SAPI makes a voice that cannot speak and its UI Automation has no notifications: the
+// program says each once, on standard error and in its title, and the lesson runs on to its
+// end with status 0, F8 pressed again on the way telling nothing new.
+TEST_F(WineDesktop, WithoutAVoiceOrNotificationsTheLessonRunsOnAndSaysSoOnce) {
+  session_->StartCommand(UnderWine("ballistics.exe"), kStartSeconds);
+  session_->SendKeys({"F8"});
+  ASSERT_EQ(Shows("title", 60), "");
+  const std::string noted = "_NET_WM_NAME(UTF8_STRING) = \"Баллистика — озвучивание невозможно\"\n";
+  std::optional<std::string> title;
+  for (int i = 0; i < 600 && title != noted; ++i) {
+    title = desktop::RunTool({"xprop", "-id", session_->Window(), "_NET_WM_NAME"},
+                             session_->XDisplay());
+    if (title != noted) usleep(50000);
+  }
+  EXPECT_EQ(title.value_or("(xprop failed)"), noted);
+  session_->SendKeys({"space"});
+  ASSERT_EQ(Shows("menu"), "");
+  session_->SendKeys({"F8", "Up"});
+  ASSERT_EQ(Shows("exit-item"), "");
+  session_->SendKeys({"Return"});
+  ASSERT_EQ(Shows("exit-dialog"), "");
+  session_->SendKeys({"Down"});
+  ASSERT_EQ(Shows("yes"), "");
+  session_->SendKeys({"Return"});
+  ASSERT_EQ(Shows("farewell"), "");
+  session_->SendKeys({"space"});
+  EXPECT_EQ(session_->WaitForExit(30), 0) << session_->ErrorOutput();
+  const std::string said = session_->ErrorOutput();
+  auto count = [&](const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = said.find(part); at != std::string::npos; at = said.find(part, at + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  EXPECT_EQ(count("no voice can speak: SAPI"), 1u) << said;
+  EXPECT_EQ(count("screen readers hear only the window's name"), 1u) << said;
 }
 
 TEST_F(WineDesktop, ClosingTheWindowEndsWithStatusZero) {

@@ -159,6 +159,7 @@ struct SdlBackend::Window {
   std::unique_ptr<sdl::Speech> speech_;
   std::string lastScreen_;  // said again when the own voice is turned on
   bool titleNoted_ = false;
+  std::string reportedFailure_;  // the last reason told on standard error
 };
 
 void SdlBackend::Window::Describe(std::string_view text, Said kind) {
@@ -190,9 +191,12 @@ void SdlBackend::Window::ReportSpeech() {
   if (!failure) return;
   presenter_.SetTitleNote(kNoVoiceTitle);
   titleNoted_ = true;
+  speech_->Say(kNoVoice, Said::Screen);
+  // The same reason again, after another F8, is news to nobody.
+  if (*failure == reportedFailure_) return;
+  reportedFailure_ = *failure;
   std::fprintf(stderr, "no voice can speak: %s\n", failure->c_str());
   std::fflush(stderr);
-  speech_->Say(kNoVoice, Said::Screen);
 }
 
 void SdlBackend::Window::Wait(const WaitRequest& request, const Picture& picture,
