@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "display/sdl/cue_sound.h"
 #include "display/sdl/lost_display.h"
 #include "display/sdl/platform.h"
 #include "display/sdl/sdl_keys.h"
@@ -123,6 +124,8 @@ struct SdlBackend::Window {
   }
   void Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys);
   void Describe(std::string_view text, Said kind);
+  void Cue(const SoundCue& cue) { sound_.Play(cue); }
+  // F8: the own voice and the sound cues on, or off.
   void ToggleVoicing();
   // Tells, once, that the own voice fell silent: on standard error, in the title and to the
   // screen reader.
@@ -157,6 +160,8 @@ struct SdlBackend::Window {
   double lastGathered_ = -1;  // when events were last gathered from the window system
   Uint32 speechEvent_ = 0;    // posted by the speech's thread when it has news
   std::unique_ptr<sdl::Speech> speech_;
+  sdl::CueSound sound_;  // its device open only while the voice is on
+  bool voiceOn_ = false;
   std::string lastScreen_;  // said again when the own voice is turned on
   bool titleNoted_ = false;
   std::string reportedFailure_;  // the last reason told on standard error
@@ -171,11 +176,16 @@ void SdlBackend::Window::Describe(std::string_view text, Said kind) {
 }
 
 void SdlBackend::Window::ToggleVoicing() {
-  if (speech_->Voicing()) {
+  if (voiceOn_) {
+    sound_.Close();
     speech_->Say(kVoicingOff, Said::Screen);
     speech_->SetVoicing(false);
+    voiceOn_ = false;
     return;
   }
+  voiceOn_ = true;
+  // A machine without an audio device has the words alone.
+  sound_.Open();
   if (titleNoted_) {
     presenter_.SetTitleNote("");
     titleNoted_ = false;
@@ -334,5 +344,7 @@ void SdlBackend::Wait(const WaitRequest& request, const Picture& picture, Keyboa
 }
 
 void SdlBackend::Describe(std::string_view text, Said kind) { window_->Describe(text, kind); }
+
+void SdlBackend::Cue(const SoundCue& cue) { window_->Cue(cue); }
 
 }  // namespace ballistics
