@@ -52,8 +52,7 @@ Presenter::Presenter(PathChoice choice, std::FILE* trace, const IconPicture& ico
 
 void Presenter::SetTitleNote(const std::string& note) {
   const std::string title = note.empty() ? kWindowTitle : std::string(kWindowTitle) + " — " + note;
-  SDL_SetWindowTitle(window_, title.c_str());
-  SetLegacyTitle(window_, title.c_str());
+  if (!SetLegacyTitle(window_, title.c_str())) SDL_SetWindowTitle(window_, title.c_str());
 }
 
 Presenter::~Presenter() {
