@@ -71,6 +71,7 @@ bool HeardText(const std::vector<Heard>& heard, const std::string& text) {
 
 TEST(CueDesktop, TheDemonstrationSoundsFromTheHousesBellToTheThudThenFallsSilent) {
   SKIP_WITHOUT_DESKTOP_TOOLS();
+  SKIP_WITHOUT_SPEECH_CLIENT();
   const runner::Result headless = runner::RunScript(
       "press Space\nidle\nscreen menu\npress Down\nidle\npress Down\nidle\npress Down\nidle\n"
       "press Enter\nidle\nscreen demonstration\n");

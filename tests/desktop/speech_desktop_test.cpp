@@ -159,6 +159,7 @@ const runner::Result& Menus() {
 
 TEST(SpeechDesktop, TheWholeLessonIsHeardInOrderWithStaleSpeechCancelled) {
   SKIP_WITHOUT_DESKTOP_TOOLS();
+  SKIP_WITHOUT_SPEECH_CLIENT();
   const Lesson lesson = ReadLesson();
   ASSERT_GT(lesson.Sentences.size(), 40u);
   SpeechRecorder recorder;
@@ -223,6 +224,7 @@ TEST(SpeechDesktop, TheWholeLessonIsHeardInOrderWithStaleSpeechCancelled) {
 
 TEST(SpeechDesktop, F8TurnsTheVoiceOffAndSaysSoAndNothingMoreIsSaid) {
   SKIP_WITHOUT_DESKTOP_TOOLS();
+  SKIP_WITHOUT_SPEECH_CLIENT();
   SpeechRecorder recorder;
   PointAt(recorder.Address());
   DesktopSession session;
@@ -249,6 +251,7 @@ TEST(SpeechDesktop, F8TurnsTheVoiceOffAndSaysSoAndNothingMoreIsSaid) {
 // in its title.
 TEST(SpeechDesktop, WithoutTheServiceTheProgramRunsOnAndSaysSoOnce) {
   SKIP_WITHOUT_DESKTOP_TOOLS();
+  SKIP_WITHOUT_SPEECH_CLIENT();
   SpeechRecorder recorder;  // only for a place where nothing listens
   PointAt(recorder.MissingAddress());
   DesktopSession session;
@@ -274,6 +277,7 @@ TEST(SpeechDesktop, WithoutTheServiceTheProgramRunsOnAndSaysSoOnce) {
 
 TEST(SpeechDesktop, WhenTheServiceDiesTheProgramRunsOnAndSaysSoOnce) {
   SKIP_WITHOUT_DESKTOP_TOOLS();
+  SKIP_WITHOUT_SPEECH_CLIENT();
   SpeechRecorder recorder;
   PointAt(recorder.Address());
   DesktopSession session;

@@ -6,6 +6,7 @@
 // that begins with a dot comes with the dot doubled) and answers 225 with the message's number.
 #include "desktop/speech_recorder.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -44,6 +45,16 @@ std::string Upper(std::string text) {
 }
 
 }  // namespace
+
+std::optional<std::string> MissingSpeechClient() {
+  void* library = dlopen("libspeechd.so.2", RTLD_LAZY | RTLD_LOCAL);
+  if (library == nullptr) {
+    return "libspeechd.so.2 is not installed: the tests of the program's voice need "
+           "speech-dispatcher's client library (libspeechd2, scripts/test installs it)";
+  }
+  dlclose(library);
+  return std::nullopt;
+}
 
 SpeechRecorder::SpeechRecorder() {
   char pattern[] = "/tmp/speech-recorder-XXXXXX";

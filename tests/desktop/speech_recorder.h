@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +28,10 @@ struct Heard {
   std::string Text;
   bool operator==(const Heard&) const = default;
 };
+
+// Names speech-dispatcher's client library when this machine lacks it (the program then has no
+// voice to test), with a message fit for GTEST_SKIP; nothing when it is there.
+std::optional<std::string> MissingSpeechClient();
 
 class SpeechRecorder {
  public:
@@ -66,3 +71,6 @@ class SpeechRecorder {
 };
 
 }  // namespace ballistics::desktop
+
+#define SKIP_WITHOUT_SPEECH_CLIENT() \
+  if (const auto missing = ::ballistics::desktop::MissingSpeechClient()) GTEST_SKIP() << *missing
