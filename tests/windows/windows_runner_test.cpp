@@ -381,8 +381,8 @@ TEST(WindowsRunner, SecondRunOnAHeldOutFolderIsRefused) {
   StopWine();
   EXPECT_EQ(after.Status, 0) << after.Err;
   EXPECT_EQ(FileNames(dir / "out"),
-            (std::vector<std::string>{"first.png", "first.said", "first.txt", "second.png",
-                                      "second.said", "second.txt"}));
+            (std::vector<std::string>{"first.cues", "first.png", "first.said", "first.txt",
+                                      "second.cues", "second.png", "second.said", "second.txt"}));
 }
 
 }  // namespace
