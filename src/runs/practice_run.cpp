@@ -68,7 +68,7 @@ std::optional<float> DistanceEntry(Display& display) {
                            Metres(static_cast<long>(std::floor(1789.12f))) + ". Нажмите Enter.",
                        Said::Screen);
       // Every key but Enter is swallowed while the message stands.
-      while (display.PollKey() != KeyEnter) {
+      while (display.PollKey(PollRest::UntilKey) != KeyEnter) {
       }
       continue;
     }
