@@ -13,7 +13,8 @@ namespace ballistics::sdl {
 namespace {
 
 // How long the end of the program waits for the voice's thread to hand over its last words.
-constexpr auto kEndGrace = std::chrono::seconds(2);
+constexpr auto kEndGrace = std::chrono::milliseconds(2000);
+constexpr auto kEndStep = std::chrono::milliseconds(5);
 
 struct Task {
   bool Open = false;  // make the engine (when there is none) rather than say Text
@@ -48,21 +49,30 @@ OwnVoice::OwnVoice(Opener open, std::function<void()> wake)
 }
 
 OwnVoice::~OwnVoice() {
-  std::unique_lock<std::mutex> lock(shared_->Mutex);
-  shared_->Ending = true;
-  shared_->Wake = nullptr;
-  shared_->Changed.notify_all();
+  {
+    const std::lock_guard<std::mutex> lock(shared_->Mutex);
+    shared_->Ending = true;
+    shared_->Wake = nullptr;
+    shared_->Changed.notify_all();
+  }
   if (!thread_.joinable()) return;
-  const bool finished =
-      shared_->Changed.wait_for(lock, kEndGrace, [&] { return shared_->Finished; });
-  lock.unlock();
+  // Looked at now and then rather than waited for with a time limit, which would ask the C
+  // library of the oldest systems the program runs on for a call it does not have.
+  for (auto waited = std::chrono::milliseconds(0); waited < kEndGrace; waited += kEndStep) {
+    bool finished = false;
+    {
+      const std::lock_guard<std::mutex> lock(shared_->Mutex);
+      finished = shared_->Finished;
+    }
+    if (finished) {
+      thread_.join();
+      return;
+    }
+    std::this_thread::sleep_for(kEndStep);
+  }
   // A thread still waiting for a service that does not answer is left to the end of the
   // process; it holds everything it uses.
-  if (finished) {
-    thread_.join();
-  } else {
-    thread_.detach();
-  }
+  thread_.detach();
 }
 
 void OwnVoice::Say(std::string_view text, Said kind) {
