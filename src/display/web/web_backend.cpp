@@ -185,7 +185,8 @@ void WebBackend::Wait(const WaitRequest& request, const Picture& picture, Keyboa
   ShowIfDue(picture);
 }
 
-void WebBackend::Describe(std::string_view text) {
+void WebBackend::Describe(std::string_view text, Said kind) {
+  (void)kind;
   web_describe(text.data(), static_cast<int>(text.size()));
 }
 

@@ -24,7 +24,7 @@ class WebBackend : public Backend {
   double TimeOfDay() override;
   void Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) override;
   // Hands the sentence to the page: its live region, and its speech when that is on.
-  void Describe(std::string_view text) override;
+  void Describe(std::string_view text, Said kind) override;
 
   // Clears the canvas and shows `message` below it; no picture is shown after it.
   static void ShowEnd(const char* message, bool isError);
