@@ -85,22 +85,24 @@ var BallisticsPage = (function () {
   // --- Touch screens ---------------------------------------------------------------------
 
   // The key strip: [its grid area, the button's accessible name, its label, and the
-  // KeyboardEvent code and key of the keyboard key it stands for], in reading order. A label
-  // in words is part of the name, so that speech input finds the button by what it shows.
+  // KeyboardEvent code and key of the keyboard key it stands for], in reading order. The names
+  // are the keys' words in what the program says; a label in words is part of the name, so
+  // that speech input finds the button by what it shows.
   var kStripKeys = [
-    ["esc", "Esc", "Esc", "Escape", "Escape"],
+    ["esc", "Escape", "Escape", "Escape", "Escape"],
     ["d1", "1", "1", "Digit1", "1"], ["d2", "2", "2", "Digit2", "2"], ["d3", "3", "3", "Digit3", "3"],
     ["d4", "4", "4", "Digit4", "4"], ["d5", "5", "5", "Digit5", "5"], ["d6", "6", "6", "Digit6", "6"],
     ["d7", "7", "7", "Digit7", "7"], ["d8", "8", "8", "Digit8", "8"], ["d9", "9", "9", "Digit9", "9"],
     ["d0", "0", "0", "Digit0", "0"],
-    ["minus", "-", "\u2212", "Minus", "-"], ["plus", "+", "+", "Equal", "+"],
-    ["bksp", "Backspace", "\u232B", "Backspace", "Backspace"],
-    ["s", "S", "S", "KeyS", "s"],
-    ["space", "Space", "Space", "Space", " "],
-    ["enter", "Enter", "Enter", "Enter", "Enter"],
-    ["left", "Left", "\u2190", "ArrowLeft", "ArrowLeft"], ["up", "Up", "\u2191", "ArrowUp", "ArrowUp"],
-    ["down", "Down", "\u2193", "ArrowDown", "ArrowDown"],
-    ["right", "Right", "\u2192", "ArrowRight", "ArrowRight"]
+    ["minus", "Минус", "\u2212", "Minus", "-"], ["plus", "Плюс", "+", "Equal", "+"],
+    ["bksp", "Стереть", "\u232B", "Backspace", "Backspace"],
+    // The game's M is the capital letter alone.
+    ["s", "S", "S", "KeyS", "s"], ["m", "M", "M", "KeyM", "M"],
+    ["space", "Пробел", "Пробел", "Space", " "],
+    ["enter", "Ввод (Enter)", "Ввод", "Enter", "Enter"],
+    ["left", "Влево", "\u2190", "ArrowLeft", "ArrowLeft"], ["up", "Вверх", "\u2191", "ArrowUp", "ArrowUp"],
+    ["down", "Вниз", "\u2193", "ArrowDown", "ArrowDown"],
+    ["right", "Вправо", "\u2192", "ArrowRight", "ArrowRight"]
   ];
   // A held button repeats as a held key does at the desktops' usual pace: after half a
   // second, then about thirty times a second.
@@ -282,17 +284,65 @@ var BallisticsPage = (function () {
   var kSaidKept = 40;
   var saidCount = 0;
 
+  // What the program said last, and the sentences of its last description that name keys:
+  // what the page's keys say again.
+  var lastSaid = "";
+  var screenKeys = "";
+  // The program waits for the user (a key, or a loop that only polls), and a key it took in
+  // such a wait has had no answer yet: the answer is the newest thing to say, and what is still
+  // being spoken is stale. Descriptions that come without a key (the events of a flight) are
+  // spoken in turn.
+  var waitingForUser = false;
+  var keyUnanswered = false;
+
+  function addToRegion(text) {
+    var region = document.getElementById("said");
+    if (region === null) return;
+    var line = document.createElement("p");
+    line.textContent = text;
+    line.setAttribute("data-n", String(++saidCount));
+    region.appendChild(line);
+    while (region.childNodes.length > kSaidKept) region.removeChild(region.firstChild);
+  }
+
+  // The page's own words (its keys and buttons answered): they drop what is being spoken.
+  function say(text) {
+    if (ended) return;
+    addToRegion(text);
+    if (voice.on) speak(text, true);
+  }
+
+  // A sentence names keys when it says what a key does ("Enter — повторить") or asks for one.
+  function keySentences(text) {
+    var sentences = text.match(/[^.!?]+[.!?]*/g) || [];
+    return sentences.map(function (s) { return s.trim(); }).filter(function (s) {
+      return / — /.test(s) || /(^|\s)(нажмите|стрелк)/i.test(s);
+    }).join(" ");
+  }
+
   function describe(text) {
     if (ended) return;
-    var region = document.getElementById("said");
-    if (region !== null) {
-      var line = document.createElement("p");
-      line.textContent = text;
-      line.setAttribute("data-n", String(++saidCount));
-      region.appendChild(line);
-      while (region.childNodes.length > kSaidKept) region.removeChild(region.firstChild);
-    }
-    if (voice.on) speak(text);
+    lastSaid = text;
+    var keys = keySentences(text);
+    if (keys !== "") screenKeys = keys;
+    addToRegion(text);
+    var stale = keyUnanswered;
+    keyUnanswered = false;
+    if (voice.on) speak(text, stale);
+  }
+
+  function waiting(forUser) { waitingForUser = forUser; }
+
+  // The page's keys, said with the screen's by the keys key.
+  var kPageKeys = "Клавиши страницы: F1 — клавиши экрана, F9 — повторить сказанное, " +
+      "F8 — озвучивание, Tab — кнопки страницы.";
+
+  function repeatLast() {
+    if (lastSaid !== "") say(lastSaid);
+  }
+
+  function sayKeys() {
+    say((screenKeys !== "" ? "Клавиши экрана: " + screenKeys + " " : "") + kPageKeys);
   }
 
   // The text on the screen, a paragraph per line, for the screen reader's reading keys.
@@ -312,6 +362,11 @@ var BallisticsPage = (function () {
   // then each description is spoken by the browser in a Russian voice.
   var voice = { on: false, chosen: null, asking: false };
   var kVoiceKey = "F8";
+  var kRepeatKey = "F9";
+  var kKeysKey = "F1";
+  var kNoVoice = "Озвучивание невозможно: в этом браузере нет русского голоса.";
+  // Said by whatever voice there is, in its own language, besides the sentence above.
+  var kNoVoiceInEnglish = "This browser has no Russian voice: the lesson cannot be spoken.";
 
   function russianVoice() {
     var synth = window.speechSynthesis;
@@ -322,17 +377,43 @@ var BallisticsPage = (function () {
     return null;
   }
 
-  function speak(text) {
-    var synth = window.speechSynthesis;
-    if (!synth || typeof SpeechSynthesisUtterance === "undefined" || voice.chosen === null) return;
+  function canSpeak() {
+    return !!window.speechSynthesis && typeof SpeechSynthesisUtterance !== "undefined";
+  }
+
+  function utter(text, chosen, lang) {
     var utterance = new SpeechSynthesisUtterance(text);
-    utterance.lang = voice.chosen.lang || "ru-RU";
-    try {
-      utterance.voice = voice.chosen;
-    } catch (e) {
-      // a voice the engine did not list itself: the language alone chooses
+    utterance.lang = lang;
+    if (chosen !== null) {
+      try {
+        utterance.voice = chosen;
+      } catch (e) {
+        // a voice the engine did not list itself: the language alone chooses
+      }
     }
-    synth.speak(utterance);
+    window.speechSynthesis.speak(utterance);
+  }
+
+  // `stale`: what is being spoken and queued is dropped first.
+  function speak(text, stale) {
+    if (!canSpeak() || voice.chosen === null) return;
+    if (stale) window.speechSynthesis.cancel();
+    utter(text, voice.chosen, voice.chosen.lang || "ru-RU");
+  }
+
+  // Without a Russian voice the page says so aloud through the voice there is: the sentence in
+  // Russian for an engine that can still read it, and in the voice's language.
+  function sayNoVoice() {
+    if (!canSpeak()) return;
+    var voices = window.speechSynthesis.getVoices();
+    if (voices.length === 0) return;
+    var any = voices[0];
+    for (var i = 0; i < voices.length; ++i) {
+      if (voices[i]["default"]) any = voices[i];
+    }
+    window.speechSynthesis.cancel();
+    utter(kNoVoice, null, "ru-RU");
+    utter(kNoVoiceInEnglish, any, any.lang || "en");
   }
 
   function showVoice(state) {
@@ -353,7 +434,7 @@ var BallisticsPage = (function () {
       voice.asking = false;
       if (synth) synth.cancel();
       showVoice("off");
-      describe("Озвучивание выключено.");
+      say("Озвучивание выключено.");
       return;
     }
     if (voice.on || voice.asking) return;
@@ -363,12 +444,13 @@ var BallisticsPage = (function () {
       voice.chosen = russianVoice();
       if (voice.chosen === null) {
         showVoice("none");
-        describe("Озвучивание невозможно: в этом браузере нет русского голоса.");
+        addToRegion(kNoVoice);
+        sayNoVoice();
         return;
       }
       voice.on = true;
       showVoice("on");
-      describe("Озвучивание включено.");
+      say("Озвучивание включено.");
     };
     voice.asking = true;
     if (!synth || synth.getVoices().length > 0) {
@@ -596,6 +678,8 @@ var BallisticsPage = (function () {
   // it never also reaches the browser), or null for a key that is the browser's alone.
   function pressOfKey(code, key, alt, ctrl) {
     if (code === "F11" || code === "F12" || key === "F11" || key === "F12") return null;
+    // Tab and Shift+Tab go from the canvas to the page's buttons and back.
+    if (code === "Tab" || key === "Tab") return null;
     var kind = 0;
     var value = 0;
     var handled = true;
@@ -636,9 +720,10 @@ var BallisticsPage = (function () {
     var key = event.key || "";
     // A button of the page that has the focus takes its own keys.
     if (event.target && event.target.tagName === "BUTTON") return;
-    if (code === kVoiceKey) {
+    var own = pageKeys[code];
+    if (own !== undefined && !event.ctrlKey && !event.metaKey && !event.altKey) {
       event.preventDefault();
-      if (!event.repeat) toggleVoice();
+      if (!event.repeat) own();
       return;
     }
     var alt = event.altKey && !event.ctrlKey && !event.metaKey;
@@ -652,6 +737,12 @@ var BallisticsPage = (function () {
     if (p.handled) event.preventDefault();
     press(p.kind, p.value);
   }
+
+  // The page's own keys, which the program never gets.
+  var pageKeys = {};
+  pageKeys[kVoiceKey] = function () { toggleVoice(); };
+  pageKeys[kRepeatKey] = repeatLast;
+  pageKeys[kKeysKey] = sayKeys;
 
   function toggleFullscreen() {
     var root = document.documentElement;
@@ -731,7 +822,13 @@ var BallisticsPage = (function () {
     showText: showText,
     end: end,
     // The oldest press not yet taken, or null.
-    takePress: function () { return presses.length ? presses.shift() : null; },
+    takePress: function () {
+      if (presses.length === 0) return null;
+      if (waitingForUser) keyUnanswered = true;
+      return presses.shift();
+    },
+    // Whether the program's wait from now on is one for the user.
+    waiting: waiting,
     // The shortest time between two pictures, in milliseconds.
     framePeriod: function () { return framePeriod; },
     // The source tarball's and the guide's links: "not served" (from a file), "asking",

@@ -47,6 +47,9 @@ mergeInto(LibraryManager.library, {
     BallisticsPage.describe(UTF8ToString(text, length));
   },
 
+  // The program waits for the user from now on (1) or not (0); called when that changes.
+  web_waiting: function (forUser) { BallisticsPage.waiting(forUser !== 0); },
+
   // The text grid as shown, a line per row of text.
   web_text: function (text, length) {
     BallisticsPage.showText(UTF8ToString(text, length));

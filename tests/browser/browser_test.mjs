@@ -306,7 +306,6 @@ test("key presses reach the program as the desktop's keys, and the page keeps it
     [named("Enter", "NumpadEnter", 13, { text: "\r", location: 3 }), [13], true],
     [kKeys.Space, [32], true],
     [kKeys.Backspace, [8], true],
-    [kKeys.Tab, [9], true],
     [kKeys.Up, [0, 72], true],
     [kKeys.Down, [0, 80], true],
     [kKeys.Left, [0, 75], true],
@@ -317,7 +316,7 @@ test("key presses reach the program as the desktop's keys, and the page keeps it
     [named("PageDown", "PageDown", 34), [0, 81], true],
     [named("Insert", "Insert", 45), [0, 82], true],
     [named("Delete", "Delete", 46), [0, 83], true],
-    [named("F1", "F1", 112), [0, 59], true],
+    [named("F2", "F2", 113), [0, 60], true],
     [named("F10", "F10", 121), [0, 68], true],
     // The keypad gives the cursor keys with Num Lock off and digits with it on.
     [named("ArrowUp", "Numpad8", 38, { location: 3 }), [0, 72], true],
@@ -438,8 +437,8 @@ test("the page itself: one file, runs from file:// and shows its first picture",
 
 const kVersion = env("BALLISTICS_VERSION");
 const kTablet = { viewport: { width: 1024, height: 768 }, hasTouch: true, isMobile: true };
-const kStripNames = ["Up", "Down", "Left", "Right", "Enter", "Space", "Esc", "Backspace",
-                     "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "+", "-", "S"];
+const kStripNames = ["Вверх", "Вниз", "Влево", "Вправо", "Ввод (Enter)", "Пробел", "Escape", "Стереть",
+                     "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "Плюс", "Минус", "S", "M"];
 
 async function openTouchPage(file, options = kTablet, fragment = `#random=${kRandomState}`) {
   const context = await browser.newContext(options);
@@ -552,27 +551,27 @@ test("on a tablet the key strip plays the demonstration, the practice run and th
     await tap(tab, cdp, name);
     ++presses;
   };
-  for (const name of ["Space", "Down", "Down", "Down", "Enter"]) await tapWhenIdle(name);
+  for (const name of ["Пробел", "Вниз", "Вниз", "Вниз", "Ввод (Enter)"]) await tapWhenIdle(name);
   await settle(tab, presses);
   comparePictures("touch-demonstration", await readPicture(tab), expected["touch-demonstration"]);
-  for (const name of ["Space", "1", "2", "7", "3", "Enter"]) await tapWhenIdle(name);
+  for (const name of ["Пробел", "1", "2", "7", "3", "Ввод (Enter)"]) await tapWhenIdle(name);
   await settle(tab, presses);
   const hit = await readPicture(tab);
   comparePictures("touch-hit-row-1", topRow(hit), topRow(expected["touch-hit"]));
   comparePictures("touch-hit", hit, expected["touch-hit"]);
-  await tapWhenIdle("Esc");
+  await tapWhenIdle("Escape");
   await settle(tab, presses);
   comparePictures("touch-offer", await readPicture(tab), expected["touch-offer"]);
-  await tapWhenIdle("Enter");  // "Да", the answer selected
+  await tapWhenIdle("Ввод (Enter)");  // "Да", the answer selected
   await settle(tab, presses);
   comparePictures("touch-game", await readPicture(tab), expected["touch-game"]);
-  await tapWhenIdle("Space");
+  await tapWhenIdle("Пробел");
   await settle(tab, presses);
   // The plane flies level until the tapped dive, so the shot's place follows the tap; its
   // prompt and shot number are the runner's (the verdict, from column 63, depends on the place).
-  await tapWhenIdle("Space");
+  await tapWhenIdle("Пробел");
   await tab.waitForFunction((n) => window.ballisticsTest.presses >= n, presses, { timeout: 30000, polling: 5 });
-  await tap(tab, cdp, "Space");
+  await tap(tab, cdp, "Пробел");
   presses += 1;
   await settle(tab, presses);
   comparePictures("touch-shot-row-1", topRow(await readPicture(tab), 62), topRow(expected["touch-shot"], 62));
@@ -583,9 +582,9 @@ test("on a tablet the key strip plays the demonstration, the practice run and th
 test("the strip stands beside the picture in landscape and below it in portrait", async () => {
   const { context, tab, cdp, errors } = await openTouchPage(testPage);
   await settle(tab);
-  await tap(tab, cdp, "Space");
+  await tap(tab, cdp, "Пробел");
   await settle(tab, 1);
-  await tap(tab, cdp, "Enter");  // the problem statement, which waits for Esc however long
+  await tap(tab, cdp, "Ввод (Enter)");  // the problem statement, which waits for Esc however long
   await settle(tab, 2);
   const cases = [
     // viewport, where the strip stands, the canvas (the statement's 640x480) where the strip's
@@ -624,22 +623,24 @@ test("the strip stands beside the picture in landscape and below it in portrait"
 test("every button of the strip is its keyboard key", async () => {
   const { context, tab, cdp, errors } = await openTouchPage(testPage);
   await settle(tab);
-  await tap(tab, cdp, "Space");
+  await tap(tab, cdp, "Пробел");
   await settle(tab, 1);
-  await tap(tab, cdp, "Enter");  // the problem statement, which only Esc leaves
+  await tap(tab, cdp, "Ввод (Enter)");  // the problem statement, which only Esc leaves
   await settle(tab, 2);
   await tab.evaluate(() => { window.ballisticsTest.keys.length = 0; });
   const cases = [
     // [the button, the keyboard key, the Key the program gets (bytes)]
-    ["Up", kKeys.Up, [0, 72]], ["Down", kKeys.Down, [0, 80]], ["Left", kKeys.Left, [0, 75]],
-    ["Right", kKeys.Right, [0, 77]], ["Enter", kKeys.Enter, [13]], ["Space", kKeys.Space, [32]],
-    ["Backspace", kKeys.Backspace, [8]],
+    ["Вверх", kKeys.Up, [0, 72]], ["Вниз", kKeys.Down, [0, 80]], ["Влево", kKeys.Left, [0, 75]],
+    ["Вправо", kKeys.Right, [0, 77]], ["Ввод (Enter)", kKeys.Enter, [13]], ["Пробел", kKeys.Space, [32]],
+    ["Стереть", kKeys.Backspace, [8]],
     ...[..."0123456789"].map((d) => [d, characterKey(d), [d.charCodeAt(0)]]),
-    ["+", named("+", "Equal", 187, { text: "+", modifiers: 8 }), [43]],
-    ["-", named("-", "Minus", 189, { text: "-" }), [45]],
+    ["Плюс", named("+", "Equal", 187, { text: "+", modifiers: 8 }), [43]],
+    ["Минус", named("-", "Minus", 189, { text: "-" }), [45]],
     ["S", named("s", "KeyS", 83, { text: "s" }), [0x73]],
+    // The game's M, the capital letter.
+    ["M", named("M", "KeyM", 77, { text: "M", modifiers: 8 }), [77]],
     // Esc last: it leaves the statement for the menu, where the button's Esc follows.
-    ["Esc", kKeys.Esc, [27]],
+    ["Escape", kKeys.Esc, [27]],
   ];
   let presses = 2;
   for (const [name, key] of cases) {
@@ -659,7 +660,7 @@ test("every button of the strip is its keyboard key", async () => {
 test("a held button repeats at the keyboard's pace; the toggle hides and shows the strip", async () => {
   const { context, tab, cdp, errors } = await openTouchPage(testPage);
   await settle(tab);
-  await tap(tab, cdp, "Space");
+  await tap(tab, cdp, "Пробел");
   await settle(tab, 1);  // the menu
   await tab.evaluate(() => {
     window.fakeRepeat.asked.length = 0;
@@ -679,7 +680,7 @@ test("a held button repeats at the keyboard's pace; the toggle hides and shows t
                    "three repeats, then none after the finger is lifted");
   // Held Down moves the menu's selection as a held arrow key does: three steps to the
   // demonstration, which Enter opens.
-  await touchDown(tab, cdp, "Down");
+  await touchDown(tab, cdp, "Вниз");
   await settle(tab, 6);
   await pass();
   await settle(tab, 7);
@@ -688,7 +689,7 @@ test("a held button repeats at the keyboard's pace; the toggle hides and shows t
   await touchUp(cdp);
   const keys = (await state()).keys.slice(4);
   assert.deepEqual(keys, [[0, 80], [0, 80], [0, 80]]);
-  await tap(tab, cdp, "Enter");
+  await tap(tab, cdp, "Ввод (Enter)");
   await tab.waitForFunction(() => BallisticsPage.backing().height === 480, null, { timeout: 30000 });
 
   // The toggle hides the strip, and the picture takes the room; again, and all is as before.
@@ -696,7 +697,7 @@ test("a held button repeats at the keyboard's pace; the toggle hides and shows t
   await tap(tab, cdp, "Клавиши");
   const hidden = await pageLayout(tab);
   assert.equal(hidden.strip, false);
-  assert.equal(await stripButton(tab, "Enter").count(), 0, "the hidden strip's buttons are not offered");
+  assert.equal(await stripButton(tab, "Ввод (Enter)").count(), 0, "the hidden strip's buttons are not offered");
   assert.equal(await tab.locator("#keys-toggle").getAttribute("aria-pressed"), "false");
   assert.ok(hidden.at[2] - hidden.at[0] > shown.at[2] - shown.at[0], `larger: ${hidden.canvas} from ${shown.canvas}`);
   await tap(tab, cdp, "Клавиши");
@@ -719,8 +720,8 @@ test("on a touch screen the page neither zooms, selects nor scrolls, and goes fu
   const before = await view();
   assert.deepEqual(before, { scale: 1, scroll: [0, 0], selection: "", styles: ["none none", "none none"] });
   // Double taps on a button and on the canvas, a long press on the licence, a swipe.
-  await tap(tab, cdp, "Esc");
-  await tap(tab, cdp, "Esc");
+  await tap(tab, cdp, "Escape");
+  await tap(tab, cdp, "Escape");
   await tab.touchscreen.tap(300, 300);
   await tab.touchscreen.tap(300, 300);
   const line = await tab.locator("#licence").boundingBox();
@@ -747,12 +748,12 @@ test("on a touch screen the page neither zooms, selects nor scrolls, and goes fu
   // The end, from the menu by the exit dialog's "Да": the notice stands below the black
   // canvas, beside the strip, whose taps no longer reach anything.
   let presses = (await settle(tab)).presses;
-  for (const name of ["Space", "Up", "Enter", "Down", "Enter", "Space"]) {
+  for (const name of ["Пробел", "Вверх", "Ввод (Enter)", "Вниз", "Ввод (Enter)", "Пробел"]) {
     await settle(tab, presses++);
     await tap(tab, cdp, name);
   }
   await tab.waitForFunction(() => !document.getElementById("notice").hidden, null, { timeout: 30000 });
-  await tap(tab, cdp, "Enter");
+  await tap(tab, cdp, "Ввод (Enter)");
   const end = await tab.evaluate(() => {
     const box = (id) => document.getElementById(id).getBoundingClientRect();
     return { text: document.getElementById("notice").textContent, below: box("notice").top >= box("screen").bottom,
@@ -785,7 +786,7 @@ test("with a mouse and keyboard the page shows no strip until the first touch", 
   assert.equal(touched.buttons, kStripNames.length);
   // The touch on the canvas is no key; the strip's Enter is the keyboard's.
   await tab.evaluate(() => { window.ballisticsTest.keys.length = 0; });
-  await tap(tab, cdp, "Enter");
+  await tap(tab, cdp, "Ввод (Enter)");
   await settle(tab, 2);
   assert.deepEqual(await tab.evaluate(() => window.ballisticsTest.keys), [[13]]);
   assert.deepEqual(errors, []);
@@ -915,14 +916,23 @@ function gridLines(txtFile) {
       .map((row) => row.replace(/[\u2500-\u257f\u221a]/g, " ").trim()).filter((row) => row !== "");
 }
 
-// Speech replaced by a recorder before the page starts, with the voices given.
+// Speech replaced by a recorder before the page starts, with the voices given. The recorder's
+// voice never finishes a sentence: `queue` is what a listener still has to hear (what was
+// spoken since the last cancel), `spoken` every sentence ever handed to it.
 const recordSpeech = (context, voices) => context.addInitScript((voices) => {
-  const record = { spoken: [], cancels: 0 };
+  const record = { spoken: [], queue: [], cancels: 0 };
   window.speechRecord = record;
   const engine = {
     getVoices: () => voices,
-    speak: (utterance) => record.spoken.push({ text: utterance.text, lang: utterance.lang }),
-    cancel: () => { record.cancels += 1; },
+    speak: (utterance) => {
+      const said = { text: utterance.text, lang: utterance.lang };
+      record.spoken.push(said);
+      record.queue.push(said.text);
+    },
+    cancel: () => {
+      record.cancels += 1;
+      record.queue.length = 0;
+    },
     addEventListener() {},
     removeEventListener() {},
   };
@@ -1013,23 +1023,29 @@ test("the lesson is said step by step in the live region and, with self-voicing 
   await context.close();
 });
 
+const openSpeaking = async (voices) => {
+  const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
+  await recordSpeech(context, voices);
+  const tab = await context.newPage();
+  const errors = [];
+  tab.on("pageerror", (e) => errors.push(e.message));
+  const cdp = await context.newCDPSession(tab);
+  await tab.goto(pathToFileURL(testPage).href + `#random=${kRandomState}`);
+  await settle(tab);
+  return { context, tab, cdp, errors };
+};
+const speechRecord = (tab) => tab.evaluate(() => ({ spoken: window.speechRecord.spoken.map((s) => s.text),
+                                                    queue: [...window.speechRecord.queue],
+                                                    cancels: window.speechRecord.cancels }));
+const kF8 = named("F8", "F8", 119);
+
 test("self-voicing is off by default, stops when turned off, and says when no Russian voice exists", async () => {
-  const open = async (voices) => {
-    const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
-    await recordSpeech(context, voices);
-    const tab = await context.newPage();
-    const cdp = await context.newCDPSession(tab);
-    await tab.goto(pathToFileURL(testPage).href + `#random=${kRandomState}`);
-    await settle(tab);
-    return { context, tab, cdp };
-  };
-  const record = (tab) => tab.evaluate(() => ({ spoken: window.speechRecord.spoken.map((s) => s.text),
-                                                cancels: window.speechRecord.cancels }));
-  const { context, tab, cdp } = await open(kRussianVoice);
+  const { context, tab, cdp } = await openSpeaking(kRussianVoice);
+  const record = async (t) => { const r = await speechRecord(t); return { spoken: r.spoken, cancels: r.cancels }; };
   assert.equal(await tab.locator("#voice").getAttribute("aria-pressed"), "false");
   // The button turns it on; the menu's sentence is spoken; the button again stops the speech.
   await tab.locator("#voice").click();
-  assert.deepEqual(await record(tab), { spoken: ["Озвучивание включено."], cancels: 0 });
+  assert.deepEqual(await record(tab), { spoken: ["Озвучивание включено."], cancels: 1 });
   assert.equal(await tab.evaluate(() => document.activeElement.id), "screen", "the keys go on to the program");
   await dispatchKey(cdp, kKeys.Space);
   await settle(tab, 1);
@@ -1037,7 +1053,7 @@ test("self-voicing is off by default, stops when turned off, and says when no Ru
   assert.equal(menu.length, 1);
   assert.match(menu[0], /^Главное меню: /);
   await tab.locator("#voice").click();
-  assert.deepEqual(await record(tab), { spoken: ["Озвучивание включено.", ...menu], cancels: 1 });
+  assert.deepEqual(await record(tab), { spoken: ["Озвучивание включено.", ...menu], cancels: 3 });
   assert.equal(await tab.locator("#voice").getAttribute("aria-pressed"), "false");
   const n = await lastMessage(tab);
   await dispatchKey(cdp, kKeys.Down);
@@ -1046,20 +1062,137 @@ test("self-voicing is off by default, stops when turned off, and says when no Ru
   assert.equal((await record(tab)).spoken.length, 2, "nothing spoken once it is off");
   await context.close();
 
-  // Without a Russian voice the page says so, shows it, and stays silent.
-  const english = await open([{ lang: "en-GB", name: "English" }]);
+  // Without a Russian voice the page writes so, shows it, and says it aloud through the voice
+  // there is, in that voice's language too; then it stays silent.
+  const english = await openSpeaking([{ lang: "en-GB", name: "English" }]);
   const before = await lastMessage(english.tab);
-  await dispatchKey(english.cdp, named("F8", "F8", 119));
+  await dispatchKey(english.cdp, kF8);
   await english.tab.waitForFunction((n) => document.querySelectorAll("#said p").length > 0 &&
       Number(document.querySelector("#said p:last-child").dataset.n) > n, before);
-  assert.deepEqual(await liveMessages(english.tab, before),
-                   ["Озвучивание невозможно: в этом браузере нет русского голоса."]);
+  const noVoice = "Озвучивание невозможно: в этом браузере нет русского голоса.";
+  assert.deepEqual(await liveMessages(english.tab, before), [noVoice]);
   assert.deepEqual(await english.tab.evaluate(() => [document.getElementById("voice-status").textContent,
                                                      document.getElementById("voice-status").hidden]),
                    ["Нет русского голоса", false]);
   assert.equal(await english.tab.locator("#voice").getAttribute("aria-pressed"), "false");
-  assert.deepEqual((await record(english.tab)).spoken, []);
+  assert.deepEqual(await english.tab.evaluate(() => window.speechRecord.spoken),
+                   [{ text: noVoice, lang: "ru-RU" },
+                    { text: "This browser has no Russian voice: the lesson cannot be spoken.", lang: "en-GB" }]);
+  await dispatchKey(english.cdp, kKeys.Space);
+  await settle(english.tab, 1);
+  assert.equal((await speechRecord(english.tab)).spoken.length, 2, "nothing more is spoken");
   await english.context.close();
+
+  // With no voice at all there is nothing to say it with: it is written alone.
+  const mute = await openSpeaking([]);
+  const muteBefore = await lastMessage(mute.tab);
+  await dispatchKey(mute.cdp, kF8);
+  await mute.tab.waitForFunction(() => document.getElementById("voice-status").hidden === false, null,
+                                 { timeout: 30000 });
+  assert.deepEqual(await liveMessages(mute.tab, muteBefore), [noVoice]);
+  assert.deepEqual((await speechRecord(mute.tab)).spoken, []);
+  await mute.context.close();
+});
+
+test("self-voicing drops what a key has made stale and speaks a flight's events in turn", async () => {
+  const { context, tab, cdp, errors } = await openSpeaking(kRussianVoice);
+  let presses = 0;
+  const pressWhenIdle = async (k) => {
+    await settle(tab, presses);
+    await dispatchKey(cdp, k);
+    ++presses;
+    await settle(tab, presses);
+  };
+  await dispatchKey(cdp, kF8);
+  await pressWhenIdle(kKeys.Space);
+  // Five Down presses: each item dropped for the next; the last alone is left to hear.
+  let spokenBefore = (await speechRecord(tab)).spoken.length;
+  for (let i = 0; i < 5; ++i) await pressWhenIdle(kKeys.Down);
+  let heard = await speechRecord(tab);
+  const items = heard.spoken.slice(spokenBefore);
+  assert.equal(items.length, 5);
+  assert.ok(items.every((item) => / пункт \d из 6$/.test(item)), items.join(" / "));
+  assert.deepEqual(heard.queue, [items[4]]);
+  // Down held for two seconds: the keyboard's repeats, each when the menu has taken the one
+  // before, as a held key's come at thirty a second; every one spoken, only the last left.
+  const held = { ...kKeys.Down, autoRepeat: true };
+  spokenBefore = heard.spoken.length;
+  for (let i = 0; i < 60; ++i) {
+    await settle(tab, presses);
+    await cdp.send("Input.dispatchKeyEvent", { type: "rawKeyDown", key: held.key, code: held.code,
+                                               windowsVirtualKeyCode: 40, autoRepeat: true, isKeypad: false });
+    ++presses;
+  }
+  await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key: held.key, code: held.code, windowsVirtualKeyCode: 40 });
+  await settle(tab, presses);
+  heard = await speechRecord(tab);
+  assert.equal(heard.spoken.length - spokenBefore, 60);
+  assert.deepEqual(heard.queue, [heard.spoken[heard.spoken.length - 1]]);
+  // Sixty steps of six items: on "Выход" again; two up is the demonstration. Its events, and
+  // everything it says after the Enter, are left to hear in order.
+  assert.equal(heard.queue[0], items[4]);
+  await pressWhenIdle(kKeys.Up);
+  await pressWhenIdle(kKeys.Up);
+  const before = await lastMessage(tab);
+  await pressWhenIdle(kKeys.Enter);
+  const said = await liveMessages(tab, before);
+  assert.ok(said.length >= 5 && said[0].startsWith("Демонстрация."), said.join(" / "));
+  assert.deepEqual((await speechRecord(tab)).queue, said);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("Tab leads to the page's buttons and back; F9 says the last words again, F1 the screen's keys", async () => {
+  const { context, tab, cdp, errors } = await openSpeaking(kRussianVoice);
+  const focused = () => tab.evaluate(() => document.activeElement.id);
+  const keysTaken = () => tab.evaluate(() => window.ballisticsTest.keys.length);
+  const taken = await keysTaken();
+  assert.equal(await focused(), "screen");
+  await tab.keyboard.press("Tab");
+  assert.equal(await focused(), "voice");
+  await tab.keyboard.press("Enter");  // the button's own key: self-voicing on, the focus back
+  assert.equal(await tab.locator("#voice").getAttribute("aria-pressed"), "true");
+  assert.equal(await focused(), "screen");
+  await tab.keyboard.press("Tab");
+  await tab.keyboard.press("Shift+Tab");
+  assert.equal(await focused(), "screen");
+  assert.equal(await keysTaken(), taken, "Tab, Shift+Tab and the button's Enter never reach the program");
+
+  const kF1 = named("F1", "F1", 112);
+  const kF9 = named("F9", "F9", 120);
+  const pageKeys = "Клавиши страницы: F1 — клавиши экрана, F9 — повторить сказанное, F8 — озвучивание, " +
+      "Tab — кнопки страницы.";
+  // [keys pressed for the program, the screen's keys as F1 says them]
+  const screens = [
+    [[], "Нажмите пробел для продолжения."],
+    [[kKeys.Space], "Стрелки вверх и вниз выбирают пункт, Enter открывает его."],
+    // An item's name names no keys: the menu's stay.
+    [[kKeys.Down], "Стрелки вверх и вниз выбирают пункт, Enter открывает его."],
+    [[kKeys.Up, kKeys.Enter], "Нажмите escape для выхода в меню."],
+  ];
+  let presses = 0;
+  for (const [keys, screenKeys] of screens) {
+    for (const k of keys) {
+      await settle(tab, presses);
+      await dispatchKey(cdp, k);
+      await settle(tab, ++presses);
+    }
+    // The program's last words, not the page's own.
+    const last = (await liveMessages(tab, 0)).filter((m) => !m.startsWith("Озвучивание") &&
+                                                          !m.startsWith("Клавиши экрана")).pop();
+    const before = await lastMessage(tab);
+    const spokenBefore = (await speechRecord(tab)).spoken.length;
+    await dispatchKey(cdp, kF9);
+    await dispatchKey(cdp, kF1);
+    const keysSaid = `Клавиши экрана: ${screenKeys} ${pageKeys}`;
+    assert.deepEqual(await liveMessages(tab, before), [last, keysSaid]);
+    const heard = await speechRecord(tab);
+    assert.deepEqual(heard.spoken.slice(spokenBefore), [last, keysSaid]);
+    assert.deepEqual(heard.queue, [keysSaid], "each page key drops what was being spoken");
+  }
+  assert.equal(await keysTaken(), taken + presses, "F1 and F9 are the page's");
+  assert.deepEqual(errors, []);
+  await context.close();
 });
 
 // The accessibility tree as Chromium itself builds it: [role, name] of the nodes that matter.
@@ -1069,8 +1202,8 @@ async function accessibleNodes(cdp) {
       .map((n) => [n.role.value, n.name?.value ?? ""]).sort((a, b) => (a.join() < b.join() ? -1 : 1));
 }
 const kCanvasName = "Баллистика, урок физики: самолёт пикирует и сбрасывает бомбу на дом. Программа говорит, " +
-    "что происходит. Клавиши: стрелки, Enter, пробел, Escape, цифры, Backspace, плюс, минус и S; F8 включает и " +
-    "выключает озвучивание.";
+    "что происходит. Клавиши: стрелки, Enter, пробел, Escape, цифры, Backspace, плюс, минус, S и M. F1 называет " +
+    "клавиши экрана, F9 повторяет сказанное, F8 включает и выключает озвучивание, Tab ведёт к кнопкам страницы.";
 
 async function axeViolations(tab) {
   await tab.addScriptTag({ content: readFileSync(new URL("node_modules/axe-core/axe.min.js", import.meta.url), "utf8") });

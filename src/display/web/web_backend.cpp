@@ -28,6 +28,7 @@ double web_time_of_day();
 void web_end(const char* message, int isError);
 void web_describe(const char* text, int length);
 void web_text(const char* text, int length);
+void web_waiting(int forUser);
 #if defined(BALLISTICS_WEB_TEST)
 void web_test_state(int idle, double version, double shownVersion, double presses, double waits);
 void web_test_key(int first, int second, int length);
@@ -145,6 +146,12 @@ void WebBackend::Sleep(double seconds, bool onKey) {
 
 void WebBackend::Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) {
   ++waits_;
+  // Told before the presses are taken: the page counts a key taken in a wait for the user as
+  // one that the next description answers.
+  if (request.ForUser != waitingForUser_) {
+    waitingForUser_ = request.ForUser;
+    web_waiting(waitingForUser_ ? 1 : 0);
+  }
   schedule_.SetShortestPeriod(request.ShortestFramePeriod);
   const std::uint64_t pressesAtStart = keys.Presses();
   const double deadline = request.Deadline;

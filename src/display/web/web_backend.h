@@ -47,6 +47,7 @@ class WebBackend : public Backend {
   std::uint64_t waits_ = 0;
   std::vector<std::uint8_t> shownCells_;  // the text grid last given to the page
   bool textShown_ = false;
+  bool waitingForUser_ = false;  // as the page was last told
 };
 
 }  // namespace ballistics
