@@ -345,8 +345,9 @@ var BallisticsPage = (function () {
     say((screenKeys !== "" ? "Клавиши экрана: " + screenKeys + " " : "") + kPageKeys);
   }
 
-  // The text on the screen, a paragraph per line, for the screen reader's reading keys.
-  function showText(text) {
+  // The text on the screen, a paragraph per line, for the screen reader's reading keys; the
+  // line of the selected entry (`selected`, from 0; -1 for none) is marked as the current one.
+  function showText(text, selected) {
     var grid = document.getElementById("grid");
     if (grid === null) return;
     var lines = text.split("\n").filter(function (line) { return line !== ""; });
@@ -354,6 +355,7 @@ var BallisticsPage = (function () {
     for (var i = 0; i < lines.length; ++i) {
       var p = document.createElement("p");
       p.textContent = lines[i];
+      if (i === selected) p.setAttribute("aria-current", "true");
       grid.appendChild(p);
     }
   }

@@ -50,9 +50,10 @@ mergeInto(LibraryManager.library, {
   // The program waits for the user from now on (1) or not (0); called when that changes.
   web_waiting: function (forUser) { BallisticsPage.waiting(forUser !== 0); },
 
-  // The text grid as shown, a line per row of text.
-  web_text: function (text, length) {
-    BallisticsPage.showText(UTF8ToString(text, length));
+  // The text grid as shown, a line per row of text; `selected` is the line of the entry
+  // selected in a menu or a dialog (from 0), or -1.
+  web_text: function (text, length, selected) {
+    BallisticsPage.showText(UTF8ToString(text, length), selected);
   },
 
   web_end: function (message, isError) {

@@ -944,6 +944,10 @@ const liveMessages = (tab, after) => tab.evaluate((n) =>
     [...document.querySelectorAll("#said p")].filter((p) => Number(p.dataset.n) > n).map((p) => p.textContent), after);
 const lastMessage = (tab) => tab.evaluate(() => Number(document.querySelector("#said p:last-child")?.dataset.n || 0));
 
+// The entry selected in the lesson's menus and dialogs, which the text copy marks.
+const kSelectedEntries = { "menu": "Полное условие", "menu-solution": "Решение", "game-offer": "Да",
+                           "menu-again": "Полное условие", "exit-dialog": "Нет" };
+
 test("the lesson is said step by step in the live region and, with self-voicing on, spoken", async () => {
   const lesson = readLesson();
   const dir = join(out, "spoken");
@@ -995,6 +999,9 @@ test("the lesson is said step by step in the live region and, with self-voicing 
       assert.deepEqual(said, lesson.said[argument], `said up to the screen "${argument}"`);
       assert.deepEqual(await tab.locator("#grid p").allTextContents(), gridLines(join(dir, `${argument}.txt`)),
                        `the text of the screen "${argument}"`);
+      assert.deepEqual(await tab.locator("#grid p[aria-current=true]").allTextContents(),
+                       kSelectedEntries[argument] ? [kSelectedEntries[argument]] : [],
+                       `the entry marked as selected on the screen "${argument}"`);
       if (voiceOn) expectedSpeech.push(...lesson.said[argument]);
       if (!voiceOn) {
         // Self-voicing comes on after the first screen, by its key, which the program never gets.

@@ -27,7 +27,7 @@ void web_present(int height, int top, int bottom);
 double web_time_of_day();
 void web_end(const char* message, int isError);
 void web_describe(const char* text, int length);
-void web_text(const char* text, int length);
+void web_text(const char* text, int length, int selected);
 void web_waiting(int forUser);
 #if defined(BALLISTICS_WEB_TEST)
 void web_test_state(int idle, double version, double shownVersion, double presses, double waits);
@@ -201,6 +201,24 @@ void WebBackend::Describe(std::string_view text) {
   web_describe(text.data(), static_cast<int>(text.size()));
 }
 
+namespace {
+
+// A one-line double frame marks the selected entry of the menu and of a dialog: ║ with ╔
+// above it and ╚ below it.
+bool SelectedRow(const Picture& picture, int row) {
+  if (row <= 1 || row >= picture.Rows()) return false;
+  for (int column = 1; column <= kTextColumns; ++column) {
+    if (Cp866ToUnicode(picture.Cell(row, column)) == U'\u2551' &&
+        Cp866ToUnicode(picture.Cell(row - 1, column)) == U'\u2554' &&
+        Cp866ToUnicode(picture.Cell(row + 1, column)) == U'\u255A') {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void WebBackend::ShowText(const Picture& picture) {
   const std::size_t cells = static_cast<std::size_t>(picture.Rows()) * kTextColumns;
   if (textShown_ && shownCells_.size() == cells &&
@@ -212,6 +230,8 @@ void WebBackend::ShowText(const Picture& picture) {
   // Row by row, without the frames' lines and the blanks around the words; empty rows left
   // out, so that the reading keys go from one line of text to the next.
   std::string text;
+  int lines = 0;
+  int selected = -1;
   for (int row = 1; row <= picture.Rows(); ++row) {
     std::string line(kTextColumns, ' ');
     for (int column = 1; column <= kTextColumns; ++column) {
@@ -224,8 +244,10 @@ void WebBackend::ShowText(const Picture& picture) {
     if (first == std::string::npos) continue;
     const std::size_t last = line.find_last_not_of(' ');
     text += Cp866ToUtf8(std::string_view(line).substr(first, last - first + 1)) + "\n";
+    if (selected < 0 && SelectedRow(picture, row)) selected = lines;
+    ++lines;
   }
-  web_text(text.data(), static_cast<int>(text.size()));
+  web_text(text.data(), static_cast<int>(text.size()), selected);
 }
 
 void WebBackend::Publish(const WaitRequest& request, const Picture& picture,
