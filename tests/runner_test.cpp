@@ -641,7 +641,7 @@ TEST_P(OutFolder, PlantedFileIsReplacedOrFailsTheStepAndNothingOutsideIsWritten)
   if (replaced) {
     EXPECT_EQ(run.Status, 0) << run.Out << run.Err;
     // No temporary file left.
-    EXPECT_EQ(names, (std::vector<std::string>{"a.png", "a.said", "a.txt"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"a.cues", "a.png", "a.said", "a.txt"}));
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(planted)));
     EXPECT_EQ(std::filesystem::hard_link_count(planted), 1u);
     const Result headless = RunScript("idle\nscreen a\n");

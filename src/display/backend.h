@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The narrow platform interface under the display services: time, key events and
-// presentation. The desktop backend uses SDL2, the browser one the page's canvas and timers,
-// the headless one a virtual clock and scripted keys.
+// The narrow platform interface under the display services: time, key events,
+// presentation, and what is told beside the picture (descriptions and sound cues). The desktop
+// backend uses SDL2, the browser one the page's canvas and timers, the headless one a virtual clock
+// and scripted keys.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +45,33 @@ struct IconPicture {
   std::vector<std::uint8_t> Pixels;  // Size * Size
 };
 
+// What a sound cue is about. The flights give them beside their pictures, for whoever listens
+// rather than looks: a backend with sound may play the plane as an engine tone panned and
+// pitched by its place against the house, a marker where the house stands, a tick for every
+// hundred metres the plane closes on it, and the release, the fall and the impact. A cue
+// changes nothing on the screen and asks for nothing back.
+enum class CueKind : std::uint8_t {
+  House,    // a scene was drawn; the house stands at Pan, Metres from the left edge
+  Plane,    // the plane is drawn at Pan, Height, Metres before the house (every flight frame)
+  Closing,  // the plane has just come within Metres of the house, a whole hundred (0: over it)
+  Release,  // the bomb leaves the plane at Pan, Height, Metres before the house
+  Fall,     // the bomb is drawn at Pan, Height, Metres before the house (every frame of its fall)
+  Impact,   // the bomb is down at Pan, Height; Metres before the house's nearer wall; Hit
+  Quiet,    // the flight is over or was left: neither plane nor bomb sounds any more
+};
+
+// One sound cue with its values. Pan and Height place the thing on the picture; Metres places
+// it against the house, measured on the ground at the scale the house's place is said in.
+struct SoundCue {
+  CueKind Kind = CueKind::Quiet;
+  float Pan = 0;     // -1 at the picture's left edge, 0 in its middle, 1 at its right edge
+  float Height = 0;  // 0 on the ground line, 1 at the top of the picture
+  // Horizontally to the house: positive short of it (the house still ahead, to the right),
+  // negative beyond it. An Impact between the walls is 0.
+  float Metres = 0;
+  bool Hit = false;  // an Impact that counts as a hit
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -62,6 +90,9 @@ class Backend {
   // for whoever cannot see the picture: a screen reader, the page's own speech, the tests. A
   // backend with nobody to tell leaves it unsaid.
   virtual void Describe(std::string_view text) { (void)text; }
+  // A sound cue (above), in the order of the pictures it goes with: a backend that can make
+  // sounds plays it at once; one that cannot leaves it unheard.
+  virtual void Cue(const SoundCue& cue) { (void)cue; }
 };
 
 }  // namespace ballistics

@@ -93,6 +93,8 @@ class Display {
   // --- What the program says in words ------------------------------------------------
   // Hands the backend one sentence about what is shown or what has just happened.
   void Describe(std::string_view text) { backend_.Describe(text); }
+  // Hands the backend a sound cue of what is drawn (backend.h).
+  void Cue(const SoundCue& cue) { backend_.Cue(cue); }
 
   std::uint32_t RandomState() const { return randomState_; }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "display/spoken.h"
+#include "scene/pass_cues.h"
 #include "scene/pass_descriptions.h"
 
 namespace ballistics {
@@ -79,6 +80,7 @@ void SetUpShot(Display& display, GameState& game) {
   game.Flight = FlightState{};
   game.Flight.SkipFactor = 1;
   game.Flight.DelayStep = 1.5f;
+  game.Flight.HouseX = game.HouseX;
   game.ResultText = "";
   game.ShotCount = game.ShotCount + 1;
 
@@ -122,11 +124,15 @@ bool CrossTheSky(Display& display, GameState& game) {
       display.Describe("Самолёт начинает полёт снова.");
     }
     DrawLevelPlane(display, game.FlightPosition - 10, 14);
+    CuePlane(display, flight, game.FlightPosition - 10, 14);
     const Key key = display.PollKey();
     const float delayStep = flight.DelayStep;
     ApplySpeedKey(key, flight, kMaxDelayStep);
     DescribeSpeedKey(display, key, delayStep, flight.DelayStep);
-    if (key == KeyEsc) return false;
+    if (key == KeyEsc) {
+      CueQuiet(display);
+      return false;
+    }
     FrameDelay(display, flight, kLevelPause);
     if (key == KeySpace) return true;
   }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "scene/pass_cues.h"
+
 namespace ballistics {
 
 BlockBuffer MakeBombSprite(Display& display) {
@@ -45,6 +47,7 @@ float DrawScene(Display& display, std::optional<float> houseX, float cloudTop) {
 
   const float house = houseX ? *houseX : std::floor(180 * display.Random() + 450);
   DrawHouse(display, house);
+  CueHouse(display, house);
 
   const float lastCloud = std::floor(18 * display.Random());
   for (float cloud = 0; cloud <= lastCloud; ++cloud) {

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The scripted runner built for Windows, under wine, plays a session through every screen
-// and writes the same files as the runner built for this machine: every picture, text grid
-// and said file byte for byte, and the same step log. Both refuse the same scripts alike.
+// and writes the same files as the runner built for this machine: every picture, text grid,
+// said and cues file byte for byte, and the same step log. Both refuse the same scripts alike.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -136,10 +137,14 @@ TEST(WindowsRunner, EveryScreenEqualsTheLinuxRunnersByteForByte) {
 
   const std::vector<std::string> names = FileNames(dir / "linux");
   ASSERT_EQ(FileNames(dir / "windows"), names);
-  EXPECT_EQ(names.size(), 3 * std::size(kMarks));  // NAME.png, NAME.txt, NAME.said
+  EXPECT_EQ(names.size(), 4 * std::size(kMarks));  // NAME.png, .txt, .said and .cues
   for (const std::string& name : names) {
     const std::string expected = ReadFile(dir / "linux" / name);
-    EXPECT_FALSE(expected.empty()) << name;
+    // Only what came with a scene or a flight gives sound cues.
+    static const std::set<std::string> kHeard = {"demonstration.cues", "distance.cues",
+                                                 "practice.cues",      "game-waiting.cues",
+                                                 "game-flying.cues",   "shot.cues"};
+    EXPECT_EQ(expected.empty(), name.ends_with(".cues") && !kHeard.contains(name)) << name;
     EXPECT_TRUE(ReadFile(dir / "windows" / name) == expected) << name << " differs";
   }
   for (const ScreenMark& mark : kMarks) {

@@ -177,11 +177,12 @@ class ScriptDriver : public HeadlessDriver {
     return Pass(step);
   }
 
-  // Records the snapshot and writes its files, all three or none; returns what went wrong,
+  // Records the snapshot and writes its files, all four or none; returns what went wrong,
   // if anything.
   std::string TakeScreen(std::string_view name, HeadlessBackend& backend) {
     Snapshot snapshot = TakeSnapshot(display_);
     snapshot.Said = backend.TakeSaid();
+    snapshot.Cues = backend.TakeCues();
     if (options_.OutDir) {
       std::error_code error;
       std::filesystem::create_directories(*options_.OutDir, error);
@@ -244,6 +245,7 @@ Result RunScript(std::string_view script, const RunOptions& options) {
   ScriptDriver driver(script, display, options, result);
   backend.SetDriver(&driver);
   backend.RecordSaid(true);
+  backend.RecordCues(true);
   driver.BeforeStart(backend);
   if (result.Failed == 0) {
     try {

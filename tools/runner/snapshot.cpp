@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include "display/cp866.h"
+#include "display/spoken.h"
 #include "png/png_writer.h"
 #include "runner/runner.h"
 
@@ -54,6 +55,12 @@ std::string SaidText(const Snapshot& snapshot) {
   return text;
 }
 
+std::string CuesText(const Snapshot& snapshot) {
+  std::string text;
+  for (const HeardCue& heard : snapshot.Cues) text += CueLine(heard.At, heard.Cue) + "\n";
+  return text;
+}
+
 namespace {
 
 std::string PictureProblem(const Snapshot& snapshot) {
@@ -89,6 +96,7 @@ std::string WriteSnapshot(const Snapshot& snapshot, const std::filesystem::path&
   if (std::string problem = PictureProblem(snapshot); !problem.empty()) return problem;
   const std::string text = SnapshotText(snapshot);
   const std::string said = SaidText(snapshot);
+  const std::string cues = CuesText(snapshot);
   const auto writes = [](const std::string& bytes) {
     return [&bytes](std::FILE* file) {
       return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -97,7 +105,8 @@ std::string WriteSnapshot(const Snapshot& snapshot, const std::filesystem::path&
   return ReplaceFiles(folder,
                       {{name + ".png", [&](std::FILE* file) { return WritePng(snapshot, file); }},
                        {name + ".txt", writes(text)},
-                       {name + ".said", writes(said)}});
+                       {name + ".said", writes(said)},
+                       {name + ".cues", writes(cues)}});
 }
 
 std::optional<Snapshot> ReadPng(const std::filesystem::path& path) {

@@ -18,6 +18,12 @@ namespace ballistics {
 
 class HeadlessBackend;
 
+// A sound cue as the headless backend heard it: at what virtual time, and the cue.
+struct HeardCue {
+  double At = 0;
+  SoundCue Cue;
+};
+
 // Steers a program running on a HeadlessBackend. At every wait the backend calls OnWait at
 // the current virtual time; the driver may press keys (HeadlessBackend::Press), look at the
 // picture, or stop the program by throwing an exception of its own, which leaves through
@@ -53,6 +59,12 @@ class HeadlessBackend : public Backend {
   }
   void RecordSaid(bool on) { recordSaid_ = on; }
   std::vector<std::string> TakeSaid() { return std::exchange(said_, {}); }
+  // The sound cues likewise, each with the virtual time it came at, once RecordCues is on.
+  void Cue(const SoundCue& cue) override {
+    if (recordCues_) cues_.push_back(HeardCue{now_, cue});
+  }
+  void RecordCues(bool on) { recordCues_ = on; }
+  std::vector<HeardCue> TakeCues() { return std::exchange(cues_, {}); }
 
   // A key press at the current virtual time; it reaches the keyboard queue before the
   // current (or next) wait returns. An empty key is a press that yields no key (Shift).
@@ -98,6 +110,8 @@ class HeadlessBackend : public Backend {
   std::uint64_t waits_ = 0;
   bool recordSaid_ = false;
   std::vector<std::string> said_;
+  bool recordCues_ = false;
+  std::vector<HeardCue> cues_;
 };
 
 }  // namespace ballistics
