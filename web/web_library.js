@@ -47,6 +47,13 @@ mergeInto(LibraryManager.library, {
     BallisticsPage.describe(UTF8ToString(text, length));
   },
 
+  // A sound cue of a flight: its kind (0 house, 1 plane, 2 closing, 3 release, 4 fall,
+  // 5 impact, 6 quiet) and values (Pan -1..1 across the picture, Height 0..1 above the ground,
+  // Metres before the house, Hit).
+  web_cue: function (kind, pan, height, metres, hit) {
+    BallisticsPage.cue(kind, pan, height, metres, hit !== 0);
+  },
+
   // The program waits for the user from now on (1) or not (0); called when that changes.
   web_waiting: function (forUser) { BallisticsPage.waiting(forUser !== 0); },
 

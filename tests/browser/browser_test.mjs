@@ -772,8 +772,8 @@ test("with a mouse and keyboard the page shows no strip until the first touch", 
   const plain = await pageLayout(tab);
   assert.deepEqual(plain, { canvas: "1280x960 shown 1024px x 768px auto", at: [0, 0, 1024, 768], strip: false,
                             controls: false, buttons: 0, classes: "" });
-  assert.deepEqual(await tab.getByRole("button").allTextContents(), ["Озвучивать"],
-                   "no button on the page but self-voicing's");
+  assert.deepEqual(await tab.getByRole("button").allTextContents(), ["Озвучивать", "Звук"],
+                   "no button on the page but self-voicing's and the sounds'");
   // The mouse changes nothing; the first touch brings the strip.
   await tab.mouse.click(500, 400);
   await dispatchKey(cdp, kKeys.Space);
@@ -1030,6 +1030,157 @@ test("the lesson is said step by step in the live region and, with self-voicing 
   await context.close();
 });
 
+// Web Audio replaced by a recorder before the page starts: every sound the page starts and
+// every change of a lasting one, as a listener would hear it. `sounds` holds, in order,
+// { what: "start", id, type, frequency, pan, delayed } (type "noise" for a buffer of noise;
+// delayed: it sounds after the ones started with it), { what: "frequency" | "pan", id, value }
+// and { what: "stop", id }; `listeners` are called with each of them as it comes.
+const recordSound = (context) => context.addInitScript(() => {
+  const record = { sounds: [], listeners: [], contexts: 0 };
+  window.soundRecord = record;
+  const hear = (sound) => {
+    record.sounds.push(sound);
+    for (const listener of record.listeners) listener(sound);
+  };
+  let nextId = 1;
+  class Param {
+    constructor(node, name, value) { this.node = node; this.name = name; this.value = value; }
+    set(value) {
+      this.value = value;
+      for (const source of this.node.sources()) {
+        if (source.started) hear({ what: this.name, id: source.id, value });
+      }
+    }
+    setValueAtTime(value) { this.set(value); return this; }
+    setTargetAtTime(value) { this.set(value); return this; }
+    // A ramp is heard as where it starts.
+    linearRampToValueAtTime() { return this; }
+    exponentialRampToValueAtTime() { return this; }
+  }
+  class Node {
+    constructor(ctx) { this.ctx = ctx; this.inputs = []; this.outputs = []; }
+    connect(node) { this.outputs.push(node); node.inputs?.push(this); return node; }
+    disconnect() { this.outputs = []; }
+    sources() { return this.inputs.flatMap((n) => (n instanceof Source ? [n] : n.sources())); }
+    panOf() {
+      for (const n of this.outputs) {
+        if (n.pan) return n.pan.value;
+        const p = n.panOf?.();
+        if (p !== undefined) return p;
+      }
+      return undefined;
+    }
+  }
+  class Source extends Node {
+    constructor(ctx, type) {
+      super(ctx);
+      this.id = nextId++;
+      this.type = type;
+      this.frequency = new Param(this, "frequency", 440);
+      this.started = false;
+    }
+    sources() { return [this]; }
+    start(at = 0) {
+      this.started = true;
+      hear({ what: "start", id: this.id, type: this.type, frequency: this.frequency.value,
+             pan: this.panOf() ?? 0, delayed: at > this.ctx.currentTime });
+    }
+    stop(at = 0) { if (at <= this.ctx.currentTime + 0.5) hear({ what: "stop", id: this.id }); }
+  }
+  class Oscillator extends Source {
+    constructor(ctx) { super(ctx, "sine"); }
+    set type(t) { this.kind = t; }
+    get type() { return this.kind; }
+  }
+  class FakeAudioContext {
+    constructor() {
+      record.contexts += 1;
+      this.currentTime = 0;
+      this.sampleRate = 8000;
+      this.state = "running";
+      this.destination = new Node(this);
+    }
+    resume() { return Promise.resolve(); }
+    createOscillator() { return new Oscillator(this); }
+    createGain() { const g = new Node(this); g.gain = new Param(g, "gain", 1); return g; }
+    createStereoPanner() { const p = new Node(this); p.pan = new Param(p, "pan", 0); return p; }
+    createBuffer(channels, length) {
+      const data = new Float32Array(length);
+      return { getChannelData: () => data };
+    }
+    createBufferSource() { return new Source(this, "noise"); }
+  }
+  Object.defineProperty(window, "AudioContext", { value: FakeAudioContext, configurable: true });
+});
+
+// The cues as a listener makes them out of the sounds, in the runner's words: [kind, pan, and
+// the metres before the house (plane), the height (fall) or the hit (impact)]. The house is
+// the high bell (its echo left out), the plane the engine, whose pitch is its metres before the
+// house (an octave for 1500 m, 880 Hz over it), a click each hundred metres closer, the low
+// thud of the release, the whistle of the fall (its pitch the height), the crash of the impact
+// with a chord when it hit, and the engine's stop the quiet.
+function cuesHeard(sounds) {
+  const types = new Map();
+  const pans = new Map();
+  const cues = [];
+  for (const [i, s] of sounds.entries()) {
+    if (s.what === "pan") pans.set(s.id, s.value);
+    if (s.what === "start") {
+      types.set(s.id, s.type);
+      pans.set(s.id, s.pan);
+    }
+    const pan = pans.get(s.id);  // a lasting sound moves, then changes its pitch
+    const pitch = s.what === "start" ? s.frequency : s.value;
+    const type = types.get(s.id);
+    if (s.what === "start" && !s.delayed) {
+      if (type === "sine" && pitch === 1568) cues.push(["house", pan]);
+      if (type === "square") cues.push(["closing", pan]);
+      if (type === "sine" && pitch === 220) cues.push(["release", pan]);
+      if (type === "noise") {
+        const chord = sounds.slice(i + 1, i + 4).filter((t) => t.what === "start" && t.type === "sine" && t.delayed);
+        cues.push(["impact", pan, chord.length === 3]);
+      }
+    }
+    if ((s.what === "start" || s.what === "frequency") && type === "sawtooth") {
+      cues.push(["plane", pan, -1500 * Math.log2(pitch / 880)]);
+    }
+    if ((s.what === "start" || s.what === "frequency") && type === "triangle") {
+      cues.push(["fall", pan, (pitch - 400) / 1200]);
+    }
+    if (s.what === "stop" && type === "sawtooth") cues.push(["quiet"]);
+  }
+  return cues;
+}
+
+// The runner's cues of a snapshot (NAME.cues) in the same words: the engine's pitch stops
+// rising 1500 m beyond the house.
+function runnerCues(file) {
+  return readFileSync(file, "utf8").split("\n").filter((l) => l !== "").map((line) => {
+    const [, kind, , pan, , height, , metres, hit] = line.split(" ");
+    const p = Number(pan);
+    if (kind === "plane") return [kind, p, Math.max(-1500, Math.min(3000, Number(metres)))];
+    if (kind === "fall") return [kind, p, Number(height)];
+    if (kind === "impact") return [kind, p, hit === "hit"];
+    if (kind === "quiet") return [kind];
+    return [kind, p];
+  });
+}
+
+// The first place where two lists of cues differ (pans to 0.001, metres to 0.1, heights to
+// 0.001), or "".
+function cuesDiffer(heard, expected) {
+  const close = (a, b, within) => typeof a === "number" ? Math.abs(a - b) <= within : a === b;
+  for (let i = 0; i < Math.max(heard.length, expected.length); ++i) {
+    const h = heard[i];
+    const e = expected[i];
+    const same = h && e && h[0] === e[0] && h.length === e.length &&
+        (h.length < 2 || close(h[1], e[1], 0.0011)) &&
+        (h.length < 3 || close(h[2], e[2], e[0] === "plane" ? 0.11 : 0.0011));
+    if (!same) return `cue ${i} of ${expected.length}: heard ${JSON.stringify(h)}, the runner's ${JSON.stringify(e)}`;
+  }
+  return "";
+}
+
 const openSpeaking = async (voices) => {
   const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
   await recordSpeech(context, voices);
@@ -1168,7 +1319,7 @@ test("Tab leads to the page's buttons and back; F9 says the last words again, F1
   const kF1 = named("F1", "F1", 112);
   const kF9 = named("F9", "F9", 120);
   const pageKeys = "Клавиши страницы: F1 — клавиши экрана, F9 — повторить сказанное, F8 — озвучивание, " +
-      "Tab — кнопки страницы.";
+      "F7 — звук, Tab — кнопки страницы.";
   // [keys pressed for the program, the screen's keys as F1 says them]
   const screens = [
     [[], "Нажмите пробел для продолжения."],
@@ -1202,6 +1353,60 @@ test("Tab leads to the page's buttons and back; F9 says the last words again, F1
   await context.close();
 });
 
+const kF7 = named("F7", "F7", 118);
+
+test("with the sound on the page sounds a flight's cues as the runner gives them, and none with it off", async () => {
+  const steps = ["idle", "press Space", "idle", "press Down", "idle", "press Down", "idle", "press Down", "idle",
+                 "press Enter", "idle", "screen sounds-demonstration"];
+  const dir = join(out, "sounds");
+  mkdirSync(dir, { recursive: true });
+  const script = join(out, "sounds.script");
+  writeFileSync(script, runnerScript(steps));
+  execFileSync(runner, [script, "--out", dir], { encoding: "utf8" });
+  const expected = runnerCues(join(dir, "sounds-demonstration.cues"));
+  assert.ok(expected.some((c) => c[0] === "closing") && expected.some((c) => c[0] === "impact"), "a whole flight");
+
+  const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
+  await recordSound(context);
+  const tab = await context.newPage();
+  const errors = [];
+  tab.on("pageerror", (e) => errors.push(e.message));
+  const cdp = await context.newCDPSession(tab);
+  await tab.goto(pathToFileURL(testPage).href + `#random=${kRandomState}`);
+  await settle(tab);
+  assert.equal(await tab.locator("#sound").getAttribute("aria-pressed"), "false", "off by default");
+  let before = await lastMessage(tab);
+  await dispatchKey(cdp, kF7);
+  assert.deepEqual(await liveMessages(tab, before), ["Звук включён."]);
+  assert.equal(await tab.locator("#sound").getAttribute("aria-pressed"), "true");
+  let presses = 0;
+  for (const k of [kKeys.Space, kKeys.Down, kKeys.Down, kKeys.Down, kKeys.Enter]) {
+    await settle(tab, presses);
+    await dispatchKey(cdp, k);
+    ++presses;
+  }
+  await settle(tab, presses);
+  assert.equal(await tab.evaluate(() => window.ballisticsTest.keys.length), presses, "F7 is the page's");
+  const sounds = await tab.evaluate(() => window.soundRecord.sounds);
+  assert.equal(cuesDiffer(cuesHeard(sounds), expected), "");
+
+  // The button turns the sound off: the practice run's flight is silent.
+  before = await lastMessage(tab);
+  await tab.locator("#sound").click();
+  assert.deepEqual(await liveMessages(tab, before), ["Звук выключен."]);
+  for (const k of [kKeys.Space, characterKey("9"), characterKey("0"), characterKey("0"), kKeys.Enter]) {
+    await settle(tab, presses);
+    await dispatchKey(cdp, k);
+    ++presses;
+  }
+  await settle(tab, presses);
+  assert.match((await liveMessages(tab, before)).join(" "), /Бомба упала/, "the practice run flew");
+  assert.equal(await tab.evaluate(() => window.soundRecord.sounds.length), sounds.length, "nothing sounded");
+  assert.equal(await tab.evaluate(() => window.soundRecord.contexts), 1);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 // The accessibility tree as Chromium itself builds it: [role, name] of the nodes that matter.
 async function accessibleNodes(cdp) {
   const { nodes } = await cdp.send("Accessibility.getFullAXTree");
@@ -1210,7 +1415,8 @@ async function accessibleNodes(cdp) {
 }
 const kCanvasName = "Баллистика, урок физики: самолёт пикирует и сбрасывает бомбу на дом. Программа говорит, " +
     "что происходит. Клавиши: стрелки, Enter, пробел, Escape, цифры, Backspace, плюс, минус, S и M. F1 называет " +
-    "клавиши экрана, F9 повторяет сказанное, F8 включает и выключает озвучивание, Tab ведёт к кнопкам страницы.";
+    "клавиши экрана, F9 повторяет сказанное, F8 включает и выключает озвучивание, F7 — звук полёта, Tab ведёт к " +
+    "кнопкам страницы.";
 
 async function axeViolations(tab) {
   await tab.addScriptTag({ content: readFileSync(new URL("node_modules/axe-core/axe.min.js", import.meta.url), "utf8") });
@@ -1224,8 +1430,9 @@ test("the canvas has its name and the focus, the buttons theirs, and axe finds n
   assert.equal(await tab.evaluate(() => document.activeElement.id), "screen", "the canvas has the focus");
   assert.equal(await tab.evaluate(() => getComputedStyle(document.activeElement).outlineStyle), "solid",
                "a visible focus ring");
-  assert.deepEqual(await accessibleNodes(cdp), [["application", kCanvasName], ["button", "Озвучивать"],
-                                                ["heading", "Баллистика"], ["log", "Что происходит"], ["main", ""]]);
+  assert.deepEqual(await accessibleNodes(cdp), [["application", kCanvasName], ["button", "Звук"],
+                                                ["button", "Озвучивать"], ["heading", "Баллистика"],
+                                                ["log", "Что происходит"], ["main", ""]]);
   assert.deepEqual(await axeViolations(tab), []);
   await context.close();
 
@@ -1235,7 +1442,7 @@ test("the canvas has its name and the focus, the buttons theirs, and axe finds n
   assert.deepEqual(nodes.filter(([role]) => role !== "button"),
                    [["application", kCanvasName], ["heading", "Баллистика"], ["log", "Что происходит"], ["main", ""]]);
   assert.deepEqual(nodes.filter(([role]) => role === "button").map(([, name]) => name).sort(),
-                   [...kStripNames, "Клавиши", "Во весь экран", "Озвучивать"].sort());
+                   [...kStripNames, "Клавиши", "Во весь экран", "Озвучивать", "Звук"].sort());
   assert.deepEqual(await axeViolations(touch.tab), []);
   assert.deepEqual([...errors, ...touch.errors], []);
   await touch.context.close();

@@ -29,6 +29,7 @@ void web_end(const char* message, int isError);
 void web_describe(const char* text, int length);
 void web_text(const char* text, int length, int selected);
 void web_waiting(int forUser);
+void web_cue(int kind, double pan, double height, double metres, int hit);
 #if defined(BALLISTICS_WEB_TEST)
 void web_test_state(int idle, double version, double shownVersion, double presses, double waits);
 void web_test_key(int first, int second, int length);
@@ -199,6 +200,15 @@ void WebBackend::Wait(const WaitRequest& request, const Picture& picture, Keyboa
 
 void WebBackend::Describe(std::string_view text) {
   web_describe(text.data(), static_cast<int>(text.size()));
+}
+
+void WebBackend::Cue(const SoundCue& cue) {
+  // The page knows the kinds by their numbers in this order (BallisticsPage.cue).
+  static_assert(static_cast<int>(CueKind::House) == 0 && static_cast<int>(CueKind::Plane) == 1 &&
+                static_cast<int>(CueKind::Closing) == 2 &&
+                static_cast<int>(CueKind::Release) == 3 && static_cast<int>(CueKind::Fall) == 4 &&
+                static_cast<int>(CueKind::Impact) == 5 && static_cast<int>(CueKind::Quiet) == 6);
+  web_cue(static_cast<int>(cue.Kind), cue.Pan, cue.Height, cue.Metres, cue.Hit ? 1 : 0);
 }
 
 namespace {

@@ -25,6 +25,8 @@ class WebBackend : public Backend {
   void Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) override;
   // Hands the sentence to the page: its live region, and its speech when that is on.
   void Describe(std::string_view text) override;
+  // Hands the sound cue to the page, which plays it while its sounds are on.
+  void Cue(const SoundCue& cue) override;
 
   // Clears the canvas and shows `message` below it; no picture is shown after it.
   static void ShowEnd(const char* message, bool isError);
