@@ -920,7 +920,7 @@ function gridLines(txtFile) {
 // voice never finishes a sentence: `queue` is what a listener still has to hear (what was
 // spoken since the last cancel), `spoken` every sentence ever handed to it.
 const recordSpeech = (context, voices) => context.addInitScript((voices) => {
-  const record = { spoken: [], queue: [], cancels: 0 };
+  const record = { spoken: [], queue: [], cancels: 0, listeners: [] };
   window.speechRecord = record;
   const engine = {
     getVoices: () => voices,
@@ -928,6 +928,7 @@ const recordSpeech = (context, voices) => context.addInitScript((voices) => {
       const said = { text: utterance.text, lang: utterance.lang };
       record.spoken.push(said);
       record.queue.push(said.text);
+      for (const listener of record.listeners) listener(said.text);
     },
     cancel: () => {
       record.cancels += 1;
@@ -1405,6 +1406,130 @@ test("with the sound on the page sounds a flight's cues as the runner gives them
   assert.equal(await tab.evaluate(() => window.soundRecord.contexts), 1);
   assert.deepEqual(errors, []);
   await context.close();
+});
+
+// A player who only listens: it hears what the page speaks and the sounds it makes, never the
+// picture or the program's state, and presses keys as the page's own key events. Where the
+// plane is against the house it hears from the engine's place between the ears against the
+// bell's, scaled by the house's distance from the left edge, which is said; it presses space
+// when the plane is as far before the house as it means to drop the bomb plus what it has
+// learnt the dive takes, and Esc at the release's thud to see the rest without pauses. From
+// what is said after the shot it learns: the dive's lead (where it pressed against where the
+// release is said to be) and where to drop next (the release said, moved by the metres the bomb
+// fell short or beyond, and half a house more).
+const listeningPlayer = (tab) => tab.evaluate(() => {
+  const kHalfHouse = 18;
+  const player = {
+    drop: 1273,  // the lesson's answer, to begin with
+    lead: 0,
+    shots: [],
+    keys: 0,
+    housePan: null,
+    houseMetres: null,
+    enginePan: null,
+    flying: false,
+    pressedAt: null,
+    release: null,
+  };
+  window.listener = player;
+  window.speechRecord.listeners.length = 0;  // the player before it is gone
+  window.soundRecord.listeners.length = 0;
+  const press = (key, code) => {
+    ++player.keys;
+    for (const type of ["keydown", "keyup"]) {
+      window.dispatchEvent(new KeyboardEvent(type, { key, code, bubbles: true, cancelable: true }));
+    }
+  };
+  window.speechRecord.listeners.push((text) => {
+    let m;
+    if ((m = /Дом стоит в (\d+) метр/.exec(text))) player.houseMetres = Number(m[1]);
+    if (/^Самолёт летит слева направо/.test(text)) {
+      player.flying = true;
+      player.pressedAt = null;
+    }
+    if ((m = /Бомба сброшена в (\d+) метр/.exec(text))) player.release = Number(m[1]);
+    if (/Вы попали|Вы промазали/.test(text)) {
+      const hit = /Вы попали/.test(text);
+      const off = /(\d+) метр\S* (перед|за) домом/.exec(text);
+      const shot = { house: player.houseMetres, pressedAt: player.pressedAt, release: player.release, hit, said: text };
+      player.shots.push(shot);
+      if (player.pressedAt === null || player.release === null) return;
+      player.lead = player.pressedAt - player.release;
+      if (!hit && off) {
+        const by = Number(off[1]) + kHalfHouse;
+        player.drop = off[2] === "перед" ? player.release - by : player.release + by;
+      } else if (hit) {
+        player.drop = player.release;
+      }
+    }
+  });
+  window.soundRecord.listeners.push((s) => {
+    if (s.what === "start" && s.type === "sine" && s.frequency === 1568 && !s.delayed) player.housePan = s.pan;
+    if (s.what === "start" && s.type === "sine" && s.frequency === 220 && !s.delayed) press("Escape", "Escape");
+    if (s.what === "start" && s.type === "sawtooth") {
+      player.engine = s.id;
+      player.enginePan = s.pan;
+    }
+    if (s.what === "pan" && s.id === player.engine) player.enginePan = s.value;
+    const engineMoved = s.id === player.engine && (s.what === "start" || s.what === "frequency");
+    if (engineMoved && player.flying && player.housePan !== null && player.houseMetres !== null) {
+      const before = (player.housePan - player.enginePan) / (player.housePan + 1) * player.houseMetres;
+      if (before <= player.drop + player.lead) {
+        player.flying = false;
+        player.pressedAt = before;
+        press(" ", "Space");
+      }
+    }
+  });
+});
+
+test("a player who only listens hits the house in a game within five shots, game after game", async (t) => {
+  // Ten games, each in a page of its own with another generator state, so another house
+  // every shot: the player starts anew each time, knowing only the lesson's answer.
+  const kGames = 10;
+  const won = [];
+  for (let game = 0; game < kGames; ++game) {
+    const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
+    await recordSpeech(context, kRussianVoice);
+    await recordSound(context);
+    const tab = await context.newPage();
+    const errors = [];
+    tab.on("pageerror", (e) => errors.push(e.message));
+    const cdp = await context.newCDPSession(tab);
+    await tab.goto(pathToFileURL(testPage).href + `#random=${1000 + 7919 * game}`);
+    await settle(tab);
+    await dispatchKey(cdp, kF8);
+    await dispatchKey(cdp, kF7);
+    await listeningPlayer(tab);
+    let presses = 0;
+    const pressWhenIdle = async (k) => {
+      await settle(tab, presses + await tab.evaluate(() => window.listener.keys));
+      await dispatchKey(cdp, k);
+      ++presses;
+    };
+    // The menu, the game's item, its introduction, the first shot.
+    for (const k of [kKeys.Space, kKeys.Down, kKeys.Down, kKeys.Down, kKeys.Down, kKeys.Enter, kKeys.Space]) {
+      await pressWhenIdle(k);
+    }
+    let player = null;
+    for (let shots = 1; ; ++shots) {
+      await pressWhenIdle(kKeys.Space);  // the plane sets off
+      await tab.waitForFunction((n) => window.listener.shots.length >= n, shots, { timeout: 120000, polling: 20 });
+      player = await tab.evaluate(() => window.listener);
+      if (player.shots[shots - 1].hit || shots === 5) break;
+      await pressWhenIdle(kKeys.Space);  // the next shot
+    }
+    const last = player.shots[player.shots.length - 1];
+    won.push(last.hit ? player.shots.length : 0);
+    t.diagnostic(`game ${game + 1}: ` +
+                 player.shots.map((s) => `house at ${s.house} m, pressed ${Math.round(s.pressedAt)} m before it: ` +
+                                         s.said).join(" | "));
+    assert.deepEqual(errors, []);
+    await context.close();
+  }
+  const hits = won.filter((n) => n > 0).length;
+  t.diagnostic(`the house hit within five shots in ${hits} of ${kGames} games (at the shot: ${won.join(", ")})`);
+  assert.ok(hits >= 7, `the house hit in ${hits} of ${kGames} games`);
 });
 
 // The accessibility tree as Chromium itself builds it: [role, name] of the nodes that matter.
