@@ -325,6 +325,31 @@ TEST(GameShots, TheLevelFlightStartsAgainAtTheLeftAfterP650) {
   }
 }
 
+// The key that types `letter` (UTF-8, one character of code page 866).
+Key Letter(const char* letter) {
+  return Key::Character(static_cast<unsigned char>(Utf8ToCp866(letter).at(0)));
+}
+
+TEST(GameShots, TheScoreKeyIsTheSKeyOnEitherLayout) {
+  // On a Russian layout the S key types «ы», with Shift «Ы».
+  const std::string score =
+      "<пробел> - продолжить, <esc> - выйти. Выстрелов: 1         Плох.: 1 : 0 :Хор.";
+  const std::vector<std::pair<Key, bool>> cases = {{Letter("s"), true},  {Letter("S"), true},
+                                                   {Letter("ы"), true},  {Letter("Ы"), true},
+                                                   {Letter("ь"), false}, {Letter("Ц"), false}};
+  for (const auto& [key, shows] : cases) {
+    std::vector<std::string> prompts;
+    Game game(Shots(Hitting, {key}, [&](const Moment& m) -> std::vector<Key> {
+      if (m.phase == Phase::Prompt) prompts.push_back(Row(m.picture, 1));
+      return {};
+    }));
+    game.Play();
+    ASSERT_EQ(prompts.size(), 2u) << key.Code();
+    EXPECT_EQ(prompts[1] == At(1, score), shows) << key.Code() << ": " << prompts[1];
+    EXPECT_EQ(prompts[1] == prompts[0], !shows) << key.Code();
+  }
+}
+
 TEST(GameShots, ScoreBeforeAnyShotShowsZeros) {
   GameState game;
   HeadlessBackend backend;
@@ -500,6 +525,11 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"SmallMInTheDive", Phase::Dive, 3, Key::Character('m'), false},
                       KeyCase{"MInTheFall", Phase::Fall, 200, Key::Character('M'), true},
                       KeyCase{"SmallMInTheFall", Phase::Fall, 200, Key::Character('m'), false},
+                      // The M key on a Russian layout: «Ь» with Shift, as M; «ь» as m.
+                      KeyCase{"SoftSignInTheDive", Phase::Dive, 3, Letter("Ь"), true},
+                      KeyCase{"SmallSoftSignInTheDive", Phase::Dive, 3, Letter("ь"), false},
+                      KeyCase{"SoftSignInTheFall", Phase::Fall, 200, Letter("Ь"), true},
+                      KeyCase{"SoftSignInLevelFlight", Phase::Level, 5, Letter("Ь"), false},
                       KeyCase{"MInTheFlyOut", Phase::FlyOut, 1, Key::Character('M'), false},
                       KeyCase{"MAtTheSecondFlyOutPoll", Phase::FlyOut, 2, Key::Character('M'),
                               false},

@@ -20,11 +20,18 @@ namespace {
 // The fastest picture the speed keys allow.
 constexpr float kMaxDelayStep = 4;
 
+// On a Russian layout the keys of S and M type these letters (code page 866): «Ы», «ы» and
+// «Ь» (Shift and the M key), which the game takes as S, s and M, so that a pupil need not
+// switch the layout to play.
+constexpr Key KeyCapitalYeru = Key::Character(0x9B);      // Ы
+constexpr Key KeySmallYeru = Key::Character(0xEB);        // ы
+constexpr Key KeyCapitalSoftSign = Key::Character(0x9C);  // Ь
+
 // During the dive and the fall: Esc takes the pauses away for the rest of the shot, the
 // capital M (not m) leaves for the main menu, + and - change the speed.
 KeyOutcome DiveKeys(const Key& key, FlightState& flight) {
   if (key == KeyEsc) flight.SkipFactor = 0;
-  if (key == 'M') return KeyOutcome::Leave;
+  if (key == 'M' || key == KeyCapitalSoftSign) return KeyOutcome::Leave;
   ApplySpeedKey(key, flight, kMaxDelayStep);
   return KeyOutcome::Continue;
 }
@@ -63,7 +70,8 @@ bool Introduction(Display& display) {
   display.Describe(
       "Игра. Сейчас вы попадёте в игру, в которой положение дома задаёт генератор случайных "
       "чисел. Когда вы нажмёте пробел, самолёт начнёт пикировать. Попасть в дом не так то "
-      "просто! Нажмите пробел для продолжения или escape для выхода в меню.");
+      "просто! Нажмите пробел для продолжения или escape для выхода в меню. Во время "
+      "пикирования и падения бомбы буква M возвращает в меню.");
   for (;;) {
     display.WaitKey(0);
     const Key key = display.PollKey();
@@ -142,13 +150,15 @@ bool CrossTheSky(Display& display, GameState& game) {
 bool EndOfShotPrompt(Display& display, GameState& game) {
   display.Locate(1, 1);
   display.PrintLine("<s> - счёт, <пробел> - продолжить, <esc> - выйти");
-  display.Describe("S — счёт, пробел — следующий выстрел, escape — выйти.");
+  display.Describe("Буква S — счёт, пробел — следующий выстрел, escape — выйти.");
   for (;;) {
     display.WaitKey(0);
     const Key key = display.PollKey();
     if (key == KeySpace) return true;
     if (key == KeyEsc) return false;
-    if (key == 's' || key == 'S') ShowScore(display, game);
+    if (key == 's' || key == 'S' || key == KeySmallYeru || key == KeyCapitalYeru) {
+      ShowScore(display, game);
+    }
   }
 }
 
@@ -190,7 +200,7 @@ PhaseResult DiveAndDrop(Display& display, GameState& game) {
     return PhaseResult::Left;
   }
   if (flight.Hit) game.ResultText = "Вы попали!!!";
-  display.Describe(VerdictSentence(releaseMetres, flight.Hit));
+  display.Describe(VerdictSentence(LandingOf(flight, true)));
 
   display.Locate(1, 63);
   display.PrintLine(game.ResultText);

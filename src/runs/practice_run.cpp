@@ -121,7 +121,7 @@ void RunPracticeRun(Display& display) {
              FallRules{.TimeStep = 0.09f, .HitProbes = 1, .BombMinX = 2, .BombMaxX = 636}, keys,
              bombSprite);
     if (state.Hit) resultText = "Вы попали!!!";
-    display.Describe(VerdictSentence(*s, state.Hit));
+    display.Describe(VerdictSentence(LandingOf(state, true)));
     display.Locate(1, 63);
     display.PrintLine(resultText);
     if (resultText.empty()) {
