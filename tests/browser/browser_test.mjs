@@ -53,7 +53,8 @@ const kKeys = {
 };
 // The Russian layout's letters on their keys, and the digits.
 const kCharacterCodes = { "ж": ["Semicolon", 186], "Ж": ["Semicolon", 186], "ё": ["Backquote", 192],
-                          "з": ["KeyP", 80], "№": ["Digit3", 51] };
+                          "з": ["KeyP", 80], "№": ["Digit3", 51], "ы": ["KeyS", 83], "Ы": ["KeyS", 83],
+                          "ь": ["KeyM", 77], "Ь": ["KeyM", 77] };
 function characterKey(c) {
   if (c >= "0" && c <= "9") return named(c, "Digit" + c, c.charCodeAt(0), { text: c });
   if (/^[a-z]$/i.test(c)) {
@@ -1409,31 +1410,30 @@ test("with the sound on the page sounds a flight's cues as the runner gives them
 });
 
 // A player who only listens: it hears what the page speaks and the sounds it makes, never the
-// picture or the program's state, and presses keys as the page's own key events. Where the
-// plane is against the house it hears from the engine's place between the ears against the
-// bell's, scaled by the house's distance from the left edge, which is said; it presses space
-// when the plane is as far before the house as it means to drop the bomb plus what it has
-// learnt the dive takes, and Esc at the release's thud to see the rest without pauses. From
-// what is said after the shot it learns: the dive's lead (where it pressed against where the
-// release is said to be) and where to drop next (the release said, moved by the metres the bomb
-// fell short or beyond, and half a house more).
-const listeningPlayer = (tab) => tab.evaluate(() => {
-  const kHalfHouse = 18;
+// picture or the program's state, and presses keys as the page's own key events. It keeps in
+// mind what a pupil keeps: where it means to dive, in metres before the house, first at the
+// lesson's answer, 1273 m; a bomb that fell short moves the next dive later by the metres said
+// plus a margin into the house, one that flew past moves it earlier (as the runner's listening
+// player does). Where the plane is against the house it hears from the engine's place between
+// the ears against the bell's, scaled by the house's distance from the left edge, which is
+// said. Like a person it is late by a little, a different little every time: up to four of
+// the engine's steps after the moment it meant. At the release's thud it presses Esc, to hear
+// the rest without pauses.
+const listeningPlayer = (tab, lateness) => tab.evaluate((lateness) => {
+  const kMargin = 20;
   const player = {
-    drop: 1273,  // the lesson's answer, to begin with
-    lead: 0,
+    dive: 1273,
     shots: [],
     keys: 0,
     housePan: null,
     houseMetres: null,
+    engine: null,
     enginePan: null,
     flying: false,
+    late: 0,
     pressedAt: null,
-    release: null,
   };
   window.listener = player;
-  window.speechRecord.listeners.length = 0;  // the player before it is gone
-  window.soundRecord.listeners.length = 0;
   const press = (key, code) => {
     ++player.keys;
     for (const type of ["keydown", "keyup"]) {
@@ -1446,20 +1446,16 @@ const listeningPlayer = (tab) => tab.evaluate(() => {
     if (/^Самолёт летит слева направо/.test(text)) {
       player.flying = true;
       player.pressedAt = null;
+      lateness = (lateness * 1103515245 + 12345) % 2147483648;
+      player.late = lateness % 5;
     }
-    if ((m = /Бомба сброшена в (\d+) метр/.exec(text))) player.release = Number(m[1]);
-    if (/Вы попали|Вы промазали/.test(text)) {
-      const hit = /Вы попали/.test(text);
-      const off = /(\d+) метр\S* (перед|за) домом/.exec(text);
-      const shot = { house: player.houseMetres, pressedAt: player.pressedAt, release: player.release, hit, said: text };
-      player.shots.push(shot);
-      if (player.pressedAt === null || player.release === null) return;
-      player.lead = player.pressedAt - player.release;
-      if (!hit && off) {
-        const by = Number(off[1]) + kHalfHouse;
-        player.drop = off[2] === "перед" ? player.release - by : player.release + by;
-      } else if (hit) {
-        player.drop = player.release;
+    if (/^Бомба упала/.test(text)) {
+      const hit = text.endsWith("Вы попали!");
+      player.shots.push({ house: player.houseMetres, pressedAt: player.pressedAt, hit, said: text });
+      const beside = /в (\d+) метр\S* (перед|за) домом/.exec(text);
+      if (!hit && beside) {
+        const by = Number(beside[1]) + kMargin;
+        player.dive += beside[2] === "перед" ? -by : by;  // short: later, nearer the house
       }
     }
   });
@@ -1472,16 +1468,15 @@ const listeningPlayer = (tab) => tab.evaluate(() => {
     }
     if (s.what === "pan" && s.id === player.engine) player.enginePan = s.value;
     const engineMoved = s.id === player.engine && (s.what === "start" || s.what === "frequency");
-    if (engineMoved && player.flying && player.housePan !== null && player.houseMetres !== null) {
-      const before = (player.housePan - player.enginePan) / (player.housePan + 1) * player.houseMetres;
-      if (before <= player.drop + player.lead) {
-        player.flying = false;
-        player.pressedAt = before;
-        press(" ", "Space");
-      }
+    if (!engineMoved || !player.flying || player.housePan === null || player.houseMetres === null) return;
+    const before = (player.housePan - player.enginePan) / (player.housePan + 1) * player.houseMetres;
+    if (player.pressedAt === null && before <= player.dive) player.pressedAt = before;
+    if (player.pressedAt !== null && player.late-- <= 0) {
+      player.flying = false;
+      press(" ", "Space");
     }
   });
-});
+}, lateness);
 
 test("a player who only listens hits the house in a game within five shots, game after game", async (t) => {
   // Ten games, each in a page of its own with another generator state, so another house
@@ -1500,7 +1495,7 @@ test("a player who only listens hits the house in a game within five shots, game
     await settle(tab);
     await dispatchKey(cdp, kF8);
     await dispatchKey(cdp, kF7);
-    await listeningPlayer(tab);
+    await listeningPlayer(tab, game + 1);
     let presses = 0;
     const pressWhenIdle = async (k) => {
       await settle(tab, presses + await tab.evaluate(() => window.listener.keys));
@@ -1530,6 +1525,40 @@ test("a player who only listens hits the house in a game within five shots, game
   const hits = won.filter((n) => n > 0).length;
   t.diagnostic(`the house hit within five shots in ${hits} of ${kGames} games (at the shot: ${won.join(", ")})`);
   assert.ok(hits >= 7, `the house hit in ${hits} of ${kGames} games`);
+});
+
+test("every distance from 1220 to 1310 in the practice run is said as the page shows its verdict", async () => {
+  // The runner's sentences (tests/practice_verdicts.txt), typed in its order in one visit.
+  const verdicts = readFileSync(new URL("../practice_verdicts.txt", import.meta.url), "utf8").split("\n")
+      .filter((l) => l !== "" && !l.startsWith("#")).map((l) => [Number(l.slice(0, l.indexOf(" "))),
+                                                                 l.slice(l.indexOf(" ") + 1)]);
+  assert.deepEqual(verdicts.map(([m]) => m), Array.from({ length: 91 }, (_, i) => 1220 + i));
+  const { context, tab, cdp, errors } = await openPage(testPage);
+  let presses = 0;
+  const press = async (k) => {
+    await settle(tab, presses);
+    await dispatchKey(cdp, k);
+    ++presses;
+  };
+  for (const k of [kKeys.Space, kKeys.Down, kKeys.Down, kKeys.Down, kKeys.Enter, kKeys.Space]) await press(k);
+  const seen = [];
+  for (const [metres, expected] of verdicts) {
+    for (const c of String(metres)) await press(characterKey(c));
+    const before = await lastMessage(tab);
+    // Esc typed with the Enter takes the pass's pauses away; where the bomb falls is the same.
+    await typeAhead(tab, [kKeys.Enter, kKeys.Esc], presses);
+    presses += 2;
+    await settle(tab, presses);
+    const said = (await liveMessages(tab, before)).find((m) => m.startsWith("Бомба упала"));
+    const shown = (await tab.locator("#grid p").allTextContents()).find((line) => /Вы (попали|промазали)/.test(line));
+    const shownHit = /Вы попали!!!/.test(shown);
+    seen.push(`${metres}: ${said} / ${shownHit ? "shown hit" : "shown miss"}`);
+    await press(kKeys.Enter);  // the next attempt
+  }
+  assert.deepEqual(seen, verdicts.map(([m, sentence]) =>
+      `${m}: ${sentence} / ${sentence.endsWith(" Вы попали!") ? "shown hit" : "shown miss"}`));
+  assert.deepEqual(errors, []);
+  await context.close();
 });
 
 // The accessibility tree as Chromium itself builds it: [role, name] of the nodes that matter.
