@@ -258,11 +258,15 @@ var BallisticsPage = (function () {
       size = stripSize(panel);
       if (size.width <= across && size.height <= down) return size;
     }
-    // Too large even so: smaller buttons, by the share the strip overflows.
-    var share = Math.min(across / size.width, down / size.height);
-    key = Math.max(16, Math.floor((key + kGap) * share) - kGap);
-    panel.style.setProperty("--key", key + "px");
-    return stripSize(panel);
+    // Too large even so: smaller buttons, by the share the strip overflows, again while the
+    // strip's other controls (which keep their size) still make it overflow.
+    while (key > 16 && (size.width > across || size.height > down)) {
+      var share = Math.min(across / size.width, down / size.height);
+      key = Math.max(16, Math.min(key - 1, Math.floor((key + kGap) * share) - kGap));
+      panel.style.setProperty("--key", key + "px");
+      size = stripSize(panel);
+    }
+    return size;
   }
 
   // The strip's size with what overflows it (a grid wider than the window).

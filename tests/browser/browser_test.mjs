@@ -1509,7 +1509,14 @@ test("a player who only listens hits the house in a game within five shots, game
     let player = null;
     for (let shots = 1; ; ++shots) {
       await pressWhenIdle(kKeys.Space);  // the plane sets off
-      await tab.waitForFunction((n) => window.listener.shots.length >= n, shots, { timeout: 120000, polling: 20 });
+      await tab.waitForFunction((n) => window.listener.shots.length >= n, shots, { timeout: 120000, polling: 20 })
+          .catch(async (e) => {
+            const heard = await tab.evaluate(() => ({
+              said: window.speechRecord.spoken.slice(-6).map((x) => x.text),
+              player: { ...window.listener, shots: window.listener.shots.length },
+            }));
+            throw new Error(`game ${game + 1}, shot ${shots}: ${e.message}; ${JSON.stringify(heard)}`);
+          });
       player = await tab.evaluate(() => window.listener);
       if (player.shots[shots - 1].hit || shots === 5) break;
       await pressWhenIdle(kKeys.Space);  // the next shot
