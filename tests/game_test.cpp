@@ -17,9 +17,11 @@
 
 #include "display/cp866.h"
 #include "display/headless/headless_backend.h"
+#include "display/spoken.h"
 #include "display/testing/test_hooks.h"
 #include "runner/runner.h"
 #include "scene/flight_model.h"
+#include "scene/pass_descriptions.h"
 #include "scene/scene.h"
 
 namespace ballistics {
@@ -392,6 +394,7 @@ class GameDive : public ::testing::Test {
   void SetUp() override {
     display_.SetMode(GraphicsMode);
     game_.BombSprite = MakeBombSprite(display_);
+    backend_.RecordSaid(true);
   }
 
   void HouseAlone(float houseX) {
@@ -409,6 +412,8 @@ class GameDive : public ::testing::Test {
     game_.ResultText = "";
     game_.ShotCount = 1;
     game_.FlightPosition = p;
+    game_.HouseX = houseX;
+    backend_.TakeSaid();
     EXPECT_EQ(DiveAndDrop(display_, game_), PhaseResult::Done);
     return Row(display_.CurrentPicture(), 1).substr(std::string(54, ' ').size());
   }
@@ -428,6 +433,17 @@ TEST_F(GameDive, HitsExactlyFromHouseMinus401ToHouseMinus375) {
       EXPECT_EQ(verdict.ends_with(hit ? "Вы попали!!!      " : "Вы промазали...   "), true)
           << verdict;
       hits += hit;
+      // What is said: in the house, or the metres from the bomb's probe column in the last
+      // frame, P + 389, to the nearer wall at h - 5 or h + 5.
+      const std::vector<std::string> said = backend_.TakeSaid();
+      ASSERT_GE(said.size(), 3u);
+      const float column = p + 389;
+      const float gap = column < house ? house - 5 - column : column - house - 5;
+      const std::string expected =
+          hit ? "Бомба упала прямо в дом. Вы попали!"
+              : "Бомба упала в " + InMetres(std::lround(PixelsToMetres(gap))) +
+                    (column < house ? " перед домом" : " за домом") + ". Вы промазали.";
+      EXPECT_EQ(said.back(), expected) << "house " << house << " P " << p;
     }
     EXPECT_EQ(game_.HitCount + game_.MissCount, 33 * (house == 450 ? 1 : house == 541 ? 2 : 3));
     EXPECT_EQ(hits, 27);

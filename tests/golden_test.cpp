@@ -7,10 +7,12 @@
 // under the build folder. scripts/update-golden writes the golden files anew.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "runner/runner.h"
 #include "support/scripts.h"
@@ -66,9 +68,17 @@ TEST_P(Golden, PictureAndTextEqualTheGoldenFiles) {
   fs::remove_all(out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, Golden,
-                         ::testing::Values("title", "menu", "statement", "help", "solution",
-                                           "demonstration", "game"),
+// Every script in the folder is compared, as scripts/update-golden writes every one of them.
+std::vector<std::string> GoldenNames() {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(kGolden)) {
+    if (entry.path().extension() == ".script") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Golden, ::testing::ValuesIn(GoldenNames()),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

@@ -181,12 +181,28 @@ TEST(Spoken, ThePracticeRunSaysTheSpeedKeysDuringThePass) {
   EXPECT_EQ(result.Screens.at("pass").Said, expected);
 }
 
-// The lesson's script and, per screen, the sentences said since the screen before.
+// The lesson's script and, per screen, the sentences said since the screen before and the
+// screen's outline, written as the lesson's "#" lines (OutlineLines).
 struct Lesson {
   std::string Script;
   std::vector<std::string> Screens;
   std::map<std::string, std::vector<std::string>> Said;
+  std::map<std::string, std::vector<std::string>> Outline;
 };
+
+// An outline as the lesson writes it: "#= ROLE TITLE", then "#- ITEM" or "#* ITEM" (the
+// selected one) for each item and "#k KEYS"; nothing for a screen without one.
+std::vector<std::string> OutlineLines(const ScreenOutline& outline) {
+  static const std::map<OutlineRole, std::string> kRoles = {
+      {OutlineRole::Page, "page"}, {OutlineRole::Menu, "menu"}, {OutlineRole::Dialog, "dialog"}};
+  if (outline.Role == OutlineRole::None) return {};
+  std::vector<std::string> lines = {"#= " + kRoles.at(outline.Role) + " " + outline.Title};
+  for (const OutlineItem& item : outline.Items) {
+    lines.push_back((item.Selected ? "#* " : "#- ") + item.Text);
+  }
+  lines.push_back("#k " + outline.Keys);
+  return lines;
+}
 
 Lesson ReadLesson() {
   std::ifstream in(std::filesystem::path(BALLISTICS_SOURCE_DIR) / "tests/spoken_lesson.txt");
@@ -196,6 +212,10 @@ Lesson ReadLesson() {
     if (line.rfind("> ", 0) == 0) {
       lesson.Said[screen].push_back(line.substr(2));
       continue;
+    }
+    if (line.size() > 3 && line[0] == '#' &&
+        std::string("=-*k").find(line[1]) != std::string::npos && line[2] == ' ') {
+      lesson.Outline[screen].push_back(line);
     }
     if (line.rfind("screen ", 0) == 0) {
       screen = line.substr(7);
@@ -231,6 +251,11 @@ TEST(Spoken, TheLessonSaysWhatTheTableSaysAndTheSaidFilesHoldIt) {
     std::stringstream text;
     text << file.rdbuf();
     EXPECT_EQ(text.str(), Joined(expected)) << name << ".said";
+    const auto outline = lesson.Outline.find(name);
+    EXPECT_EQ(
+        Joined(OutlineLines(result.Screens.at(name).Outline)),
+        Joined(outline == lesson.Outline.end() ? std::vector<std::string>{} : outline->second))
+        << name;
   }
 }
 

@@ -1,13 +1,15 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The narrow platform interface under the display services: time, key events,
-// presentation, and what is told beside the picture (descriptions and sound cues). The desktop
+// presentation, and what is told beside the picture (descriptions, sound cues and the
+// outline of the screen). The desktop
 // backend uses SDL2, the browser one the page's canvas and timers, the headless one a virtual clock
 // and scripted keys.
 #pragma once
 
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -72,6 +74,39 @@ struct SoundCue {
   bool Hit = false;  // an Impact that counts as a hit
 };
 
+// What kind of thing a screen's outline is.
+enum class OutlineRole : std::uint8_t {
+  None,    // the screen has no outline: its text on the screen is all there is to read
+  Page,    // a page read from top to bottom: its heading, then its paragraphs or steps
+  Menu,    // a list of choices, exactly one of them selected (the main menu)
+  Dialog,  // a question asked with its answers, exactly one of them selected
+};
+
+// One item of an outline: a paragraph or step of a page, a choice of a menu or a dialog.
+struct OutlineItem {
+  std::string Text;       // in words as they are to be read (UTF-8, Russian, no Latin letters
+                          // for the formulas' symbols)
+  bool Selected = false;  // a menu's or a dialog's choice that is selected now
+
+  bool operator==(const OutlineItem&) const = default;
+};
+
+// The screen's structure, for a reader that walks it item by item rather than hearing it
+// whole: a page renders it as its copy for screen readers (a heading and a list, a menu
+// with its selected item, a dialog with its answers). The words are those of the
+// descriptions (Describe), cut where the reader should be able to stop; nothing on the
+// screen changes. Every ClearScreen gives an outline of role None; the screens with an
+// outline give theirs once they are drawn, and a menu or dialog gives it again whenever its
+// selection moves.
+struct ScreenOutline {
+  OutlineRole Role = OutlineRole::None;
+  std::string Title;               // the heading, or the dialog's question
+  std::vector<OutlineItem> Items;  // in reading order
+  std::string Keys;                // the keys the screen answers, in words
+
+  bool operator==(const ScreenOutline&) const = default;
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -93,6 +128,8 @@ class Backend {
   // A sound cue (above), in the order of the pictures it goes with: a backend that can make
   // sounds plays it at once; one that cannot leaves it unheard.
   virtual void Cue(const SoundCue& cue) { (void)cue; }
+  // The outline of the screen now shown (above); it holds until the next one.
+  virtual void Outline(const ScreenOutline& outline) { (void)outline; }
 };
 
 }  // namespace ballistics

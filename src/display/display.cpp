@@ -34,6 +34,8 @@ void Display::ClearScreen() {
   cursorColumn_ = 1;
   if (picture_.Mode == GraphicsMode) ResetPen();
   Changed(0, kSurfaceHeight - 1);
+  // Whatever outline the screen had went with its picture.
+  backend_.Outline(ScreenOutline{});
 }
 
 void Display::MarkRows(int top, int bottom) {

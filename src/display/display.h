@@ -95,6 +95,8 @@ class Display {
   void Describe(std::string_view text) { backend_.Describe(text); }
   // Hands the backend a sound cue of what is drawn (backend.h).
   void Cue(const SoundCue& cue) { backend_.Cue(cue); }
+  // Hands the backend the outline of the screen now shown (backend.h).
+  void Outline(const ScreenOutline& outline) { backend_.Outline(outline); }
 
   std::uint32_t RandomState() const { return randomState_; }
 

@@ -27,6 +27,13 @@ std::string InMetres(long n) {
   return std::to_string(n) + " " + std::string(CountedForm(n, "метре", "метрах", "метрах"));
 }
 
+std::string SpokenPage(const ScreenOutline& page) {
+  std::string text = page.Title + ".";
+  for (const OutlineItem& item : page.Items) text += " " + item.Text;
+  if (!page.Keys.empty()) text += " " + page.Keys;
+  return text;
+}
+
 std::string_view CueKindName(CueKind kind) {
   static constexpr std::array<std::string_view, 7> kNames = {
       "house", "plane", "closing", "release", "fall", "impact", "quiet"};

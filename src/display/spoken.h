@@ -21,6 +21,10 @@ std::string Metres(long n);
 // After "в": "1 метре", "38 метрах".
 std::string InMetres(long n);
 
+// A page's outline said in one description: "TITLE. ITEM ITEM ... KEYS" (each item a
+// sentence or more with its own full stop).
+std::string SpokenPage(const ScreenOutline& page);
+
 // The cue's kind in one lower-case English word: "house", "plane", "closing", "release",
 // "fall", "impact", "quiet".
 std::string_view CueKindName(CueKind kind);

@@ -167,6 +167,8 @@ bool EndOfShotPrompt(Display& display, GameState& game) {
 PhaseResult DiveAndDrop(Display& display, GameState& game) {
   FlightState& flight = game.Flight;
   const float p = game.FlightPosition;
+  // The sounds and the landing are placed against this shot's house.
+  flight.HouseX = game.HouseX;
 
   // The text band of row 1 becomes sky again, so that the dive shows over it.
   EraseLevelPlane(display, p - 10, 14);

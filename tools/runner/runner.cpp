@@ -183,6 +183,7 @@ class ScriptDriver : public HeadlessDriver {
     Snapshot snapshot = TakeSnapshot(display_);
     snapshot.Said = backend.TakeSaid();
     snapshot.Cues = backend.TakeCues();
+    snapshot.Outline = backend.CurrentOutline();
     if (options_.OutDir) {
       std::error_code error;
       std::filesystem::create_directories(*options_.OutDir, error);
@@ -245,7 +246,8 @@ Result RunScript(std::string_view script, const RunOptions& options) {
   ScriptDriver driver(script, display, options, result);
   backend.SetDriver(&driver);
   backend.RecordSaid(true);
-  backend.RecordCues(true);
+  // A cue a frame adds up over an hour of flight: they are kept only where they go somewhere.
+  backend.RecordCues(options.OutDir.has_value() || options.KeepScreens);
   driver.BeforeStart(backend);
   if (result.Failed == 0) {
     try {

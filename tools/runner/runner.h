@@ -47,6 +47,7 @@ struct Snapshot {
   std::vector<std::string> Rows;          // the text grid: one UTF-8 row of 80 characters per row
   std::vector<std::string> Said;          // the descriptions since the snapshot before (TakeScreen)
   std::vector<HeardCue> Cues;             // the sound cues since the snapshot before, timed
+  ScreenOutline Outline;                  // the outline of the screen at the snapshot
   int At(int x, int y) const;             // colour index; throws std::out_of_range off the picture
   const std::string& Row(int row) const;  // 1-based; throws std::out_of_range
 };

@@ -65,6 +65,14 @@ class HeadlessBackend : public Backend {
   }
   void RecordCues(bool on) { recordCues_ = on; }
   std::vector<HeardCue> TakeCues() { return std::exchange(cues_, {}); }
+  // The outlines likewise, once RecordOutlines is on; the last one given is kept always.
+  void Outline(const ScreenOutline& outline) override {
+    outline_ = outline;
+    if (recordOutlines_) outlines_.push_back(outline);
+  }
+  void RecordOutlines(bool on) { recordOutlines_ = on; }
+  std::vector<ScreenOutline> TakeOutlines() { return std::exchange(outlines_, {}); }
+  const ScreenOutline& CurrentOutline() const { return outline_; }
 
   // A key press at the current virtual time; it reaches the keyboard queue before the
   // current (or next) wait returns. An empty key is a press that yields no key (Shift).
@@ -112,6 +120,9 @@ class HeadlessBackend : public Backend {
   std::vector<std::string> said_;
   bool recordCues_ = false;
   std::vector<HeardCue> cues_;
+  ScreenOutline outline_;
+  bool recordOutlines_ = false;
+  std::vector<ScreenOutline> outlines_;
 };
 
 }  // namespace ballistics
