@@ -887,14 +887,19 @@ test("the page carries its licence, and links its source when served beside it",
 // --- Words for whoever cannot see the picture ----------------------------------------------
 
 // The lesson and what is said on the way, as the runner's tests read it (spoken_test.cpp):
-// script lines, and after each "screen NAME" the sentences "> ..." said since the screen before.
+// script lines, and after each "screen NAME" the sentences "> ..." said since the screen before
+// and the lines of its outline ("#= ROLE TITLE", "#- ITEM", "#* SELECTED ITEM", "#k KEYS").
 function readLesson() {
   const text = readFileSync(new URL("../spoken_lesson.txt", import.meta.url), "utf8");
-  const lesson = { script: "", steps: [], said: {} };
+  const lesson = { script: "", steps: [], said: {}, outline: {} };
   let screen = null;
   for (const line of text.split("\n")) {
     if (line.startsWith("> ")) {
       lesson.said[screen].push(line.slice(2));
+      continue;
+    }
+    if (/^#[=*k-] /.test(line) && screen !== null) {
+      (lesson.outline[screen] ??= []).push(line);
       continue;
     }
     lesson.script += line + "\n";
@@ -946,9 +951,20 @@ const liveMessages = (tab, after) => tab.evaluate((n) =>
     [...document.querySelectorAll("#said p")].filter((p) => Number(p.dataset.n) > n).map((p) => p.textContent), after);
 const lastMessage = (tab) => tab.evaluate(() => Number(document.querySelector("#said p:last-child")?.dataset.n || 0));
 
-// The entry selected in the lesson's menus and dialogs, which the text copy marks.
-const kSelectedEntries = { "menu": "Полное условие", "menu-solution": "Решение", "game-offer": "Да",
-                           "menu-again": "Полное условие", "exit-dialog": "Нет" };
+// The page's copy of a screen with an outline, written as the lesson writes outlines: a dialog
+// is a dialog named by its heading, a page's items an ordered list, a menu's a list with the
+// selected item the current one, the keys a paragraph after them.
+const copyAsOutline = (tab) => tab.evaluate(() => {
+  const grid = document.getElementById("grid");
+  const dialog = grid.querySelector("[role=dialog]");
+  const heading = grid.querySelector("h2");
+  if (dialog && document.getElementById(dialog.getAttribute("aria-labelledby")) !== heading) return ["unnamed dialog"];
+  const role = dialog ? "dialog" : grid.querySelector("ol") ? "page" : "menu";
+  return [`#= ${role} ${heading.textContent}`,
+          ...[...grid.querySelectorAll("li")].map((li) => (li.getAttribute("aria-current") === "true" ? "#* " : "#- ") +
+                                                      li.textContent),
+          `#k ${grid.querySelector("p.keys")?.textContent ?? ""}`];
+});
 
 test("the lesson is said step by step in the live region and, with self-voicing on, spoken", async () => {
   const lesson = readLesson();
@@ -999,11 +1015,16 @@ test("the lesson is said step by step in the live region and, with self-voicing 
       const said = await liveMessages(tab, seen);
       seen = await lastMessage(tab);
       assert.deepEqual(said, lesson.said[argument], `said up to the screen "${argument}"`);
-      assert.deepEqual(await tab.locator("#grid p").allTextContents(), gridLines(join(dir, `${argument}.txt`)),
-                       `the text of the screen "${argument}"`);
-      assert.deepEqual(await tab.locator("#grid p[aria-current=true]").allTextContents(),
-                       kSelectedEntries[argument] ? [kSelectedEntries[argument]] : [],
-                       `the entry marked as selected on the screen "${argument}"`);
+      if (lesson.outline[argument]) {
+        assert.deepEqual(await copyAsOutline(tab), lesson.outline[argument], `the outline of the screen "${argument}"`);
+      } else {
+        assert.deepEqual(await tab.locator("#grid p").allTextContents(), gridLines(join(dir, `${argument}.txt`)),
+                         `the text of the screen "${argument}"`);
+      }
+      // (Not on the two screens that leave by themselves after 5 s, which the axe run may outlast.)
+      if (argument !== "title" && argument !== "farewell") {
+        assert.deepEqual(await axeViolations(tab), [], `axe on the screen "${argument}"`);
+      }
       if (voiceOn) expectedSpeech.push(...lesson.said[argument]);
       if (!voiceOn) {
         // Self-voicing comes on after the first screen, by its key, which the program never gets.
@@ -1580,7 +1601,9 @@ const kCanvasName = "Баллистика, урок физики: самолёт
     "кнопкам страницы.";
 
 async function axeViolations(tab) {
-  await tab.addScriptTag({ content: readFileSync(new URL("node_modules/axe-core/axe.min.js", import.meta.url), "utf8") });
+  if (!(await tab.evaluate(() => "axe" in window))) {
+    await tab.addScriptTag({ content: readFileSync(new URL("node_modules/axe-core/axe.min.js", import.meta.url), "utf8") });
+  }
   const result = await tab.evaluate(() => window.axe.run(document));
   return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
 }
@@ -1605,6 +1628,20 @@ test("the canvas has its name and the focus, the buttons theirs, and axe finds n
   assert.deepEqual(nodes.filter(([role]) => role === "button").map(([, name]) => name).sort(),
                    [...kStripNames, "Клавиши", "Во весь экран", "Озвучивать", "Звук"].sort());
   assert.deepEqual(await axeViolations(touch.tab), []);
+  // With the strip on the menu, a page and a dialog too.
+  let presses = 0;
+  const screens = [["the menu", ["Пробел"]], ["the statement", ["Ввод (Enter)"]],
+                   ["the exit dialog", ["Escape", "Вверх", "Ввод (Enter)"]]];
+  for (const [screen, names] of screens) {
+    for (const name of names) {
+      await settle(touch.tab, presses);
+      await tap(touch.tab, touch.cdp, name);
+      ++presses;
+    }
+    await settle(touch.tab, presses);
+    assert.deepEqual(await axeViolations(touch.tab), [], `axe with the strip on ${screen}`);
+  }
+  assert.equal(await touch.tab.locator("#grid [role=dialog] h2").textContent(), "Вы действительно хотите выйти?");
   assert.deepEqual([...errors, ...touch.errors], []);
   await touch.context.close();
 });

@@ -27,7 +27,9 @@ void web_present(int height, int top, int bottom);
 double web_time_of_day();
 void web_end(const char* message, int isError);
 void web_describe(const char* text, int length);
-void web_text(const char* text, int length, int selected);
+void web_text(const char* text, int length);
+void web_outline(int role, const char* title, int titleLength, const char* items, int itemsLength,
+                 int selected, const char* keys, int keysLength);
 void web_waiting(int forUser);
 void web_cue(int kind, double pan, double height, double metres, int hit);
 #if defined(BALLISTICS_WEB_TEST)
@@ -202,6 +204,23 @@ void WebBackend::Describe(std::string_view text) {
   web_describe(text.data(), static_cast<int>(text.size()));
 }
 
+void WebBackend::Outline(const ScreenOutline& outline) {
+  // The page knows the roles by their numbers in this order (BallisticsPage.outline).
+  static_assert(
+      static_cast<int>(OutlineRole::None) == 0 && static_cast<int>(OutlineRole::Page) == 1 &&
+      static_cast<int>(OutlineRole::Menu) == 2 && static_cast<int>(OutlineRole::Dialog) == 3);
+  std::string items;
+  int selected = -1;
+  for (std::size_t i = 0; i < outline.Items.size(); ++i) {
+    if (i > 0) items += '\n';  // the items are single lines
+    items += outline.Items[i].Text;
+    if (outline.Items[i].Selected) selected = static_cast<int>(i);
+  }
+  web_outline(static_cast<int>(outline.Role), outline.Title.data(),
+              static_cast<int>(outline.Title.size()), items.data(), static_cast<int>(items.size()),
+              selected, outline.Keys.data(), static_cast<int>(outline.Keys.size()));
+}
+
 void WebBackend::Cue(const SoundCue& cue) {
   // The page knows the kinds by their numbers in this order (BallisticsPage.cue).
   static_assert(static_cast<int>(CueKind::House) == 0 && static_cast<int>(CueKind::Plane) == 1 &&
@@ -210,24 +229,6 @@ void WebBackend::Cue(const SoundCue& cue) {
                 static_cast<int>(CueKind::Impact) == 5 && static_cast<int>(CueKind::Quiet) == 6);
   web_cue(static_cast<int>(cue.Kind), cue.Pan, cue.Height, cue.Metres, cue.Hit ? 1 : 0);
 }
-
-namespace {
-
-// A one-line double frame marks the selected entry of the menu and of a dialog: ║ with ╔
-// above it and ╚ below it.
-bool SelectedRow(const Picture& picture, int row) {
-  if (row <= 1 || row >= picture.Rows()) return false;
-  for (int column = 1; column <= kTextColumns; ++column) {
-    if (Cp866ToUnicode(picture.Cell(row, column)) == U'\u2551' &&
-        Cp866ToUnicode(picture.Cell(row - 1, column)) == U'\u2554' &&
-        Cp866ToUnicode(picture.Cell(row + 1, column)) == U'\u255A') {
-      return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
 
 void WebBackend::ShowText(const Picture& picture) {
   const std::size_t cells = static_cast<std::size_t>(picture.Rows()) * kTextColumns;
@@ -240,8 +241,6 @@ void WebBackend::ShowText(const Picture& picture) {
   // Row by row, without the frames' lines and the blanks around the words; empty rows left
   // out, so that the reading keys go from one line of text to the next.
   std::string text;
-  int lines = 0;
-  int selected = -1;
   for (int row = 1; row <= picture.Rows(); ++row) {
     std::string line(kTextColumns, ' ');
     for (int column = 1; column <= kTextColumns; ++column) {
@@ -254,10 +253,8 @@ void WebBackend::ShowText(const Picture& picture) {
     if (first == std::string::npos) continue;
     const std::size_t last = line.find_last_not_of(' ');
     text += Cp866ToUtf8(std::string_view(line).substr(first, last - first + 1)) + "\n";
-    if (selected < 0 && SelectedRow(picture, row)) selected = lines;
-    ++lines;
   }
-  web_text(text.data(), static_cast<int>(text.size()), selected);
+  web_text(text.data(), static_cast<int>(text.size()));
 }
 
 void WebBackend::Publish(const WaitRequest& request, const Picture& picture,

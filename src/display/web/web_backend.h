@@ -27,6 +27,8 @@ class WebBackend : public Backend {
   void Describe(std::string_view text) override;
   // Hands the sound cue to the page, which plays it while its sounds are on.
   void Cue(const SoundCue& cue) override;
+  // Hands the screen's outline to the page, whose copy for screen readers it becomes.
+  void Outline(const ScreenOutline& outline) override;
 
   // Clears the canvas and shows `message` below it; no picture is shown after it.
   static void ShowEnd(const char* message, bool isError);
