@@ -937,14 +937,14 @@ var BallisticsPage = (function () {
     if (ended || event.isComposing) return;
     var code = event.code || "";
     var key = event.key || "";
-    // A button of the page that has the focus takes its own keys.
-    if (event.target && event.target.tagName === "BUTTON") return;
     var own = pageKeys[code];
     if (own !== undefined && !event.ctrlKey && !event.metaKey && !event.altKey) {
       event.preventDefault();
       if (!event.repeat) own();
       return;
     }
+    // A button of the page that has the focus takes its own keys.
+    if (event.target && event.target.tagName === "BUTTON") return;
     var alt = event.altKey && !event.ctrlKey && !event.metaKey;
     if (alt && (code === "Enter" || code === "NumpadEnter")) {
       event.preventDefault();

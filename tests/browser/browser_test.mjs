@@ -1335,6 +1335,14 @@ test("Tab leads to the page's buttons and back; F9 says the last words again, F1
   assert.equal(await tab.locator("#voice").getAttribute("aria-pressed"), "true");
   assert.equal(await focused(), "screen");
   await tab.keyboard.press("Tab");
+  await tab.keyboard.press("Tab");
+  assert.equal(await focused(), "sound");
+  // The page's keys work on its buttons too.
+  let before = await lastMessage(tab);
+  await dispatchKey(cdp, named("F9", "F9", 120));
+  assert.deepEqual(await liveMessages(tab, before), [await tab.evaluate(() =>
+      document.querySelector("#said p[data-n='1']").textContent)], "F9 on a button");
+  await tab.keyboard.press("Shift+Tab");
   await tab.keyboard.press("Shift+Tab");
   assert.equal(await focused(), "screen");
   assert.equal(await keysTaken(), taken, "Tab, Shift+Tab and the button's Enter never reach the program");
