@@ -7,6 +7,7 @@
 // line order with sound values (keys for every press, a plain screen name, a generator state
 // below 2^24, a finite time, waits of at most an hour together), and the steps' own texts,
 // one per line, parse to the same steps.
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -32,7 +33,7 @@ int LineCount(std::string_view script) {
 
 void CheckSteps(const std::vector<Step>& steps, int lines) {
   int previous = 0;
-  double waits = 0;
+  std::int64_t waits = 0;
   for (const Step& step : steps) {
     if (step.Line <= previous || step.Line > lines) {
       Fail("step on line " + std::to_string(step.Line) + " after line " + std::to_string(previous) +
@@ -57,8 +58,11 @@ void CheckSteps(const std::vector<Step>& steps, int lines) {
         if (!(step.Seconds >= 0 && step.Seconds < 24 * 3600)) Fail(std::string(step.Text));
         break;
       case StepKind::Wait:
-        waits += step.Seconds;
-        if (!(step.Seconds >= 0 && waits <= runner::kRunSeconds)) Fail(std::string(step.Text));
+        waits += step.Nanoseconds;
+        if (step.Nanoseconds < 0 || waits > runner::kRunNanoseconds ||
+            step.Seconds != static_cast<double>(step.Nanoseconds) / 1e9) {
+          Fail(std::string(step.Text));
+        }
         break;
       default:
         break;
@@ -70,7 +74,8 @@ bool SameSteps(const std::vector<Step>& a, const std::vector<Step>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i].Kind != b[i].Kind || KeysOf(a[i]) != KeysOf(b[i]) || a[i].Seconds != b[i].Seconds ||
-        a[i].State != b[i].State || a[i].Name != b[i].Name || a[i].Text != b[i].Text) {
+        a[i].Nanoseconds != b[i].Nanoseconds || a[i].State != b[i].State ||
+        a[i].Name != b[i].Name || a[i].Text != b[i].Text) {
       return false;
     }
   }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "runner/runner.h"
+#include "support/loaded_backend.h"
 #include "support/scripts.h"
 #include "support/text_grid.h"
 
@@ -151,6 +152,26 @@ TEST(ChoiceDialog, DropsExactlyThreeTypedAheadKeys) {
   ASSERT_EQ(result.Failed, 0) << LogOf(result);
   EXPECT_EQ(result.Screens.at("dialog").Rows, DialogGrid(kGameOffer, 12).Rows());
   EXPECT_EQ(returned, kGameOffer.AfterSecond);
+}
+
+// On a loaded machine every rest overshoots, yet the three polls that drop the keys typed
+// before the question are never taken for asking: the dialog asks, once it has said the
+// question, in its wait for a key. A key pressed at the first moment of asking is an answer.
+TEST(ChoiceDialog, AsksOnlyOnceItHasSaidTheQuestionHoweverLongItsPollsTake) {
+  for (const Dialog& dialog : {kExit, kGameOffer}) {
+    testing::LoadedBackend backend(0.010, 40);
+    Display display(backend);
+    if (dialog.OpenedFromGraphics) display.SetMode(GraphicsMode);
+    try {
+      dialog.Show(display);
+    } catch (const testing::LoadedBackend::Stopped&) {
+    }
+    std::size_t asking = 0;
+    while (asking < backend.seen.size() && !backend.seen[asking].ForUser) ++asking;
+    ASSERT_LT(asking, backend.seen.size()) << dialog.Name << ": never asks";
+    EXPECT_EQ(backend.seen[asking].Kind, WaitKind::KeyPress) << dialog.Name;
+    EXPECT_EQ(backend.seen[asking].Said, 1u) << dialog.Name << ": asks before saying the question";
+  }
 }
 
 // In the whole program: "Нет" brings back a fresh menu that goes on working.

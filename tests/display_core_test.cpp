@@ -6,11 +6,13 @@
 
 #include <cmath>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "display/display.h"
 #include "display/headless/headless_backend.h"
 #include "display/testing/test_hooks.h"
+#include "support/loaded_backend.h"
 
 namespace ballistics {
 namespace {
@@ -97,6 +99,30 @@ TEST(WaitKey, ZeroWaitsForThePressAloneAndJumpsToIt) {
   display.WaitKey(0);
   EXPECT_DOUBLE_EQ(backend.Now(), 100.0);
   EXPECT_EQ(display.PollKey(), Key::Character('q'));
+}
+
+// A loop that only polls asks for the user once it has polled five times in a row with
+// nothing drawn and no press, however long each rest took: three polls that drop typed-ahead
+// keys after a drawing never ask, and a key that is answered with a drawing starts the count
+// again.
+TEST(PollKey, ALoopOfPollsAsksFromItsSixthQuietPollHoweverLongTheRestsTake) {
+  testing::LoadedBackend backend(0.010);
+  backend.PressAt(8, KeyUp);
+  Display display(backend);
+  display.ClearScreen();
+  std::string seen;
+  for (int i = 0; i < 17; ++i) {
+    if (display.PollKey().Empty()) continue;
+    seen += "(key) ";
+    display.ClearScreen();
+  }
+  for (const auto& wait : backend.seen) {
+    seen += wait.Kind == WaitKind::Poll ? "P" : wait.Kind == WaitKind::IdlePoll ? "I" : "?";
+    seen += wait.ForUser ? "+ " : "- ";
+  }
+  EXPECT_EQ(seen,
+            "(key) "
+            "P- I- I- I- I- I- I+ I+ I+ P- I- I- I- I- I- I+ I+ ");
 }
 
 // --- The headless backend's clock -----------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <ostream>
@@ -196,6 +197,33 @@ TEST(RunScript, IdleIsAPollingLoopThatDrawsNothing) {
   EXPECT_LT(result.Seconds, 0.01);
 }
 
+// The hour's edges: waits are counted exactly as written, each from when the step before it
+// was due however late the program looked at the clock, so that a script the check when read
+// lets through plays to its end. Before, 360000 waits of 0.01 s came to more than the hour,
+// and 3600 waits of 1 s failed at the last.
+TEST(RunScript, WaitsThatComeToTheHourExactlyPlayToTheirEnd) {
+  struct Case {
+    const char* Steps;
+    int Times;
+  };
+  for (const Case& c :
+       {Case{"wait 3600\n", 1}, Case{"wait 1\n", 3600}, Case{"wait 0.01\n", 360'000},
+        Case{"wait 0.5\npress Shift\nwait 0.5\n", 3600}}) {
+    SCOPED_TRACE(c.Steps);
+    std::string script;
+    for (int i = 0; i < c.Times; ++i) script += c.Steps;
+    RunOptions options;
+    options.KeepScreens = false;
+    const Result result = RunScript(script, options);
+    const int steps =
+        c.Times * static_cast<int>(std::count(c.Steps, c.Steps + std::strlen(c.Steps), '\n'));
+    EXPECT_EQ(result.Failed, 0) << result.Log.back();
+    EXPECT_EQ(result.Passed, steps);
+    EXPECT_GE(result.Seconds, kRunSeconds);
+    EXPECT_LT(result.Seconds, kRunSeconds + 1);
+  }
+}
+
 struct FailureCase {
   const char* name;
   int (*program)(Display&);
@@ -334,6 +362,17 @@ INSTANTIATE_TEST_SUITE_P(
                       "the waits come to more than the 3600 s of virtual time a run may take"},
         MalformedCase{"wait 1" + std::string(400, '0') + "\n", 1,
                       "the waits come to more than the 3600 s of virtual time a run may take"},
+        // Counted exactly, in nanoseconds: one more than the hour is refused, a finer
+        // fraction counting as a whole nanosecond.
+        [] {
+          std::string waits;
+          for (int i = 0; i <= 360'000; ++i) waits += "wait 0.01\n";
+          return MalformedCase{waits, 360'001,
+                               "the waits come to more than the 3600 s of virtual time a run "
+                               "may take"};
+        }(),
+        MalformedCase{"wait 3599.999999999\nidle\nwait 0.000000001\nwait 0.0000000001\n", 4,
+                      "the waits come to more than the 3600 s of virtual time a run may take"},
         MalformedCase{"wait\n", 1, "\"wait\" takes 1 argument"},
         MalformedCase{"idle now\n", 1, "\"idle\" takes no arguments"},
         // A name taken before, in any case: one file on Windows. The first line at fault
@@ -353,6 +392,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "time of day \"12:00\\x00:00.00\" is not HH:MM:SS.cc"},
         MalformedCase{std::string("wait 1\0\xff\xc2\x9b\\\"x\n", 13), 1,
                       "\"1\\x00\\xFF\\u009B\\\\\\\"x\" is not a number of seconds"},
+        // Characters nobody sees are escaped too: a no-break space, a zero-width space, a
+        // byte order mark where the script does not begin, a soft hyphen, a right-to-left
+        // override, an ideographic space and a tag character; Cyrillic stays as it is.
+        MalformedCase{"press\u00A0Space\n", 1, "unknown step \"press\\u00A0Space\""},
+        MalformedCase{"press Space\u200B\n", 1, "unknown key \"Space\\u200B\""},
+        MalformedCase{"\uFEFFidle\n\uFEFFidle\n", 2, "unknown step \"\\uFEFFidle\""},
+        MalformedCase{"press Ж\u00ADЖ\u202Eab\u3000\U000E0041\n", 1,
+                      "unknown key \"Ж\\u00ADЖ\\u202Eab\\u3000\\U000E0041\""},
         MalformedCase{"random " + std::string(40, '9') + "Жж\n", 1,
                       "generator state \"" + std::string(32, '9') +
                           "…\" is not a whole number from 0 to 16777215"}));
@@ -763,6 +810,56 @@ TEST_F(TempDir, ToolMemoryIsASmallMultipleOfTheScript) {
   }
 }
 
+// What the program says waits for the next snapshot in a file of the out folder, not in
+// memory: a script that opens and closes a page again and again says a great deal (26 bytes
+// of it for every byte of the script), and the tool's memory stays within what the README
+// promises, twice the script and 30 MB. Before, 31 times the script with no snapshot, 65 times
+// with one at the end. The said files hold what the program said, as kept in memory.
+TEST_F(TempDir, ToolMemoryStaysFlatHoweverMuchTheProgramSays) {
+  std::filesystem::create_directories(dir_);
+  const std::string start = "idle\npress Space\nidle\n";
+  const std::string cycle = "press Enter\nidle\npress Esc\nidle\n";
+  const auto talk = [&](std::size_t bytes) {
+    std::string script = start;
+    while (script.size() < bytes) script += cycle;
+    return script;
+  };
+  const std::string few = talk(400) + "screen a\n" + talk(200) + "screen b\n";
+  std::ofstream(dir_ / "few.txt") << few;
+  const ToolRun written =
+      RunTool({(dir_ / "few.txt").string(), "--out", (dir_ / "few").string()}, dir_);
+  ASSERT_EQ(written.Status, 0) << written.Err;
+  const Result kept = RunScript(few);
+  for (const char* name : {"a", "b"}) {
+    EXPECT_EQ(Read(dir_ / "few" / (std::string(name) + ".said")), SaidText(kept.Screens.at(name)))
+        << name;
+  }
+  EXPECT_NE(kept.Screens.at("b").Said.size(), 0u);
+
+  constexpr std::size_t kScriptBytes = 2 << 20;
+  const std::string many = talk(kScriptBytes);
+  const auto peak = [&](const std::string& script, bool out) {
+    std::ofstream(dir_ / "script.txt") << script;
+    std::vector<std::string> arguments = {(dir_ / "script.txt").string()};
+    if (out) arguments.insert(arguments.end(), {"--out", (dir_ / "shots").string()});
+    const ToolRun run = RunTool(arguments, dir_, true);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    return run.MaxResidentKb;
+  };
+  const long small = peak(few, true);
+  constexpr long kPromisedKb = 2 * kScriptBytes / 1024 + 30 * 1024;
+  // Without a snapshot, with one at the end, and with no out folder (nothing said is kept).
+  // Measured above a small script's peak, so that AddressSanitizer's own memory stays out.
+  for (const auto& [script, out] : {std::pair{many, true}, std::pair{many + "screen end\n", true},
+                                    std::pair{many + "screen end\n", false}}) {
+    const long big = peak(script, out);
+    EXPECT_LT(big - small, kPromisedKb)
+        << small << " KB for a small script, " << big << " KB for " << kScriptBytes << " bytes"
+        << (out ? "" : " without --out");
+  }
+  EXPECT_GT(std::filesystem::file_size(dir_ / "shots" / "end.said"), 8 * kScriptBytes);
+}
+
 // A log nobody can read fails the run.
 TEST_F(TempDir, ToolFailsWhenItsLogCannotBeWritten) {
   std::filesystem::create_directories(dir_);
@@ -844,21 +941,60 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 // A file that cannot be written says why (here the file size limit stands in for a full
-// disk, which fails the same write with its own reason).
+// disk, which fails the same write with its own reason), whether the signal of the limit was
+// ignored by whoever started the tool or not: before, the signal then ended the tool
+// mid-snapshot, with no word and a temporary file left.
 TEST_F(TempDir, SnapshotThatCannotBeWrittenSaysWhy) {
-  std::filesystem::create_directories(dir_ / "out");
+  std::filesystem::create_directories(dir_);
   std::ofstream(dir_ / "script.txt") << "idle\nscreen a\n";
-  const ToolRun run =
-      RunTool({(dir_ / "script.txt").string(), "--out", (dir_ / "out").string()}, dir_, false, [] {
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{1024, 1024};
-        setrlimit(RLIMIT_FSIZE, &limit);
-      });
-  EXPECT_EQ(run.Status, 1);
-  EXPECT_EQ(run.Out, "ok   line 1: idle\nFAIL line 2: screen a: cannot write " +
-                         (dir_ / "out" / "a.png").string() +
-                         " (File too large)\n1 steps passed, 1 failed\n");
-  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "out"));
+  for (const auto disposition : {SIG_IGN, SIG_DFL}) {
+    SCOPED_TRACE(disposition == SIG_IGN ? "SIGXFSZ ignored" : "SIGXFSZ as by default");
+    std::filesystem::remove_all(dir_ / "out");
+    std::filesystem::create_directories(dir_ / "out");
+    const ToolRun run = RunTool({(dir_ / "script.txt").string(), "--out", (dir_ / "out").string()},
+                                dir_, false, [=] {
+                                  signal(SIGXFSZ, disposition);
+                                  const rlimit limit{1024, 1024};
+                                  setrlimit(RLIMIT_FSIZE, &limit);
+                                });
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "ok   line 1: idle\nFAIL line 2: screen a: cannot write " +
+                           (dir_ / "out" / "a.png").string() +
+                           " (File too large)\n1 steps passed, 1 failed\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "out"));
+  }
+}
+
+// The temporary files of runs that have ended without removing them (a SIGKILL, a power cut)
+// are removed when the next run starts on the folder; those of a run still going, and files
+// of other names, stay.
+TEST_F(TempDir, TemporaryFilesOfEndedRunsAreRemovedAtTheStart) {
+  const std::filesystem::path out = dir_ / "out";
+  std::filesystem::create_directories(out);
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+  const std::string dead = std::to_string(ended);
+  const std::string alive = std::to_string(getpid());
+  const std::vector<std::string> left = {
+      ".a.png." + dead + "-12345.tmp", ".a.txt." + dead + "-7.tmp.old", ".said." + dead + "-0.tmp"};
+  const std::vector<std::string> kept = {".a.png." + alive + "-12345.tmp", ".notes.tmp",
+                                         ".a.png." + dead + "-x.tmp", "a.png." + dead + "-1.tmp",
+                                         "b.txt"};
+  for (const std::string& name : left) std::ofstream(out / name) << "left";
+  for (const std::string& name : kept) std::ofstream(out / name) << "kept";
+  std::ofstream(dir_ / "script.txt") << "idle\nscreen a\n";
+  const ToolRun run = RunTool({(dir_ / "script.txt").string(), "--out", out.string()}, dir_);
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(out)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::vector<std::string> expected = kept;
+  expected.insert(expected.end(), {"a.png", "a.said", "a.txt"});
+  std::sort(names.begin(), names.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
 }
 
 TEST_F(TempDir, ScriptPathIsShownEscaped) {
@@ -868,6 +1004,58 @@ TEST_F(TempDir, ScriptPathIsShownEscaped) {
   const ToolRun run = RunTool({(dir / "script.txt").string()}, dir_);
   EXPECT_EQ(run.Status, 2);
   EXPECT_EQ(run.Err, dir_.string() + "/new\\x0Aline/script.txt: line 2: unknown step \"fly\"\n");
+}
+
+// Two runs never share an out folder: while one holds it (here kept at its log, which nobody
+// reads yet), a second is refused before its first step, and once the first has ended the
+// folder is free again. Before, both ran, and could leave a picture of one beside a text of the
+// other.
+TEST_F(TempDir, SecondRunOnAHeldOutFolderIsRefused) {
+  const std::filesystem::path out = dir_ / "out";
+  std::filesystem::create_directories(out);
+  std::string presses = "idle\nscreen first\n";
+  // Far more log than a pipe holds.
+  for (int i = 0; i < 20'000; ++i) presses += "press Shift\n";
+  std::ofstream(dir_ / "long.txt") << presses;
+  std::ofstream(dir_ / "short.txt") << "idle\nscreen second\n";
+  const std::string tool =
+      (std::filesystem::path(BALLISTICS_BINARY_DIR) / "ballistics-run").string();
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipeFds[1], 1);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    alarm(60);
+    execl(tool.c_str(), tool.c_str(), (dir_ / "long.txt").c_str(), "--out", out.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  // The first line comes once the folder is held.
+  std::string printed;
+  char c = 0;
+  while (printed.find('\n') == std::string::npos && read(pipeFds[0], &c, 1) == 1) printed += c;
+  EXPECT_EQ(printed, "ok   line 1: idle\n");
+
+  const ToolRun second = RunTool({(dir_ / "short.txt").string(), "--out", out.string()}, dir_);
+  EXPECT_EQ(second.Status, 2);
+  EXPECT_EQ(second.Err, "ballistics-run: another run is writing its snapshots in " + out.string() +
+                            "; wait for it to end, or give another --out\n");
+  EXPECT_EQ(second.Out, "");
+  EXPECT_FALSE(std::filesystem::exists(out / "second.png"));
+
+  while (read(pipeFds[0], &c, 1) == 1) printed += c;
+  close(pipeFds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_NE(printed.find("20002 steps passed, 0 failed\n"), std::string::npos);
+
+  const ToolRun after = RunTool({(dir_ / "short.txt").string(), "--out", out.string()}, dir_);
+  EXPECT_EQ(after.Status, 0) << after.Err;
+  EXPECT_TRUE(std::filesystem::exists(out / "second.png"));
 }
 
 // Interrupted, the tool has printed the lines of the steps done, leaves no file of its own
@@ -909,6 +1097,15 @@ TEST_P(Interrupted, EndsByTheSignalWithTheLinesOfItsStepsAndEveryPairWhole) {
     printed += c;
   }
   EXPECT_EQ(printed, "ok   line 1: idle\nok   line 2: screen s0\n");
+  // The signal is caught, so that whenever it comes the files not yet in place are removed
+  // (where it lands in a snapshot is up to the scheduler; that it is caught is not).
+  std::ifstream procStatus(std::filesystem::path("/proc") / std::to_string(pid) / "status");
+  std::string caught;
+  for (std::string line; std::getline(procStatus, line);) {
+    if (line.rfind("SigCgt:", 0) == 0) caught = line.substr(7);
+  }
+  ASSERT_FALSE(caught.empty()) << "no SigCgt in /proc/" << pid << "/status";
+  EXPECT_TRUE((std::stoull(caught, nullptr, 16) >> (signal - 1)) & 1) << "SigCgt:" << caught;
   kill(pid, signal);
   while (read(pipeFds[0], &c, 1) == 1) printed += c;
   close(pipeFds[0]);
@@ -936,7 +1133,9 @@ TEST_P(Interrupted, EndsByTheSignalWithTheLinesOfItsStepsAndEveryPairWhole) {
   EXPECT_LT(fromThisRun, 400);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE),
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1, SIGUSR2,
+                                           SIGALRM),
                          [](const auto& info) {
                            switch (info.param) {
                              case SIGINT:
@@ -945,6 +1144,12 @@ INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(SIGINT, SIGTERM
                                return std::string("SIGTERM");
                              case SIGHUP:
                                return std::string("SIGHUP");
+                             case SIGUSR1:
+                               return std::string("SIGUSR1");
+                             case SIGUSR2:
+                               return std::string("SIGUSR2");
+                             case SIGALRM:
+                               return std::string("SIGALRM");
                              default:
                                return std::string("SIGPIPE");
                            }

@@ -2,12 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // ballistics-run SCRIPT [--out DIR]: plays a runner script against the program on a virtual
 // clock. Prints each step's line as the step ends, then a summary; exits 0 when every step
-// passed, 1 when one failed or the log could not be written, 2 on a malformed script or bad
-// usage (found before the first step).
+// passed, 1 when one failed or the log could not be written, 2 on a malformed script, bad
+// usage or an out folder another run holds (found before the first step).
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "runner/runner.h"
 #include "runner/script.h"
@@ -21,20 +23,19 @@ constexpr int kStepFailed = 1;
 constexpr int kBadInput = 2;
 
 int Usage() {
-  std::fputs("usage: ballistics-run SCRIPT [--out DIR]\n", stderr);
+  runner::WriteText(stderr, "usage: ballistics-run SCRIPT [--out DIR]\n");
   return kBadInput;
 }
 
 int Refuse(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
+  runner::WriteText(stderr, message + "\n");
   return kBadInput;
 }
 
 // One line of the log, written out at once; false (and `error` says why) when it cannot be.
 bool WriteLine(const std::string& line, std::string& error) {
   errno = 0;
-  if (std::fputs(line.c_str(), stdout) < 0 || std::fputc('\n', stdout) == EOF ||
-      std::fflush(stdout) != 0) {
+  if (!runner::WriteText(stdout, line + "\n")) {
     error = errno != 0 ? std::strerror(errno) : "write error";
     return false;
   }
@@ -48,18 +49,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ballistics-run: cannot write the log (%s)\n", closed.c_str());
     return kStepFailed;
   }
-  std::string scriptPath;
+  static const std::filesystem::path kOutOption = "--out";
+  std::filesystem::path scriptPath;
   runner::RunOptions options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (argument == "--out") {
-      if (i + 1 >= argc || options.OutDir) return Usage();
-      options.OutDir = argv[++i];
+  const std::vector<std::filesystem::path> arguments = runner::Arguments(argc, argv);
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::filesystem::path::string_type& argument = arguments[i].native();
+    if (argument == kOutOption.native()) {
+      if (i + 1 >= arguments.size() || options.OutDir) return Usage();
+      options.OutDir = arguments[++i];
       if (options.OutDir->empty()) return Refuse("ballistics-run: --out needs a folder's name");
     } else if (!argument.empty() && argument[0] == '-') {
       return Usage();
     } else if (scriptPath.empty()) {
-      scriptPath = argument;
+      scriptPath = arguments[i];
     } else {
       return Usage();
     }
@@ -76,9 +79,10 @@ int main(int argc, char** argv) {
     return Refuse(runner::Shown(scriptPath) + ": " + e.what());
   }
   if (options.OutDir) {
-    if (const std::string problem = runner::PrepareFolder(*options.OutDir); !problem.empty()) {
-      return Refuse("ballistics-run: " + problem);
-    }
+    std::string problem = runner::PrepareFolder(*options.OutDir);
+    if (problem.empty()) problem = runner::HoldFolder(*options.OutDir);
+    if (!problem.empty()) return Refuse("ballistics-run: " + problem);
+    runner::RemoveFilesOfEndedRuns(*options.OutDir);
   }
 
   // Each snapshot is written and dropped, each line of the log written as its step ends.
@@ -93,7 +97,7 @@ int main(int argc, char** argv) {
               logError);
   }
   if (!logError.empty()) {
-    std::fprintf(stderr, "ballistics-run: cannot write the log (%s)\n", logError.c_str());
+    runner::WriteText(stderr, "ballistics-run: cannot write the log (" + logError + ")\n");
     return kStepFailed;
   }
   return result.Failed == 0 ? kAllPassed : kStepFailed;

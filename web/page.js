@@ -61,7 +61,7 @@ var BallisticsPage = (function () {
     if (canvas === null) return;
     var ratio = window.devicePixelRatio || 1;
     var notice = document.getElementById("notice");
-    var reserved = ended && notice !== null ? notice.offsetHeight : 0;
+    var reserved = ended && notice !== null ? outerHeight(notice) : 0;
     var room = { width: window.innerWidth, height: window.innerHeight - reserved };
     if (touch) room = arrangeTouch(room, ratio);
     var rect = fitPicture(Math.floor(room.width * ratio), Math.floor(room.height * ratio));
@@ -80,6 +80,15 @@ var BallisticsPage = (function () {
     canvas.style.imageRendering = rect.whole ? "pixelated" : "auto";
     if (!ended && shown) drawRows(0, pictureHeight - 1);
     if (licenceShown || ended) placeLicence();
+  }
+
+  // The room an element takes in the flow, its margins included, in whole CSS pixels: a
+  // text's box is a fraction of a pixel wide or high, and a layout made of rounded sizes
+  // could stand that fraction outside the window.
+  function outerHeight(element) {
+    var style = getComputedStyle(element);
+    return Math.ceil(element.getBoundingClientRect().height + parseFloat(style.marginTop || "0") +
+                     parseFloat(style.marginBottom || "0"));
   }
 
   // --- Touch screens ---------------------------------------------------------------------
@@ -269,10 +278,12 @@ var BallisticsPage = (function () {
     return size;
   }
 
-  // The strip's size with what overflows it (a grid wider than the window).
+  // The strip's size with what overflows it (a grid wider than the window), rounded up to
+  // whole CSS pixels (see outerHeight).
   function stripSize(panel) {
-    return { width: Math.max(panel.offsetWidth, panel.scrollWidth),
-             height: Math.max(panel.offsetHeight, panel.scrollHeight) };
+    var box = panel.getBoundingClientRect();
+    return { width: Math.ceil(Math.max(box.width, panel.scrollWidth)),
+             height: Math.ceil(Math.max(box.height, panel.scrollHeight)) };
   }
 
   function setArrangement(root, name, grid) {
@@ -474,6 +485,7 @@ var BallisticsPage = (function () {
       status.textContent = state === "none" ? "Нет русского голоса" : "";
       status.hidden = state !== "none";
     }
+    if (licenceShown || ended) placeLicence();  // the button's corner has grown or shrunk
   }
 
   // Turning it on needs the browser's voices, which some browsers list only a moment later.
@@ -693,7 +705,9 @@ var BallisticsPage = (function () {
 
   // Without the strip the line takes no room from the picture: it sits below it, or beside it
   // at the bottom where the window leaves room at the side, and is not shown when neither has
-  // room. With the strip it stands among the strip's controls.
+  // room. It never covers the self-voicing button in the window's corner: below the picture it
+  // keeps the button's width clear on both sides, so that it stays centred; beside it, it
+  // stands above the button. With the strip it stands among the strip's controls.
   function placeLicence() {
     var licence = document.getElementById("licence");
     if (touch || licence === null) return;
@@ -702,24 +716,36 @@ var BallisticsPage = (function () {
     var bottom = box.bottom;
     var notice = document.getElementById("notice");
     if (ended && notice !== null) bottom = Math.max(bottom, notice.getBoundingClientRect().bottom);
-    style.width = window.innerWidth + "px";
-    style.textAlign = "center";
-    var height = licence.offsetHeight;
-    var free = window.innerHeight - bottom;
-    if (free >= height + 4) {
-      style.left = "0px";
-      style.top = Math.floor(bottom + (free - height) / 2) + "px";
-      style.visibility = "visible";
-      return;
+    var across = window.innerWidth;
+    var down = window.innerHeight;
+    var bar = document.getElementById("voice-bar");
+    var barBox = bar !== null ? bar.getBoundingClientRect() : null;
+    var corner = barBox !== null && barBox.width > 0
+        ? { clear: Math.ceil(across - barBox.left) + 4, top: Math.floor(barBox.top) - 4 }
+        : { clear: 0, top: down };
+    var height = 0;
+    var width = across - 2 * corner.clear;
+    var free = down - bottom;
+    if (width >= 110) {
+      style.width = width + "px";
+      style.textAlign = "center";
+      height = Math.ceil(licence.getBoundingClientRect().height);
+      if (free >= height + 4) {
+        style.left = corner.clear + "px";
+        style.top = Math.floor(bottom + (free - height) / 2) + "px";
+        style.visibility = "visible";
+        return;
+      }
     }
-    var side = window.innerWidth - box.right;
+    var side = across - box.right;
     if (side >= 110) {
-      style.width = (side - 16) + "px";
+      style.width = Math.floor(side - 16) + "px";
       style.textAlign = "left";
-      height = licence.offsetHeight;
-      if (height + 8 <= window.innerHeight) {
+      height = Math.ceil(licence.getBoundingClientRect().height);
+      var top = Math.min(down - 8, corner.top) - height;
+      if (top >= 0) {
         style.left = Math.ceil(box.right + 8) + "px";
-        style.top = (window.innerHeight - height - 8) + "px";
+        style.top = top + "px";
         style.visibility = "visible";
         return;
       }
@@ -1033,6 +1059,8 @@ var BallisticsPage = (function () {
       notice.className = isError ? "error" : "";
       notice.hidden = false;
     }
+    // A screen reader says the notice (a status message); self-voicing says it too.
+    if (voice.on) speak(message);
     layout();
     context.fillStyle = "#000";
     context.fillRect(0, 0, canvas.width, canvas.height);

@@ -67,10 +67,15 @@ Key Display::PollKey() {
     // A loop of idle polls rests in the backend's event wait, which a key ends at once. Each
     // rest costs the window system some tens of microseconds, so a loop that has only polled
     // for a while rests longer; only a loop that watched the clock would see the longer step.
-    if (idlePollsInRow_ == 0 || keys_.Presses() != pressesAtIdlePoll_) idleSince_ = now;
+    if (idlePollsInRow_ == 0 || keys_.Presses() != pressesAtIdlePoll_) {
+      idleSince_ = now;
+      idlePollsSince_ = 0;
+    }
     const double idleFor = now - idleSince_;
     const double step = idleFor < kShortIdleSeconds ? kIdleStep : kLongIdleStep;
-    Wait({WaitKind::IdlePoll, now + step, idleFor >= kIdleSettleSeconds});
+    const bool forUser = idlePollsSince_ >= kIdleSettlePolls && idleFor >= kIdleSettleSeconds;
+    ++idlePollsSince_;
+    Wait({WaitKind::IdlePoll, now + step, forUser});
     pressesAtIdlePoll_ = keys_.Presses();
     // A loop of idle polls waits for the user: like WaitKey, it is no part of an animation's
     // time budget, so the first frame after it does not race to catch up. (A single idle

@@ -50,12 +50,15 @@ struct PenState {
 int RoundHalfEven(double value);
 
 // How a loop that only polls rests: kIdleStep a poll, and kLongIdleStep once it has only
-// polled for kShortIdleSeconds; after kIdleSettleSeconds it counts as waiting for the user
-// (a screen that drops a few typed-ahead keys with quick polls is not yet asking).
+// polled for kShortIdleSeconds. It counts as waiting for the user once it has polled
+// kIdleSettlePolls times in a row with nothing drawn and no press, and for kIdleSettleSeconds:
+// a screen that drops a few typed-ahead keys with three quick polls is not yet asking, however
+// long a rest takes on a loaded machine. On the virtual clock the time is the stricter rule.
 inline constexpr double kIdleStep = 0.001;
 inline constexpr double kShortIdleSeconds = 0.25;
 inline constexpr double kLongIdleStep = 0.02;
 inline constexpr double kIdleSettleSeconds = 0.005;
+inline constexpr int kIdleSettlePolls = 5;
 
 class Display {
  public:
@@ -168,6 +171,7 @@ class Display {
   std::uint64_t versionAtLastPoll_ = 0;
   int idlePollsInRow_ = 0;
   double idleSince_ = 0;                 // start of the current run of idle polls
+  int idlePollsSince_ = 0;               // idle polls since then
   std::uint64_t pressesAtIdlePoll_ = 0;  // presses seen at the last idle poll
   bool pausedSincePoll_ = false;         // a Delay or Pace came after the last poll
   double shortestFramePeriod_ = 0;       // set by LimitFrameRate

@@ -99,8 +99,9 @@ async function openPage(file, { fragment = `#random=${kRandomState}`, viewport =
   return { context, tab, cdp, errors };
 }
 
-// Waits until the program waits for the user, has taken `presses` key presses and the canvas
-// shows its latest picture.
+// Waits until the program reports that it is idle (it waits for the user, with no picture held
+// back and no key left to read), has taken `presses` key presses and the canvas shows its latest
+// picture.
 async function settle(tab, presses = 0, timeout = 60000) {
   await tab.waitForFunction(
       (n) => { const s = window.ballisticsTest; return s && s.idle && s.presses >= n && s.shownVersion === s.version; },
@@ -275,6 +276,7 @@ test("the page plays a whole session exactly as the scripted runner shows it", a
     return { text: n.textContent, below: n.getBoundingClientRect().top >= c.bottom, error: n.className };
   });
   assert.deepEqual(notice, { text: kEndNotice, below: true, error: "" });
+  assert.deepEqual((await pagePlaces(tab)).outside, [], "the black canvas and the notice stand in the window");
   const end = await readPicture(tab);
   assert.ok(end.pixels.every((p) => p === 0), "the canvas is cleared when the program ends");
   // The session's only Cyrillic key reached the program as code page 866 ("ж" is 0xA6).
@@ -580,6 +582,39 @@ test("on a tablet the key strip plays the demonstration, the practice run and th
   await context.close();
 });
 
+// Page-level overrides of the fonts of the strip, its controls and the licence line: one wider
+// and one narrower than the page's own, each with sizes that are fractions of a pixel whatever
+// the fonts installed.
+const kFontSets = [
+  ["the page's own fonts", ""],
+  ["a wide font", "#touch, #touch button, #licence, #voice-bar button { font-family: monospace !important; " +
+                  "letter-spacing: 0.13em !important; } #bar button, #voice-bar button { font-size: 15.37px !important; }"],
+  ["a narrow font", "#touch, #touch button, #licence, #voice-bar button { font-family: serif !important; " +
+                    "letter-spacing: -0.06em !important; } #bar button, #voice-bar button { font-size: 12.3px !important; }"],
+];
+const nextFrames = (tab) => tab.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+
+// Every part of the page that is shown and stands outside the window, as "what at [left, top,
+// right, bottom]"; and where the strip stands and how the canvas is sized.
+const pagePlaces = (tab) => tab.evaluate(() => {
+  const shown = (e) => e.getClientRects().length > 0 && getComputedStyle(e).visibility !== "hidden";
+  const name = (e) => e.id ? `#${e.id}` : `${e.tagName.toLowerCase()} "${e.getAttribute("aria-label") || e.textContent}"`;
+  const c = document.getElementById("screen").getBoundingClientRect();
+  const parts = [...document.querySelectorAll("#screen, #notice, #touch, #keys button, #controls, #bar button, #licence")]
+      .filter(shown);
+  const outside = parts.map((e) => [name(e), e.getBoundingClientRect()])
+      .filter(([, b]) => b.left < 0 || b.top < 0 || b.right > innerWidth || b.bottom > innerHeight)
+      .map(([n, b]) => `${n} at [${[b.left, b.top, b.right, b.bottom].join(", ")}]`);
+  const keys = [...document.querySelectorAll("#keys button")].map((e) => e.getBoundingClientRect());
+  const canvas = document.getElementById("screen");
+  return {
+    where: keys.every((b) => b.left >= c.right) ? "beside" : keys.every((b) => b.top >= c.bottom) ? "below" : "over",
+    outside,
+    canvas: `${canvas.width}x${canvas.height} shown ${canvas.style.width} x ${canvas.style.height} ` +
+            canvas.style.imageRendering,
+  };
+});
+
 test("the strip stands beside the picture in landscape and below it in portrait", async () => {
   const { context, tab, cdp, errors } = await openTouchPage(testPage);
   await settle(tab);
@@ -588,37 +623,158 @@ test("the strip stands beside the picture in landscape and below it in portrait"
   await tap(tab, cdp, "Ввод (Enter)");  // the problem statement, which waits for Esc however long
   await settle(tab, 2);
   const cases = [
-    // viewport, where the strip stands, the canvas (the statement's 640x480) where the strip's
-    // size does not decide it
+    // viewport, where the strip stands with the page's own fonts (null: beside or below,
+    // whichever leaves the larger picture, which the fonts decide; in portrait always below),
+    // the canvas (the statement's 640x480) where the strip's size does not decide it
     [{ width: 1024, height: 768 }, "beside", "640x480 shown 640px x 480px pixelated"],
     [{ width: 768, height: 1024 }, "below", "1280x960 shown 768px x 576px auto"],
     [{ width: 1280, height: 800 }, "beside", null],
     [{ width: 800, height: 1280 }, "below", "1280x960 shown 800px x 600px auto"],
+    [{ width: 1180, height: 820 }, null, null],
+    [{ width: 820, height: 1180 }, "below", null],
+    [{ width: 1366, height: 1024 }, null, null],
+    [{ width: 1024, height: 1366 }, "below", null],
     [{ width: 800, height: 360 }, "beside", null],
     [{ width: 360, height: 740 }, "below", null],
+    [{ width: 915, height: 412 }, null, null],
   ];
-  for (const [viewport, where, canvas] of cases) {
-    await tab.setViewportSize(viewport);
-    await tab.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-    const seen = await tab.evaluate(() => {
-      const box = (e) => e.getBoundingClientRect();
-      const c = box(document.getElementById("screen"));
-      const keys = [...document.querySelectorAll("#keys button")].map(box);
-      const all = [c, ...keys, box(document.getElementById("controls"))];
-      const inView = all.every((b) => b.left >= 0 && b.top >= 0 && b.right <= innerWidth + 0.5 && b.bottom <= innerHeight + 0.5);
-      const beside = keys.every((b) => b.left >= c.right);
-      const below = keys.every((b) => b.top >= c.bottom);
-      const canvas = document.getElementById("screen");
-      return { where: beside ? "beside" : below ? "below" : "over", inView,
-               canvas: `${canvas.width}x${canvas.height} shown ${canvas.style.width} x ${canvas.style.height} ` +
-                       canvas.style.imageRendering };
-    });
-    const label = `${viewport.width}x${viewport.height}`;
-    assert.deepEqual({ ...seen, canvas: canvas === null ? null : seen.canvas },
-                     { where, inView: true, canvas }, label);
+  const landscapeEither = (where) => (where === "beside" || where === "below" ? "beside or below" : where);
+  const seen = [];
+  const wanted = [];
+  for (const [fonts, css] of kFontSets) {
+    const style = css === "" ? null : await tab.addStyleTag({ content: css });
+    for (const [viewport, where, canvas] of cases) {
+      await tab.setViewportSize(viewport);
+      await tab.evaluate(() => window.dispatchEvent(new Event("resize")));  // the new fonts too
+      await nextFrames(tab);
+      const places = await pagePlaces(tab);
+      const label = `${viewport.width}x${viewport.height} with ${fonts}`;
+      const portrait = viewport.height > viewport.width;
+      const decided = portrait ? "below" : css === "" ? where : null;
+      seen.push({ label, ...places, where: decided === null ? landscapeEither(places.where) : places.where,
+                  canvas: canvas !== null && css === "" ? places.canvas : null });
+      wanted.push({ label, where: decided === null ? "beside or below" : decided, outside: [],
+                    canvas: css === "" ? canvas : null });
+    }
+    if (style !== null) await style.evaluate((e) => e.remove());
   }
+  assert.deepEqual(seen, wanted);
   assert.deepEqual(errors, []);
   await context.close();
+});
+
+// The window sizes of desktops and of tablets the page is opened at.
+const kDesktopSizes = [[640, 480], [800, 600], [1024, 768], [1280, 720], [1280, 800], [1280, 1000], [1366, 768],
+                       [1400, 1100], [1440, 900], [1600, 900], [1920, 1080], [1920, 1200], [2560, 1440]];
+const kTabletSizes = [[1024, 768], [768, 1024], [1280, 800], [800, 1280], [1180, 820], [820, 1180], [800, 360],
+                      [360, 740]];
+
+// The button's centre, and what stands there: the button itself, or what covers it.
+const buttonAt = (locator) => locator.evaluate((b) => {
+  const r = b.getBoundingClientRect();
+  const x = r.left + r.width / 2;
+  const y = r.top + r.height / 2;
+  const top = document.elementFromPoint(x, y);
+  const name = (e) => e === null ? "nothing" : e.id ? `#${e.id}` : `${e.tagName.toLowerCase()} "${e.textContent}"`;
+  return { x, y, covered: top !== null && b.contains(top) ? "" : `covered by ${name(top)}` };
+});
+
+// The state a button of the page changes: its aria-pressed, or whether the page is full screen.
+const kStateOf = "(what) => what === 'fullscreen' ? String(document.fullscreenElement !== null) : " +
+                 "document.querySelector(what).getAttribute('aria-pressed')";
+const stateOf = (tab, what) => tab.evaluate(`(${kStateOf})(${JSON.stringify(what)})`);
+// Clicks (or taps) at `at` with `click` and tells whether `what` changed, waiting for it with a
+// generous bound.
+async function actsOn(tab, at, click, what) {
+  const before = await stateOf(tab, what);
+  await click(at);
+  await tab.waitForFunction(`(${kStateOf})(${JSON.stringify(what)}) !== ${JSON.stringify(before)}`, null,
+                            { timeout: 10000 }).catch(() => {});
+  return (await stateOf(tab, what)) !== before ? "acted" : "did nothing";
+}
+
+test("nothing of the page covers a button at any window size, and a click on each acts", async () => {
+  // With a mouse: the self-voicing button, turned on and off by clicks at its centre.
+  const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
+  await recordSpeech(context, kRussianVoice);
+  const tab = await context.newPage();
+  const errors = [];
+  tab.on("pageerror", (e) => errors.push(e.message));
+  await tab.goto(pathToFileURL(testPage).href + `#random=${kRandomState}`);
+  await settle(tab);
+  // The licence line is placed once the first picture is out.
+  await tab.waitForFunction(() => document.getElementById("licence").style.visibility !== "", null,
+                            { timeout: 30000 });
+  const click = (at) => tab.mouse.click(at.x, at.y);
+  const seen = [];
+  const wanted = [];
+  for (const [fonts, css] of kFontSets) {
+    const style = css === "" ? null : await tab.addStyleTag({ content: css });
+    for (const [width, height] of kDesktopSizes) {
+      await tab.setViewportSize({ width, height });
+      await tab.evaluate(() => window.dispatchEvent(new Event("resize")));  // the new fonts too
+      await nextFrames(tab);
+      const at = await buttonAt(tab.locator("#voice"));
+      const on = await actsOn(tab, at, click, "#voice");
+      const off = await actsOn(tab, at, click, "#voice");
+      seen.push(`${width}x${height} with ${fonts}: Озвучивать ${at.covered || "free"}, on ${on}, off ${off}`);
+      wanted.push(`${width}x${height} with ${fonts}: Озвучивать free, on acted, off acted`);
+    }
+    if (style !== null) await style.evaluate((e) => e.remove());
+  }
+  assert.deepEqual(seen, wanted);
+  assert.deepEqual(errors, []);
+  await context.close();
+
+  // On a tablet: every button of the strip and of its controls, tapped at its centre.
+  seen.length = 0;
+  wanted.length = 0;
+  const touch = await browser.newContext(kTablet);
+  await recordSpeech(touch, kRussianVoice);
+  const pad = await touch.newPage();
+  pad.on("pageerror", (e) => errors.push(e.message));
+  const cdp = await touch.newCDPSession(pad);
+  await pad.goto(pathToFileURL(testPage).href + `#random=${kRandomState}`);
+  await repeatOnTestClock(pad);
+  await settle(pad);
+  const tapAt = async (at) => {
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: at.x, y: at.y }] });
+    await touchUp(cdp);
+  };
+  let presses = 0;
+  const tapKey = async (name) => {
+    const at = await buttonAt(stripButton(pad, name));
+    const before = await pad.evaluate(() => window.ballisticsTest.keys.length);
+    await tapAt(at);
+    await settle(pad, ++presses);
+    const sent = await pad.evaluate((n) => window.ballisticsTest.keys.length - n, before);
+    return `${name} ${at.covered || "free"} ${sent === 1 ? "sent its key" : `sent ${sent} keys`}`;
+  };
+  const tapControl = async (name, what) => {
+    const at = await buttonAt(stripButton(pad, name));
+    return `${name} ${at.covered || "free"} ${await actsOn(pad, at, tapAt, what)}`;
+  };
+  for (const name of ["Space", "Enter"]) await tapKey(name);  // the problem statement, which only Esc leaves
+  // Esc leaves the statement for the menu, whose Enter opens it again.
+  const keys = [...kStripNames.filter((n) => n !== "Esc" && n !== "Enter"), "Esc", "Enter"];
+  const controls = [["Клавиши", "#keys-toggle"], ["Клавиши", "#keys-toggle"], ["Озвучивать", "#voice"],
+                    ["Озвучивать", "#voice"], ["Во весь экран", "fullscreen"], ["Обычный экран", "fullscreen"]];
+  for (const [width, height] of kTabletSizes) {
+    await pad.setViewportSize({ width, height });
+    await nextFrames(pad);
+    const line = [];
+    for (const name of keys) line.push(await tapKey(name));
+    for (const [name, what] of controls) {
+      line.push(await tapControl(name, what));
+      await nextFrames(pad);
+    }
+    seen.push(`${width}x${height}: ${line.join(", ")}`);
+    wanted.push(`${width}x${height}: ${[...keys.map((n) => `${n} free sent its key`),
+                                        ...controls.map(([n]) => `${n} free acted`)].join(", ")}`);
+  }
+  assert.deepEqual(seen, wanted);
+  assert.deepEqual(errors, []);
+  await touch.close();
 });
 
 test("every button of the strip is its keyboard key", async () => {
@@ -761,6 +917,7 @@ test("on a touch screen the page neither zooms, selects nor scrolls, and goes fu
              inView: box("notice").bottom <= window.innerHeight, beside: box("keys").left >= box("screen").right };
   });
   assert.deepEqual(end, { text: kEndNotice, below: true, inView: true, beside: true });
+  assert.deepEqual((await pagePlaces(tab)).outside, [], "the black canvas, the notice and the strip stand in the window");
   assert.ok((await readPicture(tab)).pixels.every((p) => p === 0), "the canvas is cleared when the program ends");
   assert.deepEqual(errors, []);
   await context.close();
@@ -950,6 +1107,19 @@ const kRussianVoice = [{ lang: "en-US", name: "English" }, { lang: "ru-RU", name
 const liveMessages = (tab, after) => tab.evaluate((n) =>
     [...document.querySelectorAll("#said p")].filter((p) => Number(p.dataset.n) > n).map((p) => p.textContent), after);
 const lastMessage = (tab) => tab.evaluate(() => Number(document.querySelector("#said p:last-child")?.dataset.n || 0));
+// The sentences said after paragraph `after`, once at least `count` have come (or the generous
+// bound has passed, when the comparison that follows says what came instead).
+async function saidAfter(tab, after, count) {
+  await tab.waitForFunction(([n, count]) => [...document.querySelectorAll("#said p")]
+      .filter((p) => Number(p.dataset.n) > n).length >= count, [after, count], { timeout: 30000 }).catch(() => {});
+  return liveMessages(tab, after);
+}
+// What the recorder has heard, once it holds at least `count` utterances (or the bound has passed).
+async function spokenRecord(tab, count) {
+  await tab.waitForFunction((count) => window.speechRecord.spoken.length >= count, count, { timeout: 30000 })
+      .catch(() => {});
+  return tab.evaluate(() => ({ spoken: window.speechRecord.spoken, cancels: window.speechRecord.cancels }));
+}
 
 // The page's copy of a screen with an outline, written as the lesson writes outlines: a dialog
 // is a dialog named by its heading, a page's items an ordered list, a menu's a list with the
@@ -1012,7 +1182,7 @@ test("the lesson is said step by step in the live region and, with self-voicing 
     } else if (verb === "idle") {
       await settle(tab, presses);
     } else if (verb === "screen") {
-      const said = await liveMessages(tab, seen);
+      const said = await saidAfter(tab, seen, lesson.said[argument].length);
       seen = await lastMessage(tab);
       assert.deepEqual(said, lesson.said[argument], `said up to the screen "${argument}"`);
       if (lesson.outline[argument]) {
@@ -1031,14 +1201,14 @@ test("the lesson is said step by step in the live region and, with self-voicing 
         assert.deepEqual(await tab.evaluate(() => window.speechRecord.spoken), [], "silent until asked");
         const keysBefore = await tab.evaluate(() => window.ballisticsTest.keys.length);
         await dispatchKey(cdp, named("F8", "F8", 119));
-        assert.deepEqual(await liveMessages(tab, seen), ["Озвучивание включено."]);
+        assert.deepEqual(await saidAfter(tab, seen, 1), ["Озвучивание включено."]);
         seen = await lastMessage(tab);
         expectedSpeech.push("Озвучивание включено.");
         assert.equal(await tab.locator("#voice").getAttribute("aria-pressed"), "true");
         assert.equal(await tab.evaluate(() => window.ballisticsTest.keys.length), keysBefore, "F8 is the page's");
         voiceOn = true;
       }
-      const spoken = await tab.evaluate(() => window.speechRecord.spoken);
+      const { spoken } = await spokenRecord(tab, expectedSpeech.length);
       heard.push(...spoken.slice(spokenSeen));
       spokenSeen = spoken.length;
       assert.deepEqual(heard.map((s) => s.text), expectedSpeech, `spoken up to the screen "${argument}"`);
@@ -1046,9 +1216,45 @@ test("the lesson is said step by step in the live region and, with self-voicing 
       await tab.waitForFunction(() => !document.getElementById("notice").hidden, null, { timeout: 30000 });
     }
   }
-  assert.ok(heard.every((s) => s.lang === "ru-RU"), "spoken in the Russian voice");
-  // The end says itself too: the notice is a status message.
+  // The end says itself too: the notice is a status message, and self-voicing speaks it.
   assert.equal(await tab.locator("#notice").getAttribute("role"), "status");
+  const { spoken } = await spokenRecord(tab, spokenSeen + 1);
+  heard.push(...spoken.slice(spokenSeen));
+  assert.deepEqual(heard.slice(-2).map((s) => s.text), ["До свидания! Нажмите пробел, чтобы закончить.", kEndNotice],
+                   "the end is spoken after the farewell");
+  assert.ok(heard.every((s) => s.lang === "ru-RU"), "spoken in the Russian voice");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("on a loaded machine idle is the program asking: a dialog's first moments take no key", async () => {
+  const lesson = readLesson();
+  const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
+  // Once the test says so, every timer of the page overshoots by 40 ms, as on a loaded machine.
+  await context.addInitScript(() => {
+    const setTimer = window.setTimeout;
+    window.loaded = false;
+    window.setTimeout = (run, ms, ...rest) => setTimer(run, (ms || 0) + (window.loaded ? 40 : 0), ...rest);
+  });
+  const tab = await context.newPage();
+  const errors = [];
+  tab.on("pageerror", (e) => errors.push(e.message));
+  const cdp = await context.newCDPSession(tab);
+  await tab.goto(pathToFileURL(testPage).href + `#random=${kRandomState}`);
+  await settle(tab);
+  await dispatchKey(cdp, kKeys.Space);
+  await settle(tab, 1);  // the menu
+  await tab.evaluate(() => { window.loaded = true; });
+  const before = await lastMessage(tab);
+  // To the exit dialog, whose "Да" is pressed the moment the page says the program is idle.
+  let presses = 1;
+  for (const k of [kKeys.Up, kKeys.Enter, kKeys.Down]) {
+    await dispatchKey(cdp, k);
+    await settle(tab, ++presses);
+  }
+  await dispatchKey(cdp, kKeys.Enter);
+  const expected = [...lesson.said["exit-dialog"], ...lesson.said["farewell"]];
+  assert.deepEqual(await saidAfter(tab, before, expected.length), expected);
   assert.deepEqual(errors, []);
   await context.close();
 });
@@ -1230,7 +1436,7 @@ test("self-voicing is off by default, stops when turned off, and says when no Ru
   assert.equal(await tab.evaluate(() => document.activeElement.id), "screen", "the keys go on to the program");
   await dispatchKey(cdp, kKeys.Space);
   await settle(tab, 1);
-  const menu = (await record(tab)).spoken.slice(1);
+  const menu = (await spokenRecord(tab, 2)).spoken.map((s) => s.text).slice(1);
   assert.equal(menu.length, 1);
   assert.match(menu[0], /^Главное меню: /);
   await tab.locator("#voice").click();
@@ -1239,7 +1445,7 @@ test("self-voicing is off by default, stops when turned off, and says when no Ru
   const n = await lastMessage(tab);
   await dispatchKey(cdp, kKeys.Down);
   await settle(tab, 2);
-  assert.deepEqual(await liveMessages(tab, n - 1), ["Озвучивание выключено.", "Решение, пункт 2 из 6"]);
+  assert.deepEqual(await saidAfter(tab, n - 1, 2), ["Озвучивание выключено.", "Решение, пункт 2 из 6"]);
   assert.equal((await record(tab)).spoken.length, 2, "nothing spoken once it is off");
   await context.close();
 

@@ -77,13 +77,11 @@ async function openTab(url, viewport = { width: 1100, height: 900 }) {
   const errors = [];
   context.on("request", (r) => requests.push(r.url()));
   tab.on("pageerror", (e) => errors.push(e.message));
-  // The browser asks a server for a favicon of its own accord; the site has none.
+  // A missing icon shows here too: the browser asks for one of its own accord.
   tab.on("console", (m) => {
-    if (m.type() === "error" && !(m.location().url || "").endsWith("/favicon.ico")) errors.push(m.text());
+    if (m.type() === "error") errors.push(`${m.text()} (${m.location().url})`);
   });
-  tab.on("requestfailed", (r) => {
-    if (!r.url().endsWith("/favicon.ico")) errors.push(`${r.url()}: ${r.failure()?.errorText}`);
-  });
+  tab.on("requestfailed", (r) => errors.push(`${r.url()}: ${r.failure()?.errorText}`));
   await tab.goto(url);
   return { context, tab, requests, errors };
 }
@@ -136,6 +134,34 @@ test("every link and picture is a file of the folder, and nothing is asked of an
   for (const name of ["ballistics.html", "teachers-guide-ru.pdf", "LICENSE.txt", "SHA256SUMS",
                       `ballistics-${version}.tar.gz`]) {
     assert.ok(reached.has(name), `${name} is linked`);
+  }
+});
+
+test("both pages name the site's icon, the program's own as the icon tool draws it", async () => {
+  const icon = readFileSync(env("BALLISTICS_ICON"));
+  const ico = readFileSync(join(site, "favicon.ico"));
+  // One picture: the PNG itself, whole, at the offset its entry gives.
+  assert.deepEqual([...ico.subarray(0, 6)], [0, 0, 1, 0, 1, 0]);
+  assert.equal(ico.readUInt32LE(6 + 8), icon.length);
+  assert.equal(ico.readUInt32LE(6 + 12), 22);
+  assert.ok(ico.subarray(22).equals(icon), "favicon.ico holds the icon tool's PNG");
+  assert.deepEqual([ico[6], ico[7]], [icon.readUInt32BE(16) % 256, icon.readUInt32BE(20) % 256]);
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  for (const name of kPages) {
+    const asked = served.length;
+    const { context, tab, errors } = await openTab(base + name);
+    await tab.waitForLoadState("load");
+    const named = await tab.evaluate(() => document.querySelector("link[rel=icon]")?.href);
+    assert.equal(named, base + "favicon.ico", name);
+    // The browser asks for the icon when it likes: once it has, and found it, nothing failed.
+    const deadline = Date.now() + 30000;
+    while (!served.slice(asked).includes("favicon.ico")) {
+      assert.ok(Date.now() < deadline, `${name}: the browser never asked for the icon`);
+      await new Promise((done) => setTimeout(done, 50));
+    }
+    await tab.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0))));
+    assert.deepEqual(errors, [], name);
+    await context.close();
   }
 });
 

@@ -7,6 +7,7 @@
 // or wait for ever.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <random>
 #include <utility>
@@ -116,7 +118,10 @@ struct NewFileSlot {
 };
 NewFileSlot newFiles[4];
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+// The signals that end a program from outside unless it catches them. A file size limit is
+// not among them: its signal is ignored, so that the write fails and says why.
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGPIPE, SIGQUIT, SIGUSR1,
+                                  SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL};
 
 sigset_t EndingSignals() {
   sigset_t set;
@@ -156,14 +161,14 @@ extern "C" void RemoveNewFilesAndEnd(int signal) {
 // file or a link), and removed again unless it was put in place.
 class NewFileInFolder {
  public:
-  NewFileInFolder(int folder, const std::string& name) : folder_(folder) {
+  NewFileInFolder(int folder, const std::string& name, int access = O_WRONLY) : folder_(folder) {
     static std::mt19937_64 names{std::random_device{}()};
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
       const std::string temporary =
           "." + name + "." + std::to_string(getpid()) + "-" + std::to_string(names()) + ".tmp";
       const SignalsHeld held;
       fd_ = openat(folder, temporary.c_str(),
-                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+                   access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
       if (fd_ >= 0) {
         name_ = temporary;
         for (NewFileSlot& free : newFiles) {
@@ -219,6 +224,18 @@ class NewFileInFolder {
   void Placed() {
     name_.clear();
     Forget();
+  }
+
+  // Removes its name and hands over the open file, which then goes away once it is closed,
+  // however the process ends.
+  int Unnamed() {
+    {
+      const SignalsHeld held;
+      unlinkat(folder_, name_.c_str(), 0);
+      Forget();
+    }
+    name_.clear();
+    return std::exchange(fd_, -1);
   }
 
  private:
@@ -351,6 +368,16 @@ void RemoveNewFilesOnSignals() {
   action.sa_handler = RemoveNewFilesAndEnd;
   action.sa_mask = EndingSignals();
   for (const int signal : kEndingSignals) sigaction(signal, &action, nullptr);
+  // Past a file size limit a write fails with EFBIG, and the step with it, instead of the
+  // process ending mid-snapshot.
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool RunIsAlive(unsigned long process) {
+  if (process == 0 || process > static_cast<unsigned long>(std::numeric_limits<pid_t>::max())) {
+    return false;
+  }
+  return kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM;
 }
 
 std::string OpenStandardStreams() {
@@ -363,6 +390,53 @@ std::string OpenStandardStreams() {
     if (null != fd && null >= 0) close(null);
   }
   return closed;
+}
+
+std::FILE* OpenScratchFile(const std::filesystem::path& folder, std::string& error) {
+  const Descriptor dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.Get() < 0) {
+    error = Reason();
+    return nullptr;
+  }
+  NewFileInFolder made(dir.Get(), "said", O_RDWR);
+  if (made.Error() != 0) {
+    error = made.Error() == EEXIST ? std::string("no free temporary name") : Reason(made.Error());
+    return nullptr;
+  }
+  const int fd = made.Unnamed();
+  std::FILE* file = fdopen(fd, "w+b");
+  if (file == nullptr) {
+    error = Reason();
+    close(fd);
+  }
+  return file;
+}
+
+std::string PathText(const std::filesystem::path& path) { return path.string(); }
+
+std::string ErrorText(const std::error_code& error) { return error.message(); }
+
+std::vector<std::filesystem::path> Arguments(int argc, char** argv) {
+  return {argv + std::min(argc, 1), argv + std::max(argc, 1)};
+}
+
+bool WriteText(std::FILE* stream, const std::string& utf8) {
+  return std::fputs(utf8.c_str(), stream) >= 0 && std::fflush(stream) == 0;
+}
+
+std::string HoldFolder(const std::filesystem::path& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return "cannot use the folder " + Shown(folder) + " (" + Reason() + ")";
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    close(fd);
+    if (error == EWOULDBLOCK) return AnotherRun(folder);
+    // A file system that has no locks (some FUSE ones) is written without.
+    if (error == ENOLCK || error == EOPNOTSUPP || error == EINVAL || error == ENOSYS) return {};
+    return "cannot hold the folder " + Shown(folder) + " (" + Reason(error) + ")";
+  }
+  // Left open, and the folder held with it, until the process ends.
+  return {};
 }
 
 std::string PrepareFolder(const std::filesystem::path& folder) {

@@ -10,6 +10,10 @@
 #include <io.h>
 #include <windows.h>
 
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -32,13 +36,33 @@ namespace {
 constexpr std::uintmax_t kLargestScript = std::uintmax_t{64} << 20;
 constexpr int kTemporaryNameAttempts = 100;
 
-// The system's words for an error, on one line.
+std::string Utf8(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  const int size = static_cast<int>(wide.size());
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
+  return text;
+}
+
+std::wstring Wide(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int size = static_cast<int>(utf8.size());
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
+  return wide;
+}
+
+// The system's words for an error, on one line, in the user's language: taken as UTF-16, so
+// that no code page of the console or of the system stands between them and the log.
 std::string Reason(DWORD error = GetLastError()) {
-  char* text = nullptr;
-  const DWORD length = FormatMessageA(
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string reason = length > 0 ? std::string(text, length) : std::string();
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string reason = length > 0 ? Utf8(std::wstring_view(text, length)) : std::string();
   if (text != nullptr) LocalFree(text);
   while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
                              reason.back() == ' ' || reason.back() == '.')) {
@@ -46,6 +70,12 @@ std::string Reason(DWORD error = GetLastError()) {
   }
   return reason.empty() ? "error " + std::to_string(error) : reason;
 }
+
+}  // namespace
+
+std::string PathText(const std::filesystem::path& path) { return Utf8(path.native()); }
+
+namespace {
 
 class Handle {
  public:
@@ -273,8 +303,106 @@ std::string ReplaceFile(const std::filesystem::path& folder, const std::string& 
 
 void RemoveNewFilesOnSignals() { SetConsoleCtrlHandler(RemoveNewFilesAndEnd, TRUE); }
 
+bool RunIsAlive(unsigned long process) {
+  if (process == 0 || process > 0xFFFFFFFFul) return false;
+  const HANDLE handle =
+      OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process));
+  if (handle == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;  // another user's
+  DWORD status = 0;
+  const bool alive = GetExitCodeProcess(handle, &status) && status == STILL_ACTIVE;
+  CloseHandle(handle);
+  return alive;
+}
+
 // A closed standard output shows when the log is written: the write fails and says why.
 std::string OpenStandardStreams() { return {}; }
+
+std::FILE* OpenScratchFile(const std::filesystem::path& folder, std::string& error) {
+  static std::mt19937_64 names{std::random_device{}()};
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    const std::filesystem::path temporary =
+        folder /
+        (".said." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(names()) + ".tmp");
+    // Removed by the system once closed, however the process ends.
+    const HANDLE handle =
+        CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      error = Reason();
+      return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
+    if (fd < 0) {
+      error = Reason();
+      CloseHandle(handle);
+      return nullptr;
+    }
+    std::FILE* file = _fdopen(fd, "w+b");
+    if (file == nullptr) {
+      error = Reason();
+      _close(fd);
+    }
+    return file;
+  }
+  error = "no free temporary name";
+  return nullptr;
+}
+
+std::string ErrorText(const std::error_code& error) {
+  return error.category() == std::system_category() ? Reason(static_cast<DWORD>(error.value()))
+                                                    : error.message();
+}
+
+std::vector<std::filesystem::path> Arguments(int, char**) {
+  // The command line as the system holds it, in UTF-16: the arguments main is given are in the
+  // system's code page, which has no letters for most names outside its language.
+  int count = 0;
+  wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::filesystem::path> arguments;
+  for (int i = 1; words != nullptr && i < count; ++i)
+    arguments.emplace_back(std::wstring(words[i]));
+  if (words != nullptr) LocalFree(words);
+  return arguments;
+}
+
+bool WriteText(std::FILE* stream, const std::string& utf8) {
+  // A console is written in UTF-16, which it shows whatever its code page; a file or a pipe
+  // gets the UTF-8 itself.
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  DWORD mode = 0;
+  if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) {
+    return std::fputs(utf8.c_str(), stream) >= 0 && std::fflush(stream) == 0;
+  }
+  if (std::fflush(stream) != 0) return false;
+  const std::wstring wide = Wide(utf8);
+  for (std::size_t done = 0; done < wide.size();) {
+    DWORD written = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 16384));
+    if (!WriteConsoleW(handle, wide.data() + done, chunk, &written, nullptr) || written == 0) {
+      errno = EIO;
+      return false;
+    }
+    done += written;
+  }
+  return true;
+}
+
+std::string HoldFolder(const std::filesystem::path& folder) {
+  // A file of the folder that no other process may open while this one lives, removed by the
+  // system when it ends, however it ends.
+  const std::filesystem::path lock = folder / ".ballistics-run.lock";
+  const HANDLE handle =
+      CreateFileW(lock.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                  FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    // Being removed as the run before ends is being held still.
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED) return AnotherRun(folder);
+    return "cannot hold the folder " + Shown(folder) + " (" + Reason(error) + ")";
+  }
+  return {};  // left open until the process ends
+}
 
 std::string PrepareFolder(const std::filesystem::path& folder) {
   std::error_code error;

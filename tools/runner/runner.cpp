@@ -4,7 +4,11 @@
 // steps are carried out at the program's waits, where the virtual clock stands still.
 #include "runner/runner.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "display/headless/headless_backend.h"
 #include "display/testing/test_hooks.h"
@@ -14,7 +18,48 @@
 namespace ballistics::runner {
 
 std::string Shown(const std::filesystem::path& path) {
-  return Printable(path.string(), std::string::npos);
+  return Printable(PathText(path), std::string::npos);
+}
+
+std::string AnotherRun(const std::filesystem::path& folder) {
+  return "another run is writing its snapshots in " + Shown(folder) +
+         "; wait for it to end, or give another --out";
+}
+
+std::optional<unsigned long> TemporaryFileRun(std::string_view name) {
+  // "." NAME "." PROCESS "-" NUMBER ".tmp", and ".old" after it for a target moved aside.
+  if (name.ends_with(".old")) name.remove_suffix(4);
+  if (!name.starts_with('.') || !name.ends_with(".tmp")) return std::nullopt;
+  name.remove_suffix(4);
+  const std::size_t dash = name.rfind('-');
+  const std::size_t dot = name.rfind('.', dash);
+  if (dash == std::string_view::npos || dot == std::string_view::npos || dot == 0) {
+    return std::nullopt;
+  }
+  const std::string_view number = name.substr(dash + 1);
+  const std::string_view process = name.substr(dot + 1, dash - dot - 1);
+  const auto digits = [](std::string_view text) {
+    return !text.empty() && text.size() <= 20 &&
+           text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (!digits(number) || !digits(process) || process.size() > 10) return std::nullopt;
+  unsigned long value = 0;
+  for (const char c : process) value = value * 10 + static_cast<unsigned long>(c - '0');
+  return value;
+}
+
+int RemoveFilesOfEndedRuns(const std::filesystem::path& folder) {
+  int removed = 0;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::optional<unsigned long> run = TemporaryFileRun(PathText(entry->path().filename()));
+    if (!run || RunIsAlive(*run)) continue;
+    std::error_code ignored;
+    if (std::filesystem::is_directory(entry->symlink_status(ignored))) continue;
+    removed += std::filesystem::remove(entry->path(), ignored) ? 1 : 0;
+  }
+  return removed;
 }
 
 namespace {
@@ -25,6 +70,55 @@ constexpr std::size_t kLoggedCharacters = 120;
 // How long `idle` and `expect-exit` let the program run before they fail.
 constexpr double kStepLimitSeconds = 10 * 60.0;
 
+// What the program says until the next snapshot, written as it comes to a scratch file of the
+// out folder: a script that says a great deal takes no more memory than one that says nothing.
+class SaidSpool {
+ public:
+  explicit SaidSpool(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  ~SaidSpool() { Clear(); }
+  SaidSpool(const SaidSpool&) = delete;
+  SaidSpool& operator=(const SaidSpool&) = delete;
+
+  void Add(const std::vector<std::string>& sentences) {
+    for (const std::string& sentence : sentences) {
+      if (!error_.empty()) return;
+      if (file_ == nullptr && (file_ = OpenScratchFile(folder_, error_)) == nullptr) return;
+      errno = 0;
+      if (std::fwrite(sentence.data(), 1, sentence.size(), file_) != sentence.size() ||
+          std::fputc('\n', file_) == EOF) {
+        error_ = std::strerror(errno != 0 ? errno : EIO);
+      }
+    }
+  }
+
+  // Why what was said could not be kept; "" when it was.
+  const std::string& Error() const { return error_; }
+
+  // Copies what was said into `out`; false when it cannot.
+  bool CopyTo(std::FILE* out) const {
+    if (file_ == nullptr) return true;
+    if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) return false;
+    char chunk[65536];
+    for (;;) {
+      const std::size_t got = std::fread(chunk, 1, sizeof chunk, file_);
+      if (got == 0) return std::ferror(file_) == 0;
+      if (std::fwrite(chunk, 1, got, out) != got) return false;
+    }
+  }
+
+  // Nothing said from now on; the file goes away.
+  void Clear() {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+    error_.clear();
+  }
+
+ private:
+  std::filesystem::path folder_;
+  std::FILE* file_ = nullptr;
+  std::string error_;
+};
+
 // Thrown out of a wait of the program when the script is done or a step failed; it unwinds
 // the screens and the program loop back to RunScript.
 struct StopRun {};
@@ -34,6 +128,7 @@ class ScriptDriver : public HeadlessDriver {
   ScriptDriver(std::string_view script, Display& display, const RunOptions& options, Result& result)
       : reader_(script), display_(display), options_(options), result_(result) {
     step_ = reader_.Next();
+    if (options_.OutDir && !options_.KeepScreens) spool_.emplace(*options_.OutDir);
   }
 
   // Carries out the steps that need no running program, up to the first that does.
@@ -46,7 +141,9 @@ class ScriptDriver : public HeadlessDriver {
   double OnWait(HeadlessBackend& backend, const Picture&) override {
     if (options_.OnWait) options_.OnWait(display_);
     if (failed_) throw StopRun{};
+    if (spool_) spool_->Add(backend.TakeSaid());
     const double now = backend.Now();
+    now_ = now;
     while (step_) {
       const Step& step = *step_;
       if (Instant(step.Kind)) {
@@ -57,6 +154,9 @@ class ScriptDriver : public HeadlessDriver {
         started_ = true;
         stepStart_ = now;
         if (step.Kind == StepKind::Type) typing_.emplace(step);
+        if (step.Kind == StepKind::Wait) {
+          waitEnd_ = {mark_.Origin, mark_.Nanoseconds + step.Nanoseconds};
+        }
       }
       switch (step.Kind) {
         case StepKind::Type:
@@ -82,9 +182,11 @@ class ScriptDriver : public HeadlessDriver {
             throw StopRun{};
           }
           return Until(step, stepStart_ + kStepLimitSeconds, now);
-        case StepKind::Wait:
-          if (now >= stepStart_ + step.Seconds) break;
-          return Until(step, stepStart_ + step.Seconds, now);
+        case StepKind::Wait: {
+          const double end = At(waitEnd_);
+          if (now >= end) break;
+          return Until(step, end, now);
+        }
         case StepKind::ExpectExit:
           if (now >= stepStart_ + kStepLimitSeconds) {
             Fail(step, "the program did not end within 10 minutes of virtual time");
@@ -103,6 +205,7 @@ class ScriptDriver : public HeadlessDriver {
   // snapshots after it are still taken; any other step needs a running program.
   void ProgramEnded(int status, HeadlessBackend& backend) {
     if (failed_ || !step_) return;
+    now_ = backend.Now();
     const Step& step = *step_;
     if (step.Kind == StepKind::ExpectExit) {
       if (status != 0) {
@@ -137,6 +240,12 @@ class ScriptDriver : public HeadlessDriver {
   }
 
  private:
+  // A moment of the run: a time the clock was seen at, and the waits after it, exactly.
+  struct Mark {
+    double Origin = 0;
+    std::int64_t Nanoseconds = 0;
+  };
+
   static bool Instant(StepKind kind) {
     return kind == StepKind::Clock || kind == StepKind::Random || kind == StepKind::Press ||
            kind == StepKind::Screen;
@@ -181,22 +290,48 @@ class ScriptDriver : public HeadlessDriver {
   // if anything.
   std::string TakeScreen(std::string_view name, HeadlessBackend& backend) {
     Snapshot snapshot = TakeSnapshot(display_);
-    snapshot.Said = backend.TakeSaid();
+    if (spool_) {
+      spool_->Add(backend.TakeSaid());
+    } else {
+      snapshot.Said = backend.TakeSaid();
+    }
     snapshot.Cues = backend.TakeCues();
     snapshot.Outline = backend.CurrentOutline();
     if (options_.OutDir) {
       std::error_code error;
       std::filesystem::create_directories(*options_.OutDir, error);
-      if (error) return "cannot create " + Shown(*options_.OutDir) + " (" + error.message() + ")";
-      std::string written = WriteSnapshot(snapshot, *options_.OutDir, std::string(name));
+      if (error) return "cannot create " + Shown(*options_.OutDir) + " (" + ErrorText(error) + ")";
+      if (spool_ && !spool_->Error().empty()) {
+        return "cannot write " + Shown(*options_.OutDir / (std::string(name) + ".said")) + " (" +
+               spool_->Error() + ")";
+      }
+      std::function<bool(std::FILE*)> said;
+      if (spool_) said = [this](std::FILE* file) { return spool_->CopyTo(file); };
+      const std::string written =
+          WriteSnapshot(snapshot, *options_.OutDir, std::string(name), said);
+      if (spool_) spool_->Clear();
       if (!written.empty()) return written;
     }
     if (options_.KeepScreens) result_.Screens[std::string(name)] = std::move(snapshot);
     return {};
   }
 
+  // The moment `mark` stands for, in the clock's seconds.
+  double At(const Mark& mark) const {
+    return mark.Origin + static_cast<double>(mark.Nanoseconds) / kNanosecondsPerSecond;
+  }
+
   // Logs the step and moves on to the next; false when the log could not be written.
   bool Pass(const Step& step) {
+    // Where the next step starts: a wait ends when it is due, however much later the program
+    // looked at the clock, so that waits in a row add up exactly as the script's check counts
+    // them; a step that waits for the program ends when it is seen to; the instant steps take
+    // no time.
+    if (step.Kind == StepKind::Wait) {
+      mark_ = waitEnd_;
+    } else if (!Instant(step.Kind)) {
+      mark_ = {now_, 0};
+    }
     ++result_.Passed;
     Log("ok   line " + std::to_string(step.Line) + ": " + Printable(step.Text, kLoggedCharacters));
     step_ = reader_.Next();
@@ -228,7 +363,11 @@ class ScriptDriver : public HeadlessDriver {
   std::optional<Step> step_;  // the step in progress; none when the script is done
   bool started_ = false;      // the step in progress has begun at stepStart_
   double stepStart_ = 0;
+  double now_ = 0;                   // the clock at the program's wait being served
+  Mark mark_;                        // where the step in progress started, for a wait
+  Mark waitEnd_;                     // when the wait in progress is due
   std::optional<KeyReader> typing_;  // the characters of the `type` in progress still to press
+  std::optional<SaidSpool> spool_;   // what is said, when the screens are written and not kept
   bool failed_ = false;
 };
 
@@ -245,7 +384,8 @@ Result RunScript(std::string_view script, const RunOptions& options) {
   Result result;
   ScriptDriver driver(script, display, options, result);
   backend.SetDriver(&driver);
-  backend.RecordSaid(true);
+  // What is said goes only into snapshots: none are kept or written, none is kept.
+  backend.RecordSaid(options.KeepScreens || options.OutDir.has_value());
   // A cue a frame adds up over an hour of flight: they are kept only where they go somewhere.
   backend.RecordCues(options.OutDir.has_value() || options.KeepScreens);
   driver.BeforeStart(backend);

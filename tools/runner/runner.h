@@ -18,7 +18,9 @@
 //                       no name twice, in any case, and none that is a device on Windows
 //   expect-exit         run until the program ends; it must end through EndProgram, status 0
 // A run takes at most an hour of virtual time (kRunSeconds): a script whose waits alone come
-// to more is refused, and the step in progress when the hour is over fails.
+// to more is refused, and the step in progress when the hour is over fails. Waits count
+// exactly, in nanoseconds, each from when the step before it ended (a wait when it was due),
+// so that a script of waits the check lets through plays to its end.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +32,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "display/display.h"
@@ -56,7 +59,9 @@ struct RunOptions {
   // Where `screen NAME` writes NAME.png, NAME.txt and NAME.said.
   std::optional<std::filesystem::path> OutDir;
   // Whether each `screen NAME` is also kept in Result::Screens. The command line only writes
-  // them, so that its memory stays the same however many snapshots a script takes.
+  // them, so that its memory stays the same however many snapshots a script takes; what is
+  // said until the next snapshot then waits in a file of the out folder, not in memory (and
+  // without an out folder is not kept at all).
   bool KeepScreens = true;
   std::function<void(Display&)> OnWait;  // called at every wait of the program
   // The program to run; RunProgram when empty. Returns the exit status like RunProgram.
@@ -95,6 +100,18 @@ std::string ReadScriptFile(const std::filesystem::path& path);
 
 // A path as the runner's messages show it: Printable, whole.
 std::string Shown(const std::filesystem::path& path);
+// A path's name as UTF-8 (on Windows, from its UTF-16; elsewhere its bytes as they are).
+std::string PathText(const std::filesystem::path& path);
+// The system's words for an error, as UTF-8.
+std::string ErrorText(const std::error_code& error);
+
+// The program's arguments (without its own name), as paths: on Windows taken from the command
+// line in UTF-16, so that names in any language arrive whole.
+std::vector<std::filesystem::path> Arguments(int argc, char** argv);
+// Writes UTF-8 text to a stream and flushes it; false (errno saying why, when it can) when it
+// cannot. On Windows a console is written in UTF-16, so that it shows every letter whatever
+// its code page; a file or pipe gets the UTF-8 as it is.
+bool WriteText(std::FILE* stream, const std::string& utf8);
 
 // A file for ReplaceFiles: its name in the folder and what writes it (false when it fails).
 struct NewFile {
@@ -111,9 +128,24 @@ std::string ReplaceFiles(const std::filesystem::path& folder, const std::vector<
 std::string ReplaceFile(const std::filesystem::path& folder, const std::string& name,
                         const std::function<bool(std::FILE*)>& write);
 
-// From now on SIGINT, SIGTERM, SIGHUP and SIGPIPE first remove the new files ReplaceFiles has
-// not yet put in place, then end the process as they would have (for the command line).
+// A file in `folder` to write and read back, which leaves no name behind however the run ends
+// (for what is said between two snapshots). nullptr, and `error` says why, when it cannot be.
+std::FILE* OpenScratchFile(const std::filesystem::path& folder, std::string& error);
+
+// From now on the signals that end a process from outside (SIGINT, SIGTERM, SIGHUP, SIGPIPE,
+// SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM and the other timers' and limits') first remove the new
+// files ReplaceFiles has not yet put in place, then end the process as they would have; past a
+// file size limit a write fails instead of the process ending (for the command line).
 void RemoveNewFilesOnSignals();
+
+// The process a temporary file of ReplaceFiles or OpenScratchFile was made by, from its name;
+// nothing for a name of another kind.
+std::optional<unsigned long> TemporaryFileRun(std::string_view name);
+// Whether that process is still running (one of another user counts as running).
+bool RunIsAlive(unsigned long process);
+// Removes the temporary files runs that have ended (a SIGKILL, a power cut) left in `folder`;
+// for a folder this run holds. Returns how many.
+int RemoveFilesOfEndedRuns(const std::filesystem::path& folder);
 
 // Opens what is closed of the standard input, output and error onto the null device, so that
 // no file the runner opens takes their place. Returns "" or, when the standard output was
@@ -123,6 +155,12 @@ std::string OpenStandardStreams();
 // Makes `folder` (and the folders above it) when missing and checks that files can be made
 // in it. Returns "" or what is wrong, with the system's reason.
 std::string PrepareFolder(const std::filesystem::path& folder);
+
+// Holds `folder` for this run until the process ends, so that two runs never mix their
+// snapshots' files in one folder. Returns "" or, when another run holds it, AnotherRun's
+// words, or what else is wrong. A file system without locks is written without one.
+std::string HoldFolder(const std::filesystem::path& folder);
+std::string AnotherRun(const std::filesystem::path& folder);
 
 Snapshot TakeSnapshot(const Display& display);
 // The text file of a snapshot: "mode text" or "mode graphics", then one line per row.
@@ -137,9 +175,11 @@ bool WritePng(const Snapshot& snapshot, std::FILE* file);
 // The same, written as ReplaceFile writes. Throws std::runtime_error saying what went wrong.
 void WritePng(const Snapshot& snapshot, const std::filesystem::path& path);
 // Writes NAME.png, NAME.txt, NAME.said and NAME.cues of a snapshot in `folder`, as
-// ReplaceFiles writes them: all four or none. Returns "" or what went wrong.
+// ReplaceFiles writes them: all four or none; NAME.said through `said` when given, else from
+// snapshot.Said. Returns "" or what went wrong.
 std::string WriteSnapshot(const Snapshot& snapshot, const std::filesystem::path& folder,
-                          const std::string& name);
+                          const std::string& name,
+                          const std::function<bool(std::FILE*)>& said = {});
 // Pixels of a PNG as colour indices (Rows stay empty; Mode is TextMode for a 640x400
 // picture, GraphicsMode otherwise). Empty when the file cannot be read or holds a colour
 // outside the palette.

@@ -36,6 +36,31 @@ std::string Hex(unsigned value, int digits) {
   return text;
 }
 
+// Characters a reader cannot see, or that move what follows: the format characters (soft
+// hyphen, zero-width spaces and joiners, direction marks and overrides, the byte order mark),
+// the spaces other than the plain one, the line and paragraph separators, and the other
+// characters fonts draw as nothing (fillers, variation selectors, tags).
+bool IsInvisible(char32_t c) {
+  struct Range {
+    char32_t First;
+    char32_t Last;
+  };
+  static constexpr Range kInvisible[] = {
+      {0x00A0, 0x00A0},   {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x0600, 0x0605},
+      {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x0890, 0x0891},
+      {0x08E2, 0x08E2},   {0x115F, 0x1160},   {0x1680, 0x1680},   {0x17B4, 0x17B5},
+      {0x180B, 0x180F},   {0x2000, 0x200F},   {0x2028, 0x202F},   {0x205F, 0x206F},
+      {0x3000, 0x3000},   {0x3164, 0x3164},   {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},
+      {0xFFA0, 0xFFA0},   {0xFFF0, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
+      {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+  };
+  for (const Range& range : kInvisible) {
+    if (c < range.First) return false;
+    if (c <= range.Last) return true;
+  }
+  return false;
+}
+
 std::string EscapedText(std::string_view text, std::size_t characters, bool inQuotes) {
   std::string out;
   std::size_t shown = 0;
@@ -48,8 +73,9 @@ std::string EscapedText(std::string_view text, std::size_t characters, bool inQu
       pos = start + 1;
     } else if (*c < 0x20 || *c == 0x7F) {
       out += "\\x" + Hex(static_cast<unsigned>(*c), 2);
-    } else if (*c >= 0x80 && *c < 0xA0) {
-      out += "\\u" + Hex(static_cast<unsigned>(*c), 4);
+    } else if ((*c >= 0x80 && *c < 0xA0) || IsInvisible(*c)) {
+      out += *c > 0xFFFF ? "\\U" + Hex(static_cast<unsigned>(*c), 8)
+                         : "\\u" + Hex(static_cast<unsigned>(*c), 4);
     } else if (*c == '\\') {
       out += "\\\\";
     } else if (*c == '"' && inQuotes) {
@@ -178,8 +204,10 @@ double ParseTimeOfDay(std::string_view text, int line) {
   return *hours * 3600.0 + *minutes * 60.0 + *seconds + *hundredths / 100.0;
 }
 
-// A plain decimal number of seconds, 0 or more: digits with an optional fraction.
-double ParseSeconds(std::string_view text, int line) {
+// A plain decimal number of seconds, 0 or more: digits with an optional fraction, as whole
+// nanoseconds (a finer fraction rounds up, so that no wait written as more than none is none).
+// A number longer than the run comes out as kRunNanoseconds + 1, which CheckScript refuses.
+std::int64_t ParseNanoseconds(std::string_view text, int line) {
   bool digits = false;
   bool point = false;
   for (const char c : text) {
@@ -195,8 +223,24 @@ double ParseSeconds(std::string_view text, int line) {
   if (!digits) {
     throw ScriptError(line, Quoted(text) + " is not a number of seconds");
   }
-  // Too many digits give infinity, which the waits' total then refuses (CheckScript).
-  return std::strtod(std::string(text).c_str(), nullptr);
+  constexpr std::int64_t kLonger = kRunNanoseconds + 1;
+  const std::size_t dot = std::min(text.find('.'), text.size());
+  std::int64_t seconds = 0;
+  for (const char c : text.substr(0, dot)) {
+    seconds = std::min(seconds * 10 + (c - '0'), kRunNanoseconds / kNanosecondsPerSecond + 1);
+  }
+  std::int64_t fraction = 0;
+  std::int64_t unit = kNanosecondsPerSecond;
+  bool finer = false;
+  for (const char c : text.substr(std::min(dot + 1, text.size()))) {
+    if (unit > 1) {
+      unit /= 10;
+      fraction += (c - '0') * unit;
+    } else if (c != '0') {
+      finer = true;
+    }
+  }
+  return std::min(seconds * kNanosecondsPerSecond + fraction + (finer ? 1 : 0), kLonger);
 }
 
 // Snapshot names become file names in the output directory: nothing that could name a path.
@@ -292,7 +336,8 @@ bool ParseLine(std::string_view line, int lineNumber, bool firstStep, Step& step
   } else if (name.Value == "wait") {
     expect(1);
     step.Kind = StepKind::Wait;
-    step.Seconds = ParseSeconds(word(*tokens.Next()), lineNumber);
+    step.Nanoseconds = ParseNanoseconds(word(*tokens.Next()), lineNumber);
+    step.Seconds = static_cast<double>(step.Nanoseconds) / kNanosecondsPerSecond;
   } else if (name.Value == "screen") {
     expect(1);
     const Token screen = *tokens.Next();
@@ -373,13 +418,13 @@ void CheckScript(std::string_view script) {
   if (script.size() > UINT32_MAX) throw ScriptError(1, "the script is larger than 4 GB");
   std::vector<ScreenAt> screens;
   std::optional<ScriptError> error;
-  double waits = 0;
+  std::int64_t waits = 0;
   try {
     ScriptReader reader(script);
     while (const std::optional<Step> step = reader.Next()) {
       if (step->Kind == StepKind::Wait) {
-        waits += step->Seconds;
-        if (!(waits <= kRunSeconds)) {
+        waits += step->Nanoseconds;  // each at most kRunNanoseconds + 1: no overflow
+        if (waits > kRunNanoseconds) {
           throw ScriptError(step->Line, "the waits come to more than the " +
                                             std::to_string(static_cast<int>(kRunSeconds)) +
                                             " s of virtual time a run may take");

@@ -19,6 +19,10 @@ namespace ballistics::runner {
 // The most virtual time a run may take, its waits and the program's own time together: an
 // hour of the busiest screen (the menu's screen saver) takes the runner about two seconds.
 constexpr double kRunSeconds = 3600;
+// Waits are counted in whole nanoseconds, as written: 360000 waits of 0.01 s are the hour
+// exactly, which binary fractions of a second would make a little more.
+constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
+constexpr std::int64_t kRunNanoseconds = 3600 * kNanosecondsPerSecond;
 
 enum class StepKind { Clock, Random, Press, Type, Idle, Wait, Screen, ExpectExit };
 
@@ -26,10 +30,12 @@ struct Step {
   int Line = 0;
   std::string_view Text;  // the step as written (the log shows it through Printable)
   StepKind Kind = StepKind::Idle;
-  std::string_view Keys;    // Press: its keys as written; Type: the text within the quotes
-  double Seconds = 0;       // Clock: time of day; Wait: how long
-  std::uint32_t State = 0;  // Random
-  std::string_view Name;    // Screen
+  std::string_view Keys;         // Press: its keys as written; Type: the text within the quotes
+  double Seconds = 0;            // Clock: time of day; Wait: how long (Nanoseconds / 1e9)
+  std::int64_t Nanoseconds = 0;  // Wait: how long, exactly (a finer fraction rounds up);
+                                 // any wait longer than the run is kRunNanoseconds + 1
+  std::uint32_t State = 0;       // Random
+  std::string_view Name;         // Screen
 };
 
 // A malformed script: the 1-based line and what is wrong with it. what() is
@@ -80,7 +86,9 @@ std::vector<Key> KeysOf(const Step& step);
 
 // `text` fit to be shown on one line of a terminal: at most `characters` characters of it,
 // then "…" when there is more; control characters, NUL and bytes that are no UTF-8 as
-// \xNN (C1 controls as \u00NN), a backslash as \\.
+// \xNN, C1 controls and the characters nobody can see (format characters such as the soft
+// hyphen, zero-width space, direction overrides and byte order mark; every space but the
+// plain one) as \uNNNN or \UNNNNNNNN, a backslash as \\.
 std::string Printable(std::string_view text, std::size_t characters);
 // A token of the script as its messages quote it: Printable's first 32 characters in double
 // quotes, a double quote within as \".

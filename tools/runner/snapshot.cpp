@@ -92,10 +92,10 @@ void WritePng(const Snapshot& snapshot, const std::filesystem::path& path) {
 }
 
 std::string WriteSnapshot(const Snapshot& snapshot, const std::filesystem::path& folder,
-                          const std::string& name) {
+                          const std::string& name, const std::function<bool(std::FILE*)>& said) {
   if (std::string problem = PictureProblem(snapshot); !problem.empty()) return problem;
   const std::string text = SnapshotText(snapshot);
-  const std::string said = SaidText(snapshot);
+  const std::string saidText = said ? std::string() : SaidText(snapshot);
   const std::string cues = CuesText(snapshot);
   const auto writes = [](const std::string& bytes) {
     return [&bytes](std::FILE* file) {
@@ -105,7 +105,7 @@ std::string WriteSnapshot(const Snapshot& snapshot, const std::filesystem::path&
   return ReplaceFiles(folder,
                       {{name + ".png", [&](std::FILE* file) { return WritePng(snapshot, file); }},
                        {name + ".txt", writes(text)},
-                       {name + ".said", writes(said)},
+                       {name + ".said", said ? said : writes(saidText)},
                        {name + ".cues", writes(cues)}});
 }
 

@@ -7,10 +7,12 @@
       DIR/teachers-guide-ru.html and DIR/pictures/ with the pictures it shows; on screen it
       leads back to the downloads page and to the guide's PDF beside it, which is this page
       printed (the links are not printed).
-  site.py page --out DIR --version V --source-dir ROOT --guide DIR [--download FILE]...
-               [--material FILE]... [--homepage URL]
+  site.py page --out DIR --version V --source-dir ROOT --guide DIR --icon PNG
+               [--download FILE]... [--material FILE]... [--homepage URL]
       DIR/index.html, the downloads page, with the downloads, the guide (its HTML and PDF
-      from --guide), the teaching material, the licence and SHA256SUMS copied beside it.
+      from --guide), the teaching material, the licence and SHA256SUMS copied beside it, and
+      DIR/favicon.ico, the program's icon as the build's icon tool draws it (--icon, its PNG),
+      which both pages name.
 
 The Markdown is rendered by python3-markdown. Every link is relative and nothing is loaded
 from elsewhere, so the folder works from a USB stick, a school's web server or any static
@@ -98,16 +100,48 @@ STYLE = """
 """
 
 
-def page(title, body, lang="ru"):
+ICON_NAME = "favicon.ico"
+# Named by the pages of the site, so that a browser asks for the icon beside them rather than
+# at the root of the server.
+ICON_LINK = f'<link rel="icon" href="{ICON_NAME}">\n'
+
+
+def page(title, body, lang="ru", icon=False):
     return (
         "<!doctype html>\n"
         "<!--\n  SPDX-FileCopyrightText: 2026 Ballistics maintainers\n"
         "  SPDX-License-Identifier: GPL-3.0-or-later\n-->\n"
         f'<html lang="{lang}">\n<head>\n<meta charset="utf-8">\n'
         '<meta name="viewport" content="width=device-width, initial-scale=1">\n'
+        f"{ICON_LINK if icon else ''}"
         f"<title>{html.escape(title)}</title>\n<style>{STYLE}</style>\n</head>\n<body>\n"
         f"{body}\n</body>\n</html>\n"
     )
+
+
+def write_icon(png_path, out):
+    """DIR/favicon.ico: the PNG as it is, in an icon file of one picture."""
+    width, height = png_size(png_path)
+    if not (0 < width <= 256 and 0 < height <= 256):
+        sys.exit(f"site.py: the icon {png_path} is {width}x{height}; an icon is at most 256x256")
+    with open(png_path, "rb") as f:
+        picture = f.read()
+    # ICONDIR (reserved, type 1 = icon, one picture), then its ICONDIRENTRY (a size of 256 is
+    # written as 0; no palette; 1 plane; 32 bits), then the PNG at offset 22.
+    header = (b"\0\0\1\0\1\0" + bytes([width % 256, height % 256, 0, 0]) + (1).to_bytes(2, "little")
+              + (32).to_bytes(2, "little") + len(picture).to_bytes(4, "little") + (22).to_bytes(4, "little"))
+    with open(os.path.join(out, ICON_NAME), "wb") as f:
+        f.write(header + picture)
+
+
+def name_icon(page_path):
+    """The page names the site's icon in its head."""
+    with open(page_path, encoding="utf-8") as f:
+        text = f.read()
+    if ICON_LINK not in text:
+        text = text.replace("<title>", ICON_LINK + "<title>", 1)
+    with open(page_path, "w", encoding="utf-8") as f:
+        f.write(text)
 
 
 def render_markdown(text):
@@ -281,6 +315,8 @@ def make_page(args):
     place(guide_html, out)
     place(guide_pdf, out)
     unlink_missing(os.path.join(out, GUIDE_NAME + ".html"), out)
+    write_icon(args.icon, out)
+    name_icon(os.path.join(out, GUIDE_NAME + ".html"))
     guide_text = guide_markdown(os.path.join(args.source_dir, "docs", GUIDE_NAME + ".md"), args.homepage)
     copy_pictures(sorted(set(picture_names(guide_text)) | {p for p, _ in PICTURES}), args.source_dir, out)
     shutil.copyfile(os.path.join(args.source_dir, "LICENSE"), os.path.join(out, "LICENSE.txt"))
@@ -378,7 +414,7 @@ your system from the table above; the teacher's guide is in Russian. Free softwa
 <footer><p>Баллистика {html.escape(args.version)}. Эту папку можно открыть с флешки или
 выложить на любой веб-сервер как есть: все ссылки ведут к файлам рядом.</p></footer>"""
     with open(os.path.join(out, "index.html"), "w", encoding="utf-8") as f:
-        f.write(page("Баллистика — программа для урока физики", body))
+        f.write(page("Баллистика — программа для урока физики", body, icon=True))
 
 
 def main():
@@ -393,6 +429,7 @@ def main():
     site.add_argument("--version", required=True)
     site.add_argument("--source-dir", required=True)
     site.add_argument("--guide", required=True)
+    site.add_argument("--icon", required=True)
     site.add_argument("--download", action="append", default=[])
     site.add_argument("--material", action="append", default=[])
     site.add_argument("--homepage", default="")

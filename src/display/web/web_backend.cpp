@@ -260,7 +260,12 @@ void WebBackend::ShowText(const Picture& picture) {
 void WebBackend::Publish(const WaitRequest& request, const Picture& picture,
                          const KeyboardQueue& keys) {
 #if defined(BALLISTICS_WEB_TEST)
-  web_test_state(request.ForUser ? 1 : 0, static_cast<double>(picture.Version),
+  // Idle is the program's own state, not a quiet moment: it waits for the user (a wait for a
+  // key, or a loop of polls that has settled), no picture is held back, and a loop of polls
+  // has no key left to read.
+  const bool idle =
+      request.ForUser && !framePending_ && (request.Kind == WaitKind::KeyPress || keys.Empty());
+  web_test_state(idle ? 1 : 0, static_cast<double>(picture.Version),
                  static_cast<double>(schedule_.ShownVersion()), static_cast<double>(keys.Presses()),
                  static_cast<double>(waits_));
 #else
