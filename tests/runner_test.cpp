@@ -991,7 +991,7 @@ TEST_F(TempDir, TemporaryFilesOfEndedRunsAreRemovedAtTheStart) {
     names.push_back(entry.path().filename().string());
   }
   std::vector<std::string> expected = kept;
-  expected.insert(expected.end(), {"a.png", "a.said", "a.txt"});
+  expected.insert(expected.end(), {"a.cues", "a.png", "a.said", "a.txt"});
   std::sort(names.begin(), names.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names, expected);
