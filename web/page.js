@@ -1059,8 +1059,9 @@ var BallisticsPage = (function () {
       notice.className = isError ? "error" : "";
       notice.hidden = false;
     }
-    // A screen reader says the notice (a status message); self-voicing says it too.
-    if (voice.on) speak(message);
+    // A screen reader says the notice (a status message); self-voicing says it too, the newest
+    // thing there is to say.
+    if (voice.on) speak(message, true);
     layout();
     context.fillStyle = "#000";
     context.fillRect(0, 0, canvas.width, canvas.height);

@@ -694,7 +694,8 @@ async function actsOn(tab, at, click, what) {
 }
 
 test("nothing of the page covers a button at any window size, and a click on each acts", async () => {
-  // With a mouse: the self-voicing button, turned on and off by clicks at its centre.
+  // With a mouse: the self-voicing and the sound buttons, turned on and off by clicks at their
+  // centres.
   const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
   await recordSpeech(context, kRussianVoice);
   const tab = await context.newPage();
@@ -714,11 +715,13 @@ test("nothing of the page covers a button at any window size, and a click on eac
       await tab.setViewportSize({ width, height });
       await tab.evaluate(() => window.dispatchEvent(new Event("resize")));  // the new fonts too
       await nextFrames(tab);
-      const at = await buttonAt(tab.locator("#voice"));
-      const on = await actsOn(tab, at, click, "#voice");
-      const off = await actsOn(tab, at, click, "#voice");
-      seen.push(`${width}x${height} with ${fonts}: Озвучивать ${at.covered || "free"}, on ${on}, off ${off}`);
-      wanted.push(`${width}x${height} with ${fonts}: Озвучивать free, on acted, off acted`);
+      for (const [id, name] of [["#voice", "Озвучивать"], ["#sound", "Звук"]]) {
+        const at = await buttonAt(tab.locator(id));
+        const on = await actsOn(tab, at, click, id);
+        const off = await actsOn(tab, at, click, id);
+        seen.push(`${width}x${height} with ${fonts}: ${name} ${at.covered || "free"}, on ${on}, off ${off}`);
+        wanted.push(`${width}x${height} with ${fonts}: ${name} free, on acted, off acted`);
+      }
     }
     if (style !== null) await style.evaluate((e) => e.remove());
   }
@@ -754,11 +757,12 @@ test("nothing of the page covers a button at any window size, and a click on eac
     const at = await buttonAt(stripButton(pad, name));
     return `${name} ${at.covered || "free"} ${await actsOn(pad, at, tapAt, what)}`;
   };
-  for (const name of ["Space", "Enter"]) await tapKey(name);  // the problem statement, which only Esc leaves
+  for (const name of ["Пробел", "Ввод (Enter)"]) await tapKey(name);  // the problem statement, which only Esc leaves
   // Esc leaves the statement for the menu, whose Enter opens it again.
-  const keys = [...kStripNames.filter((n) => n !== "Esc" && n !== "Enter"), "Esc", "Enter"];
+  const keys = [...kStripNames.filter((n) => n !== "Escape" && n !== "Ввод (Enter)"), "Escape", "Ввод (Enter)"];
   const controls = [["Клавиши", "#keys-toggle"], ["Клавиши", "#keys-toggle"], ["Озвучивать", "#voice"],
-                    ["Озвучивать", "#voice"], ["Во весь экран", "fullscreen"], ["Обычный экран", "fullscreen"]];
+                    ["Озвучивать", "#voice"], ["Звук", "#sound"], ["Звук", "#sound"],
+                    ["Во весь экран", "fullscreen"], ["Обычный экран", "fullscreen"]];
   for (const [width, height] of kTabletSizes) {
     await pad.setViewportSize({ width, height });
     await nextFrames(pad);
