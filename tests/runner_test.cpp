@@ -810,6 +810,29 @@ TEST_F(TempDir, ToolMemoryIsASmallMultipleOfTheScript) {
   }
 }
 
+// The sound cues wait for the next snapshot in a file of the out folder as well: the game's
+// plane crossing the sky for 50 virtual minutes gives a cue or two every frame, some 300000,
+// and the tool's memory stays as flat as for a few seconds of it, where kept in memory each
+// would have stayed till the snapshot; the cues file holds them.
+TEST_F(TempDir, ToolMemoryStaysFlatHoweverLongThePlaneFlies) {
+  std::filesystem::create_directories(dir_);
+  const auto flight = [&](int seconds) {
+    std::ofstream(dir_ / "script.txt")
+        << "idle\npress Space\nidle\npress Down\nidle\npress Down\nidle\npress Down\nidle\n"
+           "press Down\nidle\npress Enter\nidle\npress Space\nidle\npress Space\nwait "
+        << seconds << "\nscreen end\n";
+    const ToolRun run =
+        RunTool({(dir_ / "script.txt").string(), "--out", (dir_ / "shots").string()}, dir_, true);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    return std::pair{run.MaxResidentKb, std::filesystem::file_size(dir_ / "shots" / "end.cues")};
+  };
+  const auto [shortKb, shortBytes] = flight(5);
+  const auto [longKb, longBytes] = flight(3000);
+  EXPECT_GT(longBytes, 300000u * 40) << "the cues of the long flight were not all written";
+  EXPECT_GT(longBytes, 100 * shortBytes);
+  EXPECT_LT(longKb - shortKb, 4 * 1024) << shortKb << " KB for 5 s, " << longKb << " KB for 3000 s";
+}
+
 // What the program says waits for the next snapshot in a file of the out folder, not in
 // memory: a script that opens and closes a page again and again says a great deal (26 bytes
 // of it for every byte of the script), and the tool's memory stays within what the README

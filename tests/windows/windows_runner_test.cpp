@@ -294,7 +294,7 @@ TEST(WindowsRunner, CyrillicPathsAndMessagesUnderARussianLocale) {
       dir / "err");
   EXPECT_EQ(played.Status, 0) << played.Err;
   EXPECT_EQ(played.Out, onLinux.Out);
-  for (const char* name : {"a.png", "a.txt", "a.said"}) {
+  for (const char* name : {"a.png", "a.txt", "a.said", "a.cues"}) {
     EXPECT_TRUE(ReadFile(dir / "выход" / name) == ReadFile(dir / "linux" / name)) << name;
   }
 
@@ -381,8 +381,8 @@ TEST(WindowsRunner, SecondRunOnAHeldOutFolderIsRefused) {
   StopWine();
   EXPECT_EQ(after.Status, 0) << after.Err;
   EXPECT_EQ(FileNames(dir / "out"),
-            (std::vector<std::string>{"first.png", "first.said", "first.txt", "second.png",
-                                      "second.said", "second.txt"}));
+            (std::vector<std::string>{"first.cues", "first.png", "first.said", "first.txt",
+                                      "second.cues", "second.png", "second.said", "second.txt"}));
 }
 
 }  // namespace

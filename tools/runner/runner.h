@@ -175,11 +175,11 @@ bool WritePng(const Snapshot& snapshot, std::FILE* file);
 // The same, written as ReplaceFile writes. Throws std::runtime_error saying what went wrong.
 void WritePng(const Snapshot& snapshot, const std::filesystem::path& path);
 // Writes NAME.png, NAME.txt, NAME.said and NAME.cues of a snapshot in `folder`, as
-// ReplaceFiles writes them: all four or none; NAME.said through `said` when given, else from
-// snapshot.Said. Returns "" or what went wrong.
+// ReplaceFiles writes them: all four or none; NAME.said through `said` and NAME.cues through
+// `cues` when given, else from snapshot.Said and snapshot.Cues. Returns "" or what went wrong.
 std::string WriteSnapshot(const Snapshot& snapshot, const std::filesystem::path& folder,
-                          const std::string& name,
-                          const std::function<bool(std::FILE*)>& said = {});
+                          const std::string& name, const std::function<bool(std::FILE*)>& said = {},
+                          const std::function<bool(std::FILE*)>& cues = {});
 // Pixels of a PNG as colour indices (Rows stay empty; Mode is TextMode for a 640x400
 // picture, GraphicsMode otherwise). Empty when the file cannot be read or holds a colour
 // outside the palette.

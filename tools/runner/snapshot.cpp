@@ -92,11 +92,12 @@ void WritePng(const Snapshot& snapshot, const std::filesystem::path& path) {
 }
 
 std::string WriteSnapshot(const Snapshot& snapshot, const std::filesystem::path& folder,
-                          const std::string& name, const std::function<bool(std::FILE*)>& said) {
+                          const std::string& name, const std::function<bool(std::FILE*)>& said,
+                          const std::function<bool(std::FILE*)>& cues) {
   if (std::string problem = PictureProblem(snapshot); !problem.empty()) return problem;
   const std::string text = SnapshotText(snapshot);
   const std::string saidText = said ? std::string() : SaidText(snapshot);
-  const std::string cues = CuesText(snapshot);
+  const std::string cuesText = cues ? std::string() : CuesText(snapshot);
   const auto writes = [](const std::string& bytes) {
     return [&bytes](std::FILE* file) {
       return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -106,7 +107,7 @@ std::string WriteSnapshot(const Snapshot& snapshot, const std::filesystem::path&
                       {{name + ".png", [&](std::FILE* file) { return WritePng(snapshot, file); }},
                        {name + ".txt", writes(text)},
                        {name + ".said", said ? said : writes(saidText)},
-                       {name + ".cues", writes(cues)}});
+                       {name + ".cues", cues ? cues : writes(cuesText)}});
 }
 
 std::optional<Snapshot> ReadPng(const std::filesystem::path& path) {
