@@ -22,12 +22,13 @@
 #   win32-floor.exe (a bare Windows window filled once with GDI) and sdl-floor.exe (a bare SDL
 #   window filled once) write the same trace: they are the floors the program is held against.
 #   BALLISTICS_PRESENT forces the way the program presents; by default the program decides.
-#   WINEPREFIX defaults to build/wine-bench, made on the first run. RUNS (default 5) runs are
+#   WINEPREFIX defaults to build/wine64-bench, a 64-bit prefix made on the first run by 64-bit
+#   wine (beside wine32, Debian's `wine` is the 32-bit loader; the 64-bit one is used by name). RUNS (default 5) runs are
 #   measured one after the other, each of them running every PROGRAM in turn, so that a change
 #   in the machine's load reaches them alike; each prints one line, and the medians follow.
 set -euo pipefail
 
-case "${1:-}" in -h | --help) sed -n '4,27p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;; esac
+case "${1:-}" in -h | --help) sed -n '4,28p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;; esac
 root="$(cd "$(dirname "$0")/.." && pwd)"
 [[ $# -gt 0 ]] || set -- "$root/build/windows-bench/ballistics-traced.exe"
 programs=()
@@ -39,11 +40,18 @@ for program in "$@"; do
   programs+=("$(cd "$(dirname "$program")" && pwd)/$(basename "$program")")
 done
 runs="${RUNS:-5}"
-for tool in Xvfb xdotool xdpyinfo wine wineboot wineserver; do
+for tool in Xvfb xdotool xdpyinfo wine wineserver; do
   command -v "$tool" >/dev/null || { echo "wine.sh: $tool is missing" >&2; exit 1; }
 done
+if command -v wine64 >/dev/null; then
+  wine=wine64
+elif [[ -x /usr/lib/wine/wine64 ]]; then
+  wine=/usr/lib/wine/wine64
+else
+  wine=wine
+fi
 
-export WINEPREFIX="${WINEPREFIX:-$root/build/wine-bench}"
+export WINEPREFIX="${WINEPREFIX:-$root/build/wine64-bench}"
 export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 work="$(mktemp -d)"
 xvfb_pid=""
@@ -57,7 +65,7 @@ cleanup() {
 trap cleanup EXIT
 if [[ ! -d "$WINEPREFIX/drive_c" ]]; then
   echo "Making the wine prefix $WINEPREFIX"
-  wineboot -i >/dev/null 2>&1 && wineserver -w
+  "$wine" wineboot -i >/dev/null 2>&1 && wineserver -w
 fi
 
 now() { date +%s.%N; }
@@ -100,7 +108,7 @@ warm="${WARM:-0}"
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
 if [[ "$warm" == 1 ]]; then
-  wine notepad.exe >/dev/null 2>&1 &
+  "$wine" notepad.exe >/dev/null 2>&1 &
   until xdotool search --onlyvisible --class notepad >/dev/null 2>&1; do sleep 0.1; done
 fi
 export BALLISTICS_PRESENT_TRACE="Z:${trace//\//\\}"
@@ -113,7 +121,7 @@ for run in $(seq "$runs"); do
     fi
     rm -f "$trace"
     start=$(now)
-    wine "$program" >"$work/program.log" 2>&1 &
+    "$wine" "$program" >"$work/program.log" 2>&1 &
     wine_pid=$!
     pid=""
     window=""
@@ -162,7 +170,7 @@ done
 
 median() { grep -v -x -- - | sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 column() { awk -v c="$1" '{ print $c }' "$results" | median; }
-echo "machine:                 $(nproc) processors, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo), $(wine --version), load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "machine:                 $(nproc) processors, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo), $("$wine" --version), load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "wine:                    $([[ "$warm" == 1 ]] && echo "a session kept running (WARM=1)" || echo "started afresh for each run")"
 for index in "${!programs[@]}"; do
   results="$work/results.$index"

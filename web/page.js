@@ -900,10 +900,21 @@ var BallisticsPage = (function () {
     presses.push([kind, value]);
     if (keyWakeQueued) return;
     keyWakeQueued = true;
-    queueMicrotask(function () {
+    afterThisTask(function () {
       keyWakeQueued = false;
       wake("key");
     });
+  }
+
+  // Runs `callback` once the current task is done, before any other: a microtask, through a
+  // resolved promise where the browser has no queueMicrotask (Chrome before 71, Firefox
+  // before 69, Safari before 12.1).
+  function afterThisTask(callback) {
+    if (typeof queueMicrotask === "function") {
+      queueMicrotask(callback);
+    } else {
+      Promise.resolve().then(callback);
+    }
   }
 
   function letterScanCode(code) {

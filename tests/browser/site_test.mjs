@@ -276,3 +276,34 @@ test("the folder's texts name no placeholder address, and the guide names a home
     rmSync(dir, { recursive: true, force: true });
   }
 });
+
+// What runs where: the oldest browsers (the newest of each column of web/browser-floor.txt),
+// the glibc the release check holds the Linux packages to, and a download for every system
+// that is a file of the folder; every program of the folder is named for some system.
+test("the page says what runs where, with the floors the build holds and a download for each", () => {
+  const floorLines = readFileSync(join(sourceDir, "web/browser-floor.txt"), "utf8").split("\n");
+  const header = floorLines.find((l) => l.startsWith("# feature")).slice(2).trim().split(/\s+/).slice(1);
+  const oldest = {};
+  for (const line of floorLines.filter((l) => l.trim() && !l.startsWith("#"))) {
+    line.trim().split(/\s+/).slice(1).forEach((v, i) => {
+      if (!oldest[header[i]] || Number(v) > Number(oldest[header[i]])) oldest[header[i]] = v;
+    });
+  }
+  const glibc = readFileSync(join(sourceDir, "packaging/check-symbols"), "utf8").match(/\[GLIBC\]=([0-9.]+)/)[1];
+  const index = readFileSync(join(site, "index.html"), "utf8");
+  const table = index.match(/<table class="systems">([^]*?)<\/table>/);
+  assert.ok(table, "index.html has no table of systems");
+  const rows = [...table[1].matchAll(/<tr><td>([^<]*)<\/td><td>([^<]*)<\/td><td><a href="([^"]+)"/g)]
+      .map(([, system, versions, file]) => ({ system, versions, file }));
+  const row = (start) => rows.find((r) => r.system.startsWith(start)) || assert.fail(`no row for ${start}`);
+  for (const r of rows) assert.ok(existsSync(join(site, r.file)), `${r.system}: ${r.file} is not in the folder`);
+  assert.equal(row("Любая система с браузером").versions,
+               Object.entries(oldest).map(([b, v]) => `${b} ${v}`).join(", ") + " и новее");
+  assert.match(row("Другой Linux").versions, new RegExp(`glibc ${glibc.replace(".", "\\.")} `));
+  for (const [start, versions] of [["Astra Linux", "1.7, 1.8"], ["РЕД ОС", "7.3, 8"], ["Альт", "10, 11"],
+                                   ["Windows, 64", "7, 8, 8.1, 10, 11"], ["Windows, 32", "7, 8, 8.1, 10"]]) {
+    assert.ok(row(start).versions.startsWith(versions), `${start}: ${row(start).versions}`);
+  }
+  const programs = readdirSync(site).filter((n) => /\.(deb|rpm|zip)$|^ballistics\.html$/.test(n));
+  for (const name of programs) assert.ok(rows.some((r) => r.file === name), `no system takes ${name}`);
+});

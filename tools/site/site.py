@@ -244,22 +244,59 @@ def sha256(path):
     return digest.hexdigest()
 
 
-def describe_download(name, version):
+def browser_floor(source_dir):
+    """{browser: oldest version} the page runs in: the newest of each column of
+    web/browser-floor.txt (what the page needs, and which version first had it)."""
+    with open(os.path.join(source_dir, "web", "browser-floor.txt"), encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    header = next(line for line in lines if line.startswith("# feature"))[2:].split()[1:]
+    oldest = {}
+    for line in lines:
+        if not line.strip() or line.startswith("#"):
+            continue
+        versions = line.split()[1:]
+        if len(versions) != len(header):
+            sys.exit(f"site.py: web/browser-floor.txt: '{line}' does not give {len(header)} versions")
+        for browser, version in zip(header, versions):
+            if browser not in oldest or float(version) > float(oldest[browser]):
+                oldest[browser] = version
+    return oldest
+
+
+def oldest_glibc(source_dir):
+    """The glibc the release check holds the Linux packages to (packaging/check-symbols)."""
+    with open(os.path.join(source_dir, "packaging", "check-symbols"), encoding="utf-8") as f:
+        match = re.search(r"\[GLIBC\]=([0-9.]+)", f.read())
+    if match is None:
+        sys.exit("site.py: packaging/check-symbols names no glibc")
+    return match.group(1)
+
+
+def browsers_text(oldest):
+    return ", ".join(f"{name} {version}" for name, version in oldest.items()) + " и новее"
+
+
+def describe_download(name, version, floor):
     """(for which systems, how to start it) of a download, by its name."""
     code = lambda text: f"<code>{html.escape(text)}</code>"
     if name == "ballistics.html":
-        return ("Любой современный браузер: компьютер, планшет, телефон",
+        return (f"Браузер на компьютере, планшете или телефоне: {browsers_text(floor['browsers'])}",
                 "Открыть двойным щелчком (или кнопкой «Открыть в браузере» выше); устанавливать не нужно")
     if name.endswith(".zip"):
-        return ("Windows, 64-разрядная",
+        systems = ("Windows 7, 8, 8.1, 10 и 11, 64-разрядная" if "x86_64" in name
+                   else "Windows 7, 8, 8.1 и 10, 32-разрядная (работает и в 64-разрядной)")
+        return (systems,
                 f"Распаковать («Извлечь все…») и дважды щёлкнуть {code('ballistics.exe')}; в архиве же руководство "
                 "и рабочие листы")
     if name.endswith(".deb"):
-        return ("Debian, Ubuntu, Linux Mint, Astra Linux и другие системы с пакетами .deb",
+        return (f"Astra Linux 1.7 и 1.8, Debian 11, Ubuntu 20.04, Linux Mint 20 и новее, другие системы "
+                f"с пакетами .deb и glibc {floor['glibc']} и новее",
                 f"{code('sudo apt install ./' + name)}, затем «Баллистика» в меню")
     if name.endswith(".rpm"):
-        return ("Fedora, ALT Linux, РЕД ОС, openSUSE и другие системы с пакетами .rpm",
-                f"{code('sudo dnf install ./' + name)}, затем «Баллистика» в меню")
+        return (f"РЕД ОС 7.3 и 8, Альт 10 и 11 и новее, другие системы с пакетами .rpm и glibc "
+                f"{floor['glibc']} и новее",
+                f"{code('sudo dnf install ./' + name)} (в Альт — {code('sudo apt-get install ./' + name)}), "
+                "затем «Баллистика» в меню")
     if name.endswith(".tar.gz"):
         return ("Исходный код всех версий программы",
                 f"Распаковать; как собрать, сказано в {code('README.md')} внутри")
@@ -326,11 +363,12 @@ def make_page(args):
     with open(os.path.join(out, "SHA256SUMS"), "w", encoding="utf-8") as f:
         f.write(sums)
 
+    floor = {"browsers": browser_floor(args.source_dir), "glibc": oldest_glibc(args.source_dir)}
     rows = []
     for name in downloads:
         path = os.path.join(out, name)
         size = os.path.getsize(path)
-        systems, start = describe_download(name, args.version)
+        systems, start = describe_download(name, args.version, floor)
         digest = sha256(path)
         rows.append(
             "<tr>"
@@ -355,6 +393,26 @@ def make_page(args):
                        f'height="{height}"><figcaption>{html.escape(caption)}</figcaption></figure>')
     pictures = "\n".join(figures)
     troubles = render_markdown(section(guide_text, "Если что-то не работает"))
+    deb = next((n for n in downloads if n.endswith(".deb")), None)
+    rpm = next((n for n in downloads if n.endswith(".rpm")), None)
+    zips = {arch: next((n for n in downloads if n.endswith(f"-{arch}.zip")), None) for arch in ("x86_64", "i686")}
+    systems = [
+        ("Astra Linux (SE, CE)", "1.7, 1.8 и новее", deb),
+        ("Debian, Ubuntu, Linux Mint", "Debian 11, Ubuntu 20.04, Mint 20 и новее", deb),
+        ("РЕД ОС", "7.3, 8 и новее", rpm),
+        ("Альт (Рабочая станция, Школьный, Образование)", "10, 11 и новее", rpm),
+        ("Другой Linux для 64-разрядных компьютеров", f"с glibc {floor['glibc']} и новее", deb or rpm),
+        ("Windows, 64-разрядная", "7, 8, 8.1, 10, 11", zips["x86_64"]),
+        ("Windows, 32-разрядная (процессор с SSE2)", "7, 8, 8.1, 10", zips["i686"]),
+        ("Любая система с браузером", browsers_text(floor["browsers"]), "ballistics.html"),
+    ]
+    system_rows = []
+    for system, versions, name in systems:
+        if name is None:  # not built here: the page runs there too
+            name = "ballistics.html"
+        download = "" if name == "ballistics.html" else " download"
+        take = f'<a href="{html.escape(name)}"{download}>{html.escape(name)}</a>'
+        system_rows.append(f"<tr><td>{html.escape(system)}</td><td>{html.escape(versions)}</td><td>{take}</td></tr>")
     tarball = f"ballistics-{args.version}.tar.gz"
     source_link = (f'<a href="{tarball}">{tarball}</a>' if tarball in downloads
                    else f"<code>{tarball}</code>")
@@ -383,6 +441,16 @@ def make_page(args):
 <th scope="col">SHA-256</th><th scope="col">Как запустить</th></tr></thead>
 <tbody>
 {chr(10).join(rows)}
+</tbody>
+</table>
+</div>
+
+<h2 id="systems">Что где работает</h2>
+<div class="scroll" tabindex="0" role="region" aria-label="Таблица систем">
+<table class="systems">
+<thead><tr><th scope="col">Система</th><th scope="col">Версии</th><th scope="col">Что скачать</th></tr></thead>
+<tbody>
+{chr(10).join(system_rows)}
 </tbody>
 </table>
 </div>
