@@ -80,7 +80,8 @@ set(BALLISTICS_RELEASE_DATE_RFC2822
 if(BALLISTICS_TEACHING_FILES)
   set(BALLISTICS_MAN_SEE_ALSO "The teachers' guide in Russian,\n\
 \\fI/usr/share/doc/ballistics/teachers-guide-ru.pdf\\fP, with the pupils' worksheet and its\n\
-answers beside it (\\fIworksheet-ru.pdf\\fP, \\fIanswers-ru.pdf\\fP); the guide's source is\n\
+answers beside it (\\fIworksheet-ru.pdf\\fP, \\fIanswers-ru.pdf\\fP) and the page that checks\n\
+the pupils' answers to the variants in a browser (\\fIvariants.html\\fP); the guide's source is\n\
 \\fIdocs/teachers-guide-ru.md\\fP in the source archive ballistics-${PROJECT_VERSION}.tar.gz.")
 else()
   set(BALLISTICS_MAN_SEE_ALSO "The teachers' guide in Russian, \\fIdocs/teachers-guide-ru.md\\fP in the\n\

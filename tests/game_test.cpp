@@ -55,6 +55,7 @@ struct Moment {
   float p;      // the level-flight counter P of this frame (level flight only)
   const Picture& picture;
   WaitKind kind;  // of the wait the moment was seen in
+  bool untilKey;  // its rest may last until the next key
 };
 
 // The player gave no key where the program waits for one, or the game ran away.
@@ -111,8 +112,8 @@ class Player : public HeadlessDriver {
     shownIndex_ = index_ - (shown_ == Phase::Fall ? 31 : shown_ == Phase::FlyOut ? 390 : 0);
     seen.push_back(shown_);
     const float p = static_cast<float>(index_ % 650 + 1);
-    const std::vector<Key> keys =
-        plan_(Moment{shown_, shownIndex_, shot_, house_, p, picture, kind});
+    const std::vector<Key> keys = plan_(Moment{shown_, shownIndex_, shot_, house_, p, picture, kind,
+                                               backend.CurrentRestsUntilKey()});
     if (kind == WaitKind::KeyPress) {
       if (keys.empty()) throw Stuck("no key for a wait");
       readingPoll_ = true;
@@ -385,6 +386,33 @@ TEST(GameShots, EveryShotDrawsItsHouseFromTheRunningGenerator) {
   EXPECT_TRUE(houses[0] != houses[1] || houses[1] != houses[2]);
 }
 
+TEST(GameShots, TheHouseStandsWithin450To629ForTheGeneratorsLargestValues) {
+  // States whose scene draws the generator's largest values for the house, 1 - 2^-24 and
+  // 1 - 2 * 2^-24, where 180 * Random() + 450 rounds up to 630 in single precision; and one
+  // whose value 0 puts the house at the left end.
+  struct Case {
+    std::uint32_t state;
+    float house;
+  };
+  for (const Case c : {Case{7856592, 629}, Case{12755051, 629}, Case{2958133, 450}}) {
+    float seen = 0;
+    Game game(Shots(Missing, {}, [&](const Moment& m) -> std::vector<Key> {
+      if (m.phase == Phase::Waiting && m.index == 1) seen = m.house;
+      return {};
+    }));
+    PinRandomState(game.display, c.state);
+    game.backend.RecordSaid(true);
+    game.Play();
+    EXPECT_EQ(seen, c.house) << c.state;
+    const std::string said = "Дом стоит в " + InMetres(std::lround(PixelsToMetres(c.house)));
+    bool told = false;
+    for (const std::string& sentence : game.backend.TakeSaid()) {
+      told = told || sentence.find(said + " от левого края") != std::string::npos;
+    }
+    EXPECT_TRUE(told) << c.state;
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // The hit window, played from the dive onwards over sky, ground and the house alone (no
 // flowers, whose yellow centres would answer the probes too).
@@ -555,14 +583,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GameKeysWhileWaiting, PollsIdlyAndStartsOnSpaceAlone) {
   std::vector<WaitKind> polls;
+  std::vector<bool> untilKey;
   Game game([&](const Moment& m) -> std::vector<Key> {
     switch (m.phase) {
       case Phase::Intro:
         return {KeySpace};
       case Phase::Waiting:
-        // 150 idle polls take longer than the pauses' catch-up allowance of a tenth of a
-        // second, so the level flight's pauses then start afresh and can be counted.
+        // A loop of idle polls waits for the user, so the level flight's pauses then start
+        // afresh and can be counted.
         polls.push_back(m.kind);
+        untilKey.push_back(m.untilKey);
         if (m.index == 150)
           return {Key::Character('M'), Key::Character('m'), Key::Character('+'), KeyEnter, KeyUp};
         if (m.index == 160) return {KeySpace};
@@ -579,6 +609,13 @@ TEST(GameKeysWhileWaiting, PollsIdlyAndStartsOnSpaceAlone) {
   ASSERT_EQ(polls.size(), 160u);
   EXPECT_EQ(polls[0], WaitKind::Poll);
   for (int k = 1; k < 150; ++k) EXPECT_EQ(polls[k], WaitKind::IdlePoll) << k;
+  // Its first rests are steps, short enough to drop keys typed ahead at once; from the moment
+  // it waits for the user every rest lasts until a key, without a wake-up of its own.
+  EXPECT_FALSE(untilKey[1]);
+  std::size_t settled = 1;
+  while (settled < 150 && !untilKey[settled]) ++settled;
+  EXPECT_LE(settled * kIdleStep, 2 * kIdleSettleSeconds);
+  for (std::size_t k = settled; k < 150; ++k) EXPECT_TRUE(untilKey[k]) << k;
   // The level flight ran at the start speed: "+" did nothing while waiting.
   const std::vector<int> level = game.player.Counts(Phase::Level, 1);
   ASSERT_EQ(level.size(), 2u);

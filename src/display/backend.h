@@ -38,6 +38,10 @@ struct WaitRequest {
   // Pictures are shown at most once per this many seconds, or per refresh of the screen when
   // that is longer (0: per refresh).
   double ShortestFramePeriod = 0;
+  // An IdlePoll of a loop that waits for keys alone and never reads the clock: nothing in the
+  // program can tell its rest from a longer one, so a backend that wakes at key events may
+  // rest until the next event instead of waking at the deadline.
+  bool UntilKey = false;
 };
 
 // A square picture of colour indices, row by row: the program's icon, which the entry point

@@ -104,11 +104,11 @@ void SetUpShot(Display& display, GameState& game) {
                    " от левого края. Нажмите пробел, чтобы начать.");
 }
 
-// Polls until space (true) or Esc (false). The loop draws nothing, so every poll that finds
-// no key yields the processor for a moment inside the display services.
+// Polls until space (true) or Esc (false). The loop draws nothing and reads no clock, so a
+// poll that finds no key rests in the display services until the next key.
 bool WaitToStart(Display& display, GameState& game) {
   for (;;) {
-    const Key key = display.PollKey();
+    const Key key = display.PollKey(PollRest::UntilKey);
     if (key == KeyEsc) return false;
     if (key == KeySpace) break;
   }

@@ -66,7 +66,7 @@ std::optional<float> DistanceEntry(Display& display) {
       display.Describe("Значение слишком велико. Задайте расстояние от 0 до " +
                        Metres(static_cast<long>(std::floor(1789.12f))) + ". Нажмите Enter.");
       // Every key but Enter is swallowed while the message stands.
-      while (display.PollKey() != KeyEnter) {
+      while (display.PollKey(PollRest::UntilKey) != KeyEnter) {
       }
       continue;
     }

@@ -5,6 +5,7 @@
 // must be a whole pixel.
 #include "scene/scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -45,7 +46,10 @@ float DrawScene(Display& display, std::optional<float> houseX, float cloudTop) {
     display.SetPixel(x, y + 1, Colour::White);
   }
 
-  const float house = houseX ? *houseX : std::floor(180 * display.Random() + 450);
+  // In single precision 180 * Random() + 450 rounds up to 630 for the generator's two largest
+  // values; the house still stands within 450..629 then.
+  const float house =
+      houseX ? *houseX : std::min(std::floor(180 * display.Random() + 450), kLastHouseX);
   DrawHouse(display, house);
   CueHouse(display, house);
 

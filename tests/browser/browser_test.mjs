@@ -535,6 +535,42 @@ test("the page itself: one file, runs from file:// and shows its first picture",
   await context.close();
 });
 
+test("the refresh period is measured again after a busy load, and one stall more does not lengthen it", async () => {
+  // Animation frames on a clock of the test's own: 30 a second while the page loads, as on a
+  // busy machine, then 60, then 30 again for one measurement.
+  const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
+  await context.addInitScript(() => {
+    let time = 0;
+    window.testFrameStep = 1000 / 30;
+    window.requestAnimationFrame = (callback) => setTimeout(() => callback(time += window.testFrameStep), 0);
+  });
+  const tab = await context.newPage();
+  const errors = [];
+  tab.on("pageerror", (e) => errors.push(e.message));
+  await tab.goto(pathToFileURL(testPage).href + `#random=${kRandomState}`);
+  // Polled on a timer: the test's own animation frames would move the page's clock.
+  const measured = (n) => tab.waitForFunction((n) => BallisticsPage.refreshMeasurements >= n, n,
+                                              { timeout: 60000, polling: 10 });
+  const period = async (ms, what) => {
+    const shown = await tab.evaluate(() => BallisticsPage.framePeriod());
+    assert.ok(Math.abs(shown - ms) < 0.01, `${what}: ${shown} ms, not ${ms}`);
+  };
+  await measured(1);
+  await period(1000 / 30, "the busy load's frames");
+  const after = await tab.evaluate(() => { window.testFrameStep = 1000 / 60; return BallisticsPage.refreshMeasurements; });
+  await measured(after + 2);  // the measurements after the load, the last wholly at 60
+  await period(1000 / 60, "measured again after the load");
+  const stalled = await tab.evaluate(() => {
+    window.testFrameStep = 1000 / 30;
+    document.dispatchEvent(new Event("visibilitychange"));
+    return BallisticsPage.refreshMeasurements;
+  });
+  await measured(stalled + 1);
+  await period(1000 / 60, "the shortest of the recent measurements");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 // --- Touch screens ---------------------------------------------------------------------------
 
 const kVersion = env("BALLISTICS_VERSION");

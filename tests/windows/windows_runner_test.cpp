@@ -335,7 +335,8 @@ TEST(WindowsRunner, CyrillicPathsAndMessagesUnderARussianLocale) {
 
 // Two runs never share an out folder on Windows either: while one holds it (kept at its log,
 // which nobody reads yet), a second is refused before its first step, and the folder is free
-// again once the first has ended, with no file of the hold left in it.
+// again once the first has ended, with no file of the hold left in it, nor of a run that ended
+// without tidying up.
 TEST(WindowsRunner, SecondRunOnAHeldOutFolderIsRefused) {
   SKIP_WITHOUT_WINE({"ballistics-run.exe"});
   PrepareWine();
@@ -375,6 +376,8 @@ TEST(WindowsRunner, SecondRunOnAHeldOutFolderIsRefused) {
   EXPECT_NE(WithoutCarriageReturns(printed).find("20002 steps passed, 0 failed\n"),
             std::string::npos);
 
+  // What a run that could not tidy up left (its process is long gone) goes as the next starts.
+  std::ofstream(dir / "out" / ".first.png.4000000000-7.tmp") << "left";
   const Ended after = RunCommand(UnderWine("ballistics-run.exe", {WinePath(dir / "short.txt"),
                                                                   "--out", WinePath(dir / "out")}),
                                  dir / "err");

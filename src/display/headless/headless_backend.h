@@ -91,6 +91,9 @@ class HeadlessBackend : public Backend {
   bool InWait() const { return inWait_; }
   WaitKind CurrentWait() const { return request_.Kind; }
   double CurrentDeadline() const { return request_.Deadline; }
+  // Whether the current rest may last until the next key (WaitRequest::UntilKey); the virtual
+  // clock takes it to its deadline all the same, so that the program runs as with any rest.
+  bool CurrentRestsUntilKey() const { return request_.UntilKey; }
   // At most one picture per this many seconds, as the program asks (0: no limit).
   double CurrentShortestFramePeriod() const { return request_.ShortestFramePeriod; }
   // The program waits for input: blocked in a wait for a key, or polling in a loop that draws
