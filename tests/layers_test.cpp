@@ -8,6 +8,7 @@
 // the table's list of the loader's private names.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -160,7 +161,8 @@ std::string Where(const fs::path& root, const fs::path& file, int line) {
 // The includes of one unit, from the line markers of its preprocessed text: each file the
 // preprocessor entered, and the line of the including file of src/ it was entered from.
 void CheckIncludes(const Table& table, const fs::path& root, const Unit& unit,
-                   const std::vector<fs::path>& folders, std::vector<std::string>& found) {
+                   const std::vector<fs::path>& folders, std::set<fs::path>& entered,
+                   std::vector<std::string>& found) {
   const fs::path scratch = unit.object.string() + ".i";
   const Output output = RunCommand(
       std::string(BALLISTICS_CXX) + " " + unit.arguments + " -E " + unit.source.string(), scratch);
@@ -218,11 +220,13 @@ void CheckIncludes(const Table& table, const fs::path& root, const Unit& unit,
         }
       }
       stack.push_back({file, number});
+      entered.insert(file);
     } else if (leaving) {
       while (!stack.empty() && stack.back().file != file) stack.pop_back();
       if (!stack.empty()) stack.back().line = number;
     } else if (stack.empty() || stack.back().file != file) {
       stack.push_back({file, number});  // the unit itself, or the command line's own lines
+      entered.insert(file);
     } else {
       stack.back().line = number;
     }
@@ -356,29 +360,139 @@ void CheckSymbols(const Table& table, const Layer& layer, const fs::path& root, 
   }
 }
 
+bool IsHeader(const fs::path& file) {
+  static const std::set<std::string> kSources = {".cpp", ".cc", ".cxx", ".c"};
+  return !kSources.count(file.extension().string());
+}
+
+// The types a core unit's headers declare in the global namespace, from the compiler's dump of the
+// translation unit: the program's own are in its namespace, so a type there is another's (a
+// platform type declared ahead, `struct SDL_Window;`) and belongs to a backend. The dump names
+// a declaration's file by its last part alone; `entered` (the files the unit read) gives the
+// whole, where it is the only one of that name.
+void CheckGlobalTypes(const fs::path& root, const Unit& unit, const std::set<fs::path>& entered,
+                      std::vector<std::string>& found) {
+  const fs::path dumps = unit.object.string() + ".dump";
+  fs::remove_all(dumps);
+  fs::create_directories(dumps);
+  RunCommand(std::string(BALLISTICS_CXX) + " " + unit.arguments + " -fsyntax-only -fdump-lang-raw" +
+                 " -dumpdir " + dumps.string() + "/ " + unit.source.string(),
+             dumps / "run");
+  std::string dump;
+  for (const auto& entry : fs::directory_iterator(dumps)) {
+    if (entry.path().extension() == ".raw") dump = ReadFile(entry.path());
+  }
+  fs::remove_all(dumps);
+  std::map<std::string, std::vector<fs::path>> byName;
+  for (const fs::path& file : entered) byName[file.filename().string()].push_back(file);
+  // The nodes: "@12  kind  field: value ...", continued on indented lines.
+  std::map<std::string, std::string> identifiers;
+  struct Declaration {
+    std::string name, scope, place;
+  };
+  std::vector<Declaration> types;
+  std::string global;
+  const auto field = [](const std::string& node, const std::string& key) {
+    const std::size_t at = node.find(" " + key + ": ");
+    if (at == std::string::npos) return std::string();
+    const std::size_t start = node.find_first_not_of(' ', at + key.size() + 3);
+    return node.substr(start, node.find(' ', start) - start);
+  };
+  const auto take = [&](const std::string& node) {
+    if (node.empty()) return;
+    const std::string id = node.substr(0, node.find(' '));
+    const std::size_t kindAt = node.find_first_not_of(' ', id.size());
+    const std::string kind = node.substr(kindAt, node.find(' ', kindAt) - kindAt);
+    if (kind == "identifier_node" && node.find(" lngt: ") != std::string::npos) {
+      const std::size_t at = node.find("strg: ") + 6;
+      identifiers[id] = node.substr(at, std::stoul(field(node, "lngt")));
+    } else if (kind == "translation_unit_decl") {
+      global = id;
+    } else if (kind == "type_decl") {
+      types.push_back({field(node, "name"), field(node, "scpe"), field(node, "srcp")});
+    }
+  };
+  std::string node;
+  std::istringstream in(dump);
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("@")) {
+      take(node);
+      node = line;
+    } else {
+      node += line;
+    }
+  }
+  take(node);
+  for (const Declaration& type : types) {
+    const std::size_t colon = type.place.rfind(':');
+    if (type.scope != global || colon == std::string::npos) continue;
+    const auto files = byName.find(type.place.substr(0, colon));
+    if (files == byName.end() || files->second.size() != 1) continue;
+    const fs::path file = files->second.front();
+    if (Below(root, file).empty() || !IsHeader(file)) continue;
+    found.push_back(Where(root, file, std::stoi(type.place.substr(colon + 1))) + "declares " +
+                    identifiers[type.name] +
+                    " outside the program's namespace (a platform type belongs to a backend)");
+  }
+}
+
 // Every break of the rules in `units`, as "file:line: what (why)", sorted.
+// Runs `work(i)` for every i below `count`, on four threads.
+template <typename Work>
+void OnFourThreads(std::size_t count, const Work& work) {
+  std::atomic<std::size_t> next = 0;
+  std::vector<std::future<void>> threads;
+  for (int thread = 0; thread < 4; ++thread) {
+    threads.push_back(std::async(std::launch::async, [&] {
+      for (std::size_t i; (i = next++) < count;) work(i);
+    }));
+  }
+  for (auto& thread : threads) thread.get();
+}
+
 std::vector<std::string> Violations(const fs::path& root, const std::vector<Unit>& units) {
   const Table table = ReadTable();
   const std::vector<fs::path> folders = SystemFolders();
-  std::vector<std::future<std::vector<std::string>>> checks;
-  for (const Unit& unit : units) {
-    checks.push_back(std::async(std::launch::async, [&table, &root, &unit, &folders] {
-      std::vector<std::string> found;
-      const std::string folder = FolderOf(Below(root, unit.source));
-      const auto layer = table.layers.find(folder);
-      if (layer == table.layers.end()) {
-        found.push_back(Below(root, unit.source).generic_string() + ": folder " + folder +
-                        " is not in the layer table");
-        return found;
-      }
-      CheckIncludes(table, root, unit, folders, found);
-      if (!layer->second.platform && fs::exists(unit.object)) {
-        CheckSymbols(table, layer->second, root, unit, found);
-      }
-      return found;
-    }));
-    if (checks.size() % 4 == 0) checks[checks.size() - 4].wait();  // four at a time
+  std::vector<std::vector<std::string>> found(units.size());
+  std::vector<std::set<fs::path>> entered(units.size());
+  std::vector<const Layer*> layers(units.size());
+  OnFourThreads(units.size(), [&](std::size_t i) {
+    const Unit& unit = units[i];
+    const std::string folder = FolderOf(Below(root, unit.source));
+    const auto layer = table.layers.find(folder);
+    if (layer == table.layers.end()) {
+      found[i].push_back(Below(root, unit.source).generic_string() + ": folder " + folder +
+                         " is not in the layer table");
+      return;
+    }
+    layers[i] = &layer->second;
+    CheckIncludes(table, root, unit, folders, entered[i], found[i]);
+    if (layer->second.platform) return;
+    if (fs::exists(unit.object)) {
+      CheckSymbols(table, layer->second, root, unit, found[i]);
+    } else if (found[i].empty()) {
+      found[i].push_back(Below(root, unit.source).generic_string() +
+                         ": no object file to read (build the program first)");
+    }
+  });
+  // The global types of the core's headers: the compiler's dump of a unit is large, so only
+  // as many units are dumped as read every header of a core folder once.
+  std::set<fs::path> read;
+  std::vector<std::size_t> dumped;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    if (!layers[i] || layers[i]->platform) continue;
+    bool more = false;
+    for (const fs::path& file : entered[i]) {
+      const fs::path inSource = Below(root, file);
+      const auto layer = table.layers.find(FolderOf(inSource));
+      more |= !inSource.empty() && IsHeader(file) && layer != table.layers.end() &&
+              !layer->second.platform && read.insert(file).second;
+    }
+    if (more) dumped.push_back(i);
   }
+  OnFourThreads(dumped.size(), [&](std::size_t i) {
+    CheckGlobalTypes(root, units[dumped[i]], entered[dumped[i]], found[dumped[i]]);
+  });
   // In the order of the files and their lines, each finding once.
   const auto key = [](const std::string& line) {
     static const std::regex kPlace(R"(^([^:]+)(?::(\d+))?: )");
@@ -387,8 +501,8 @@ std::vector<std::string> Violations(const fs::path& root, const std::vector<Unit
     return std::make_tuple(match[1].str(), match[2].matched ? std::stoi(match[2].str()) : 0, line);
   };
   std::set<std::tuple<std::string, int, std::string>> all;
-  for (auto& check : checks) {
-    for (const std::string& line : check.get()) all.insert(key(line));
+  for (const std::vector<std::string>& lines : found) {
+    for (const std::string& line : lines) all.insert(key(line));
   }
   std::vector<std::string> lines;
   for (const auto& entry : all) lines.push_back(std::get<2>(entry));
@@ -547,7 +661,12 @@ TEST(Guard, NamesEveryPlantedBreakWithItsFileAndLine) {
   const std::string kPlatform =
       " (not a standard C++ header: platform headers belong to a backend)";
   const std::string kMachine = " (only a backend may reach the machine)";
+  const std::string kAhead =
+      " outside the program's namespace (a platform type belongs to a backend)";
   const std::vector<std::string> expected = {
+      "display/ahead.h:5: declares SDL_Window" + kAhead,
+      "display/ahead.h:6: declares Display" + kAhead,
+      "display/ahead.h:6: declares _XDisplay" + kAhead,
       "display/angle_brackets.h:5: does not compile: display/keys.h: No such file or directory",
       "display/backend_header.cpp:4: does not compile: display/sdl/sdl_backend.h: No such file or "
       "directory",
