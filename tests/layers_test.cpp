@@ -48,9 +48,13 @@ std::vector<std::string> Words(const std::string& text) {
   return {std::istream_iterator<std::string>(in), {}};
 }
 
+// In one read: the compiler's dumps are tens of megabytes.
 std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::string text(in ? static_cast<std::size_t>(in.tellg()) : 0, '\0');
+  in.seekg(0);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  return text;
 }
 
 Table ReadTable() {
@@ -178,22 +182,30 @@ void CheckIncludes(const Table& table, const fs::path& root, const Unit& unit,
       }
     }
   }
-  static const std::regex kMarker(R"re(^# (\d+) "([^"]*)"((?: \d)*)$)re");
   struct Open {
     fs::path file;
     int line;
   };
   std::vector<Open> stack;
+  std::map<std::string, fs::path> paths;  // each file's name as written, made plain once
   std::istringstream in(output.out);
   for (std::string line; std::getline(in, line);) {
-    std::smatch match;
-    if (line.empty() || line[0] != '#' || !std::regex_match(line, match, kMarker)) {
+    // A line marker: # NUMBER "FILE" FLAGS...
+    const std::size_t quote = line.find(" \"");
+    const std::size_t end = line.rfind('"');
+    if (!line.starts_with("# ") || quote == std::string::npos || end <= quote + 1 ||
+        line.find_first_not_of("0123456789", 2) != quote) {
       if (!stack.empty()) ++stack.back().line;
       continue;
     }
-    const fs::path file = fs::path(match[2].str()).lexically_normal();
-    const int number = std::stoi(match[1].str());
-    const std::vector<std::string> flags = Words(match[3].str());
+    const std::string written = line.substr(quote + 2, end - quote - 2);
+    auto known = paths.find(written);
+    if (known == paths.end()) {
+      known = paths.emplace(written, fs::path(written).lexically_normal()).first;
+    }
+    const fs::path& file = known->second;
+    const int number = std::stoi(line.substr(2, quote - 2));
+    const std::vector<std::string> flags = Words(line.substr(end + 1));
     const bool entering = !flags.empty() && flags[0] == "1";
     const bool leaving = !flags.empty() && flags[0] == "2";
     if (entering && !stack.empty()) {
@@ -295,27 +307,40 @@ void CheckSymbols(const Table& table, const Layer& layer, const fs::path& root, 
     std::smatch match;
     if (std::regex_match(line, match, kUndefined)) outside.insert(match[1].str());
   }
+  std::map<std::string, bool> verdicts;  // a name is judged once however often it is used
   const auto refused = [&](const std::string& name) {
-    if (MentionsAny(layer.allow, name)) return false;
-    if (MentionsAny(table.forbid, name)) return true;
-    return outside.count(name) > 0 && !MatchesAny(table.use, name);
+    const auto known = verdicts.find(name);
+    if (known != verdicts.end()) return known->second;
+    const bool verdict =
+        !MentionsAny(layer.allow, name) &&
+        (MentionsAny(table.forbid, name) || (outside.count(name) && !MatchesAny(table.use, name)));
+    return verdicts[name] = verdict;
   };
-  // The refused references by section: offset and name.
+  // The refused references by section: offset and name. A record is "OFFSET TYPE NAME" with
+  // the addend after the name ("getenv-0x0000000000000004").
   const Output relocations = RunCommand("objdump -r -C " + object, object + ".r");
   ASSERT_EQ(relocations.status, 0) << relocations.errors;
-  static const std::regex kSection(R"(^RELOCATION RECORDS FOR \[(.+)\]:$)");
-  static const std::regex kRelocation(R"(^([0-9a-f]+) +\S+ +(.+?)(?:[+-]0x[0-9a-f]+)?$)");
+  const std::string kRecords = "RELOCATION RECORDS FOR [";
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> references;
   std::string section;
   std::istringstream in(relocations.out);
   for (std::string line; std::getline(in, line);) {
-    std::smatch match;
-    if (std::regex_match(line, match, kSection)) {
-      section = match[1].str();
-    } else if (!section.starts_with(".debug") && std::regex_match(line, match, kRelocation) &&
-               refused(match[2].str())) {
-      references[section].emplace_back("0x" + match[1].str(), match[2].str());
+    if (line.starts_with(kRecords)) {
+      section = line.substr(kRecords.size(), line.rfind(']') - kRecords.size());
+      continue;
     }
+    const std::size_t offsetEnd = line.find(' ');
+    if (section.starts_with(".debug") || offsetEnd == 0 || offsetEnd == std::string::npos ||
+        line.find_first_not_of("0123456789abcdef") != offsetEnd) {
+      continue;
+    }
+    const std::size_t typeAt = line.find_first_not_of(' ', offsetEnd);
+    const std::size_t nameAt = line.find_first_not_of(' ', line.find(' ', typeAt));
+    if (nameAt == std::string::npos) continue;
+    std::string name = line.substr(nameAt);
+    const std::size_t sign = name.find_last_of("+-");
+    if (sign != std::string::npos && name.compare(sign + 1, 2, "0x") == 0) name.resize(sign);
+    if (refused(name)) references[section].emplace_back("0x" + line.substr(0, offsetEnd), name);
   }
   std::set<std::string> named;  // the names reported with a line
   std::vector<std::string> unplaced;
@@ -383,46 +408,59 @@ void CheckGlobalTypes(const fs::path& root, const Unit& unit, const std::set<fs:
     if (entry.path().extension() == ".raw") dump = ReadFile(entry.path());
   }
   fs::remove_all(dumps);
+  if (dump.empty() && found.empty()) {
+    found.push_back(Below(root, unit.source).generic_string() +
+                    ": the compiler wrote no dump of it (the guard reads GCC's -fdump-lang-raw)");
+  }
   std::map<std::string, std::vector<fs::path>> byName;
   for (const fs::path& file : entered) byName[file.filename().string()].push_back(file);
-  // The nodes: "@12  kind  field: value ...", continued on indented lines.
-  std::map<std::string, std::string> identifiers;
+  // The nodes: "@12  kind  field: value ...", continued on indented lines. Only the type
+  // declarations are gathered; the names of those that count are looked up after.
+  const std::string_view text = dump;
+  const auto nodeAt = [&](std::size_t at) {
+    std::size_t end = at;
+    do {
+      end = text.find('\n', end + 1);
+    } while (end != std::string_view::npos && end + 1 < text.size() && text[end + 1] == ' ');
+    return text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+  };
+  const auto field = [](std::string_view node, std::string_view key) {
+    const std::size_t at = node.find(" " + std::string(key) + ": ");
+    if (at == std::string_view::npos) return std::string();
+    const std::size_t start = node.find_first_not_of(' ', at + key.size() + 3);
+    const std::size_t end = node.find_first_of(" \n", start);
+    return std::string(node.substr(start, end == std::string_view::npos ? end : end - start));
+  };
+  const auto idOf = [](std::string_view node) {
+    return std::string(node.substr(0, node.find(' ')));
+  };
   struct Declaration {
     std::string name, scope, place;
   };
   std::vector<Declaration> types;
   std::string global;
-  const auto field = [](const std::string& node, const std::string& key) {
-    const std::size_t at = node.find(" " + key + ": ");
-    if (at == std::string::npos) return std::string();
-    const std::size_t start = node.find_first_not_of(' ', at + key.size() + 3);
-    return node.substr(start, node.find(' ', start) - start);
-  };
-  const auto take = [&](const std::string& node) {
-    if (node.empty()) return;
-    const std::string id = node.substr(0, node.find(' '));
-    const std::size_t kindAt = node.find_first_not_of(' ', id.size());
-    const std::string kind = node.substr(kindAt, node.find(' ', kindAt) - kindAt);
-    if (kind == "identifier_node" && node.find(" lngt: ") != std::string::npos) {
-      const std::size_t at = node.find("strg: ") + 6;
-      identifiers[id] = node.substr(at, std::stoul(field(node, "lngt")));
-    } else if (kind == "translation_unit_decl") {
-      global = id;
-    } else if (kind == "type_decl") {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t kindAt = text.find_first_not_of(' ', text.find(' ', at));
+    if (kindAt == std::string_view::npos) break;
+    if (text.compare(kindAt, 10, "type_decl ") == 0) {
+      const std::string_view node = nodeAt(at);
       types.push_back({field(node, "name"), field(node, "scpe"), field(node, "srcp")});
+    } else if (global.empty() && text.compare(kindAt, 22, "translation_unit_decl ") == 0) {
+      global = idOf(nodeAt(at));
     }
-  };
-  std::string node;
-  std::istringstream in(dump);
-  for (std::string line; std::getline(in, line);) {
-    if (line.starts_with("@")) {
-      take(node);
-      node = line;
-    } else {
-      node += line;
-    }
+    at = text.find("\n@", at);
+    if (at == std::string_view::npos) break;
+    ++at;
   }
-  take(node);
+  const auto identifier = [&](const std::string& id) {
+    const std::size_t at = text.find("\n" + id + " ");
+    if (at == std::string_view::npos) return std::string();
+    const std::string_view node = nodeAt(at + 1);
+    const std::size_t strg = node.find("strg: ");
+    const std::string length = field(node, "lngt");
+    if (strg == std::string_view::npos || length.empty()) return std::string();
+    return std::string(node.substr(strg + 6, std::stoul(length)));
+  };
   for (const Declaration& type : types) {
     const std::size_t colon = type.place.rfind(':');
     if (type.scope != global || colon == std::string::npos) continue;
@@ -431,7 +469,7 @@ void CheckGlobalTypes(const fs::path& root, const Unit& unit, const std::set<fs:
     const fs::path file = files->second.front();
     if (Below(root, file).empty() || !IsHeader(file)) continue;
     found.push_back(Where(root, file, std::stoi(type.place.substr(colon + 1))) + "declares " +
-                    identifiers[type.name] +
+                    identifier(type.name) +
                     " outside the program's namespace (a platform type belongs to a backend)");
   }
 }
