@@ -553,26 +553,26 @@ std::vector<std::string> Violations(const fs::path& root, const std::vector<Unit
 std::vector<Unit> BuildUnits(const fs::path& root) {
   const std::string commands = ReadFile(BALLISTICS_BINARY_DIR "/compile_commands.json");
   static const std::regex kEntry(
-      R"re("directory": "([^"]*)",\s*"command": "([^"]*)",\s*"file": "([^"]*)")re");
+      R"re("directory": "([^"]*)",\s*"command": "((?:[^"\\]|\\.)*)",\s*"file": "([^"]*)")re");
   std::vector<Unit> units;
   for (auto it = std::sregex_iterator(commands.begin(), commands.end(), kEntry);
        it != std::sregex_iterator(); ++it) {
     const fs::path source = (*it)[3].str();
     if (Below(root, source).empty()) continue;
-    const std::vector<std::string> words = Words((*it)[2].str());
+    // The command as the shell reads it: JSON's \" and \\ unescaped.
+    const std::string command =
+        std::regex_replace((*it)[2].str(), std::regex(R"(\\(["\\]))"), "$1");
+    const std::vector<std::string> words = Words(command);
     Unit unit{source, "-iquote " + root.string(), {}};
     for (std::size_t i = 1; i < words.size(); ++i) {
       if (words[i] == "-o") {
         unit.object = fs::path((*it)[1].str()) / words.at(++i);
       } else if (words[i] == "-c") {
         ++i;
-      } else if (words[i].find("/layers/") == std::string::npos) {
+      } else if (!words[i].starts_with("-I" BALLISTICS_BINARY_DIR "/layers/")) {
         unit.arguments += " " + words[i];
-      } else if (!unit.arguments.empty() && unit.arguments.ends_with(" -I")) {
-        unit.arguments.resize(unit.arguments.size() - 3);
       }
     }
-    unit.arguments = std::regex_replace(unit.arguments, std::regex(R"( -I/\S*/layers/\S*)"), "");
     units.push_back(unit);
   }
   return units;
@@ -668,7 +668,18 @@ std::string Joined(const std::vector<std::string>& lines) {
 TEST(Guard, SourceTreeKeepsItsLayers) {
   const fs::path root = fs::path(BALLISTICS_SOURCE_DIR "/src").lexically_normal();
   const std::vector<Unit> units = BuildUnits(root);
-  ASSERT_GT(units.size(), 40u) << "compile_commands.json holds too few of src/'s files";
+  // Every source the build compiles on this system is read: the others are the Windows
+  // build's (*_windows.cpp) and the browser's (display/web, web_main.cpp).
+  std::set<fs::path> read;
+  for (const Unit& unit : units) read.insert(Below(root, unit.source));
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const fs::path file = Below(root, entry.path());
+    const std::string name = file.generic_string();
+    if (file.extension() == ".cpp" && !name.ends_with("_windows.cpp") &&
+        !name.starts_with("display/web/") && name != "web_main.cpp") {
+      EXPECT_TRUE(read.count(file)) << name << " is not in compile_commands.json";
+    }
+  }
   EXPECT_EQ(Joined(Violations(root, units)), "");
 }
 
