@@ -1,11 +1,12 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The layers of src/, read from what the compiler and the linker say of the files rather than
-// from their text: the includes from the preprocessor's line markers (the files it really
-// entered, and from which line), the calls from the undefined symbols of each object file.
-// Which folder may include which, and what a core folder may use outside the program, is the
-// one table cmake/layers.txt, which CMake reads too. The page's scripts (web/*.js) are held to
-// the table's list of the loader's private names.
+// The layers of src/, read from what the compiler and the binary tools say of the files rather
+// than from their text: the includes from the preprocessor's line markers (the files it really
+// entered, and from which line), the calls from the relocations of each object file (with the
+// line its debug information gives), the types declared ahead from the compiler's dump of the
+// translation unit. Which folder may include which, and what a core folder may use outside the
+// program, is the one table cmake/layers.txt, which CMake reads too. The page's scripts
+// (web/*.js) are held to the table's list of the loader's private names.
 #include <gtest/gtest.h>
 
 #include <atomic>
