@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
+// clang-format off
 # /* c */ include <unistd.h>
 /* c */ #include <sys/stat.h>
 #inc\
