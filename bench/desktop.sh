@@ -207,10 +207,11 @@ sleep 1
 
 # --- The demonstration's pass ------------------------------------------------------------
 # The pass begins with the scene (light blue sky, 0x5555FF) and ends with the prompt, whose
-# white letters are the first white pixels in the right part of the top text row.
+# white letters are the first white pixels in the right part of the top text row. The sky is
+# looked for below the clouds, which are placed at random and may cover any one point above.
 press Down Down Down
 xdotool key --clearmodifiers Return
-seen "the demonstration's scene" 10 holds 300 200 300 200 0 5555ff
+seen "the demonstration's scene" 10 holds 20 240 619 299 20000 5555ff
 pass_start=$(now)
 pass_cpu_start=$(cpu_ns)
 looks=0

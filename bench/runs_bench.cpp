@@ -51,7 +51,7 @@ class FrameWatch {
       const bool afterPoll = lastKind_ == WaitKind::Poll || lastKind_ == WaitKind::IdlePoll;
       if (afterPoll) StartFrame();
       const double now = backend.Now();
-      const double from = lastDeadline_ < now - 0.1 ? now : lastDeadline_;
+      const double from = lastDeadline_ < now - kLongestCaughtUpStall ? now : lastDeadline_;
       pauses_ += backend.CurrentDeadline() - from;
       lastDeadline_ = backend.CurrentDeadline();
     }

@@ -16,20 +16,40 @@
 # Usage: [RUNS=N] [WARM=1] [BALLISTICS_PRESENT=software|accelerated] [WINEPREFIX=DIR]
 #        bench/wine.sh [PROGRAM.exe ...]
 #   PROGRAM defaults to build/windows-bench/ballistics-traced.exe, the benchmarks' build of the
-#   Windows program, which writes what it presents to the file BALLISTICS_PRESENT_TRACE names:
+#   Windows program, which writes what it presents to the file BALLISTICS_PRESENT_TRACE names;
+#   when it is missing, wine.sh builds it first (and the libraries for Windows, and the tools
+#   the Windows build takes from this machine), as these steps do:
+#     scripts/windows --deps
+#     cmake -S . -B build/windows-tools -DCMAKE_BUILD_TYPE=Release -DBALLISTICS_TESTS=OFF
+#     cmake --build build/windows-tools --target make_icon ballistics_worksheet_pages
 #     cmake --preset windows -B build/windows-bench -DBALLISTICS_BENCH=ON
 #     cmake --build build/windows-bench --target ballistics-traced win32-floor sdl-floor
 #   win32-floor.exe (a bare Windows window filled once with GDI) and sdl-floor.exe (a bare SDL
 #   window filled once) write the same trace: they are the floors the program is held against.
 #   BALLISTICS_PRESENT forces the way the program presents; by default the program decides.
-#   WINEPREFIX defaults to build/wine-bench, made on the first run. RUNS (default 5) runs are
+#   WINEPREFIX defaults to build/wine64-bench, a 64-bit prefix made on the first run by 64-bit
+#   wine (beside wine32, Debian's `wine` is the 32-bit loader; the 64-bit one is used by name). RUNS (default 5) runs are
 #   measured one after the other, each of them running every PROGRAM in turn, so that a change
 #   in the machine's load reaches them alike; each prints one line, and the medians follow.
 set -euo pipefail
 
-case "${1:-}" in -h | --help) sed -n '4,27p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;; esac
+case "${1:-}" in -h | --help) sed -n '4,33p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;; esac
 root="$(cd "$(dirname "$0")/.." && pwd)"
-[[ $# -gt 0 ]] || set -- "$root/build/windows-bench/ballistics-traced.exe"
+if [[ $# -eq 0 ]]; then
+  set -- "$root/build/windows-bench/ballistics-traced.exe"
+  if [[ ! -f "$1" ]]; then
+    echo "Building the benchmarks' Windows programs into build/windows-bench"
+    jobs="${JOBS:-$(nproc)}"
+    "$root/scripts/windows" --deps
+    cmake -S "$root" -B "$root/build/windows-tools" -DCMAKE_BUILD_TYPE=Release \
+      -DBALLISTICS_TESTS=OFF >/dev/null
+    cmake --build "$root/build/windows-tools" --target make_icon ballistics_worksheet_pages \
+      --parallel "$jobs" >/dev/null
+    (cd "$root" && cmake --preset windows -B build/windows-bench -DBALLISTICS_BENCH=ON >/dev/null)
+    cmake --build "$root/build/windows-bench" --target ballistics-traced win32-floor sdl-floor \
+      --parallel "$jobs" >/dev/null
+  fi
+fi
 programs=()
 for program in "$@"; do
   if [[ ! -f "$program" ]]; then
@@ -39,11 +59,19 @@ for program in "$@"; do
   programs+=("$(cd "$(dirname "$program")" && pwd)/$(basename "$program")")
 done
 runs="${RUNS:-5}"
-for tool in Xvfb xdotool xdpyinfo wine wineboot wineserver; do
+for tool in Xvfb xdotool xdpyinfo wine wineserver; do
   command -v "$tool" >/dev/null || { echo "wine.sh: $tool is missing" >&2; exit 1; }
 done
+if command -v wine64 >/dev/null; then
+  wine=wine64
+elif [[ -x /usr/lib/wine/wine64 ]]; then
+  wine=/usr/lib/wine/wine64
+else
+  wine=wine
+fi
 
-export WINEPREFIX="${WINEPREFIX:-$root/build/wine-bench}"
+own_prefix="$root/build/wine64-bench"
+export WINEPREFIX="${WINEPREFIX:-$own_prefix}"
 export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 work="$(mktemp -d)"
 xvfb_pid=""
@@ -55,9 +83,33 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-if [[ ! -d "$WINEPREFIX/drive_c" ]]; then
+# The prefix belongs to the wine it was made with: one made before wine's loaders changed (a
+# 32-bit loader installed beside the 64-bit one, or the other way round) may no longer start
+# ("could not load kernel32.dll"). The benchmark's own prefix is made again when the loaders
+# or wine's version changed since, or when it does not start a program twice in a row.
+loaders="$("$wine" --version 2>/dev/null); $(ls /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine \
+  /usr/lib/i386-linux-gnu/wine 2>/dev/null | grep -E '^wine(64)?(-preloader)?$' | sort -u | tr '\n' ' ')"
+prefix_starts() {
+  for _ in 1 2; do
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    "$wine" cmd /c exit >/dev/null 2>&1 || return 1
+  done
+}
+make_prefix() {
   echo "Making the wine prefix $WINEPREFIX"
-  wineboot -i >/dev/null 2>&1 && wineserver -w
+  "$wine" wineboot -i >/dev/null 2>&1 && wineserver -w
+}
+if [[ "$WINEPREFIX" != "$own_prefix" ]]; then
+  [[ -d "$WINEPREFIX/drive_c" ]] || make_prefix
+  prefix_starts || { echo "wine.sh: the wine prefix $WINEPREFIX does not start programs" >&2; exit 1; }
+elif [[ ! -d "$WINEPREFIX/drive_c" || "$(cat "$WINEPREFIX/.bench-loaders" 2>/dev/null)" != "$loaders" ]] ||
+  ! prefix_starts; then
+  wineserver -k 2>/dev/null || true
+  rm -rf "$WINEPREFIX"
+  make_prefix
+  prefix_starts || { echo "wine.sh: the wine prefix $WINEPREFIX does not start programs" >&2; exit 1; }
+  echo "$loaders" >"$WINEPREFIX/.bench-loaders"
 fi
 
 now() { date +%s.%N; }
@@ -95,12 +147,27 @@ session_kib() {
   echo "$total"
 }
 
+# The program's own process: wine names it by the program's path, as a Unix path or (wine 8)
+# as the Windows path of drive Z:, and it runs in this prefix.
+program_pid() {
+  local candidate dir first
+  for candidate in $(pgrep -f -- "$(basename "$1")" || true); do
+    dir="/proc/$candidate"
+    first=$({ tr '\0' '\n' <"$dir/cmdline"; } 2>/dev/null | head -n 1) || continue
+    first="${first//\\//}"
+    [[ "${first#[Zz]:}" == "$1" ]] || continue
+    { tr '\0' '\n' <"$dir/environ" | grep -qx "WINEPREFIX=$WINEPREFIX"; } 2>/dev/null &&
+      echo "${dir#/proc/}" && return 0
+  done
+  return 0
+}
+
 trace="$work/trace.txt"
 warm="${WARM:-0}"
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
 if [[ "$warm" == 1 ]]; then
-  wine notepad.exe >/dev/null 2>&1 &
+  "$wine" notepad.exe >/dev/null 2>&1 &
   until xdotool search --onlyvisible --class notepad >/dev/null 2>&1; do sleep 0.1; done
 fi
 export BALLISTICS_PRESENT_TRACE="Z:${trace//\//\\}"
@@ -113,12 +180,12 @@ for run in $(seq "$runs"); do
     fi
     rm -f "$trace"
     start=$(now)
-    wine "$program" >"$work/program.log" 2>&1 &
+    "$wine" "$program" >"$work/program.log" 2>&1 &
     wine_pid=$!
     pid=""
     window=""
     while [[ -z "$window" ]]; do
-      [[ -z "$pid" ]] && pid=$(pgrep -fx "$program" | head -n 1 || true)
+      [[ -z "$pid" ]] && pid=$(program_pid "$program")
       [[ -n "$pid" ]] && window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1 || true)
       if [[ $(elapsed_ms "$start" "$(now)") -gt 60000 ]]; then
         echo "wine.sh: no window within 60 s" >&2
@@ -162,7 +229,7 @@ done
 
 median() { grep -v -x -- - | sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 column() { awk -v c="$1" '{ print $c }' "$results" | median; }
-echo "machine:                 $(nproc) processors, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo), $(wine --version), load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "machine:                 $(nproc) processors, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo), $("$wine" --version), load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "wine:                    $([[ "$warm" == 1 ]] && echo "a session kept running (WARM=1)" || echo "started afresh for each run")"
 for index in "${!programs[@]}"; do
   results="$work/results.$index"

@@ -1,13 +1,17 @@
 # SPDX-FileCopyrightText: 2026 Ballistics maintainers
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# Cross-building for 64-bit Windows with Debian's mingw-w64 compilers. The posix thread
-# model gives std::thread and std::mutex. The libraries built for Windows (SDL2, zlib,
-# libpng, libdeflate: scripts/windows) are looked for in BALLISTICS_WINDOWS_DEPS, by default
-# the cache folder scripts/windows fills.
+# Cross-building for 64-bit Windows with Debian's mingw-w64 compilers (32-bit Windows:
+# cmake/mingw-w64-i686.cmake, which sets BALLISTICS_MINGW_PROCESSOR and reads this file). The
+# posix thread model gives std::thread and std::mutex. The libraries built for Windows (SDL2,
+# zlib, libpng, libdeflate: scripts/windows) are looked for in BALLISTICS_WINDOWS_DEPS, by
+# default the cache folder scripts/windows fills for that processor.
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(triple x86_64-w64-mingw32)
+if(NOT BALLISTICS_MINGW_PROCESSOR)
+  set(BALLISTICS_MINGW_PROCESSOR x86_64)
+endif()
+set(CMAKE_SYSTEM_PROCESSOR ${BALLISTICS_MINGW_PROCESSOR})
+set(triple ${BALLISTICS_MINGW_PROCESSOR}-w64-mingw32)
 
 find_program(CMAKE_C_COMPILER NAMES ${triple}-gcc-posix ${triple}-gcc REQUIRED)
 find_program(CMAKE_CXX_COMPILER NAMES ${triple}-g++-posix ${triple}-g++ REQUIRED)

@@ -6,8 +6,9 @@
 # PDF printed from that page by Chromium (scripts/print-pdf), fonts embedded; the pupils'
 # worksheet and the answer key printed the same way from make_worksheets' pages.
 #   ${BALLISTICS_DOCS_DIR}/teachers-guide-ru.html, pictures/, teachers-guide-ru.pdf,
-#   worksheet-ru.pdf, answers-ru.pdf
-#   BALLISTICS_TEACHING_FILES   the PDFs the packages install and the Windows zip holds
+#   worksheet-ru.pdf, answers-ru.pdf, variants.html (the page that checks the pupils' answers
+#   to the variants, as make_worksheets writes it)
+#   BALLISTICS_TEACHING_FILES   the files the packages install and the Windows zip holds
 #   BALLISTICS_TEACHING_TITLES  what each of them is, in Russian, in the same order
 # ballistics_print_pdf(HTML PDF TITLE text [DEPENDS ...]) prints another page the same way and
 # adds the PDF to both lists. With BALLISTICS_TEACHING_DOCS off nothing is made.
@@ -98,7 +99,18 @@ else()
   endif()
 endif()
 ballistics_print_pdf(${worksheet_pages}/worksheet-ru.html ${BALLISTICS_DOCS_DIR}/worksheet-ru.pdf
-                     TITLE "лист заданий для учеников: условие задачи и карточки вариантов")
+                     TITLE "лист заданий для учеников: условие задачи, карточки вариантов и карточки-подсказки")
 ballistics_print_pdf(${worksheet_pages}/answers-ru.html ${BALLISTICS_DOCS_DIR}/answers-ru.pdf
                      TITLE "ответы к листу заданий, для учителя")
+# The checker of the variants goes out as make_worksheets writes it: one page that works offline.
+set(variants_page ${BALLISTICS_DOCS_DIR}/variants.html)
+add_custom_command(
+  OUTPUT ${variants_page}
+  COMMAND ${CMAKE_COMMAND} -E copy ${worksheet_pages}/variants.html ${variants_page}
+  DEPENDS ${worksheet_pages}/variants.html
+  COMMENT "Copying the checker of the variants"
+  VERBATIM)
+list(APPEND BALLISTICS_TEACHING_FILES ${variants_page})
+list(APPEND BALLISTICS_TEACHING_TITLES
+     "проверка вариантов: ученик выбирает вариант, вводит ответ и узнаёт, верен ли он (открыть в браузере)")
 add_custom_target(ballistics_teaching_docs ALL DEPENDS ${guide_html} ${BALLISTICS_TEACHING_FILES})

@@ -1,7 +1,8 @@
 # SPDX-FileCopyrightText: 2026 Ballistics maintainers
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
-# The Windows build (preset `windows`, cross-compiled with cmake/mingw-w64-x86_64.cmake):
+# The Windows build (presets `windows` and `windows-i686`, cross-compiled with
+# cmake/mingw-w64-x86_64.cmake or cmake/mingw-w64-i686.cmake):
 # ballistics.exe as a GUI program with its icon, version information and manifest, both
 # programs linked statically so that they need only Windows' own DLLs, and the zip for
 # teachers. Included from CMakeLists.txt once the programs' targets exist.
@@ -81,10 +82,18 @@ foreach(file title IN ZIP_LISTS BALLISTICS_TEACHING_FILES BALLISTICS_TEACHING_TI
   list(APPEND teaching_lines "${name}|${title}")
 endforeach()
 list(JOIN teaching_lines "::" teaching_lines)
+# One zip for each processor: ballistics-windows-x86_64.zip, ballistics-windows-i686.zip.
+set(windows_zip_name ballistics-windows-${CMAKE_SYSTEM_PROCESSOR}.zip)
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+  set(windows_needs "Подойдёт 32- или 64-разрядная Windows 7, 8, 10 или 11.")
+else()
+  set(windows_needs "Нужна 64-разрядная Windows 7, 8, 10 или 11.")
+endif()
 add_custom_command(
   OUTPUT ${windows_readme}
   COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/packaging/windows/readme-ru.txt
-          -DOUT=${windows_readme} "-DTEACHING=${teaching_lines}"
+          -DOUT=${windows_readme} "-DTEACHING=${teaching_lines}" -DZIP_NAME=${windows_zip_name}
+          "-DNEEDS_LINE=${windows_needs}"
           -P ${PROJECT_SOURCE_DIR}/cmake/windows_text.cmake
   DEPENDS packaging/windows/readme-ru.txt cmake/windows_text.cmake
   COMMENT "Writing the read-me for Windows"
@@ -100,7 +109,7 @@ foreach(file ${BALLISTICS_WINDOWS_ZIP_EXTRA_FILES})
   list(APPEND windows_zip_files ${file})
   list(APPEND windows_zip_names ${name})
 endforeach()
-set(windows_zip ${PROJECT_SOURCE_DIR}/dist/ballistics-windows-x86_64.zip)
+set(windows_zip ${PROJECT_SOURCE_DIR}/dist/${windows_zip_name})
 set(zip_stage ${windows_dir}/zip)
 add_custom_command(
   OUTPUT ${windows_zip}
@@ -112,6 +121,6 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E chdir ${zip_stage} ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8
           ${CMAKE_COMMAND} -E tar cf ${windows_zip} --format=zip ${windows_zip_names}
   DEPENDS ballistics ${windows_readme} ${BALLISTICS_WINDOWS_ZIP_EXTRA_FILES}
-  COMMENT "Packing dist/ballistics-windows-x86_64.zip"
+  COMMENT "Packing dist/${windows_zip_name}"
   VERBATIM)
 add_custom_target(windows_zip DEPENDS ${windows_zip})

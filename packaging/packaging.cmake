@@ -80,7 +80,8 @@ set(BALLISTICS_RELEASE_DATE_RFC2822
 if(BALLISTICS_TEACHING_FILES)
   set(BALLISTICS_MAN_SEE_ALSO "The teachers' guide in Russian,\n\
 \\fI/usr/share/doc/ballistics/teachers-guide-ru.pdf\\fP, with the pupils' worksheet and its\n\
-answers beside it (\\fIworksheet-ru.pdf\\fP, \\fIanswers-ru.pdf\\fP); the guide's source is\n\
+answers beside it (\\fIworksheet-ru.pdf\\fP, \\fIanswers-ru.pdf\\fP) and the page that checks\n\
+the pupils' answers to the variants in a browser (\\fIvariants.html\\fP); the guide's source is\n\
 \\fIdocs/teachers-guide-ru.md\\fP in the source archive ballistics-${PROJECT_VERSION}.tar.gz.")
 else()
   set(BALLISTICS_MAN_SEE_ALSO "The teachers' guide in Russian, \\fIdocs/teachers-guide-ru.md\\fP in the\n\
@@ -121,7 +122,41 @@ install(DIRECTORY ${icon_dir}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolo
 install(FILES ${packaging_out}/ballistics.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${packaging_out}/${BALLISTICS_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${packaging_dir}/copyright ${packaging_out}/changelog.gz DESTINATION ${doc_dir})
+# The release build (cmake/linux-release.cmake) has SDL2 built in: its copyright file names
+# SDL2 among the program's parts, with SDL's licence.
+set(copyright_file ${packaging_dir}/copyright)
+if(BALLISTICS_LINUX_RELEASE)
+  file(READ ${packaging_dir}/copyright copyright)
+  set(unifont_stanza_end "           2018 Johnnie Weaver\nLicense: GPL-3+ and GPL-2+\n")
+  string(FIND "${copyright}" "${unifont_stanza_end}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "packaging/copyright: the program's stanza has changed; name SDL2 in it anew")
+  endif()
+  string(REPLACE "${unifont_stanza_end}"
+         "           2018 Johnnie Weaver\n           1997-2023 Sam Lantinga <slouken@libsdl.org>\n           1993 Sun Microsystems, Inc.\nLicense: GPL-3+ and GPL-2+ and Zlib\n"
+         copyright "${copyright}")
+  string(REPLACE " glyphs compiled into the program.\n"
+         " glyphs compiled into the program; those of 1997-2023 and 1993 are those of\n SDL2, built into the program (its maths functions: \"Developed at SunPro, a\n Sun Microsystems, Inc. business. Permission to use, copy, modify, and\n distribute this software is freely granted, provided that this notice is\n preserved.\").\n"
+         copyright "${copyright}")
+  string(APPEND copyright "\nLicense: Zlib\n"
+         " This software is provided 'as-is', without any express or implied\n"
+         " warranty.  In no event will the authors be held liable for any damages\n"
+         " arising from the use of this software.\n .\n"
+         " Permission is granted to anyone to use this software for any purpose,\n"
+         " including commercial applications, and to alter it and redistribute it\n"
+         " freely, subject to the following restrictions:\n .\n"
+         " 1. The origin of this software must not be misrepresented; you must not\n"
+         "    claim that you wrote the original software. If you use this software\n"
+         "    in a product, an acknowledgment in the product documentation would be\n"
+         "    appreciated but is not required.\n"
+         " 2. Altered source versions must be plainly marked as such, and must not be\n"
+         "    misrepresented as being the original software.\n"
+         " 3. This notice may not be removed or altered from any source distribution.\n")
+  set(copyright_file ${packaging_out}/copyright)
+  file(WRITE ${copyright_file} "${copyright}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${packaging_dir}/copyright)
+endif()
+install(FILES ${copyright_file} ${packaging_out}/changelog.gz DESTINATION ${doc_dir})
 # The teacher's guide and the worksheets (cmake/teaching_docs.cmake).
 if(BALLISTICS_TEACHING_FILES)
   install(FILES ${BALLISTICS_TEACHING_FILES} DESTINATION ${doc_dir})
@@ -150,7 +185,15 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(DPKG_SHLIBDEPS)
+if(BALLISTICS_LINUX_RELEASE)
+  # Built against Debian 11 (cmake/linux-release.cmake) with SDL built in: dpkg-shlibdeps would
+  # read this machine's libraries, not those linked. The release check holds the programs to
+  # glibc 2.28 and GCC 8's libstdc++; libgcc-s1 is libgcc1 before Debian 11 (Astra Linux SE
+  # 1.7); SDL loads the X library and its extensions.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "libc6 (>= 2.28), libstdc++6 (>= 8), libgcc-s1 | libgcc1, libx11-6, libxext6")
+  set(CPACK_RPM_PACKAGE_REQUIRES "libX11.so.6()(64bit), libXext.so.6()(64bit)")
+elseif(DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the libraries' packages, as this system names them
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.0.12), libstdc++6, libc6")

@@ -15,8 +15,9 @@ if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
   exit 2
 fi
 test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils x11-xserver-utils imagemagick openbox)
-# The browser version and its tests in Chromium (tests/browser, through npm's playwright-core).
-browser_packages=(emscripten chromium)
+# The browser version and its tests in Chromium (tests/browser, through npm's playwright-core);
+# binaryen's wasm-opt tells which WebAssembly the page needs.
+browser_packages=(emscripten chromium binaryen)
 # The teacher's guide and the worksheets as web pages and A4 PDFs (cmake/teaching_docs.cmake,
 # tools/site, scripts/print-pdf, the worksheets' tests): python3-markdown renders the guide,
 # Chromium prints, poppler-utils reads the PDFs back, DejaVu is the pages' font.

@@ -113,6 +113,15 @@ TEST_P(DialogKeys, FrameFollowsTheArrowsAndEnterGivesTheFramedAnswer) {
   EXPECT_EQ(shown.Mode, TextMode);
   EXPECT_EQ(shown.Rows, DialogGrid(dialog, keys.SelectedRow).Rows());
   EXPECT_EQ(returned, keys.SelectedRow == 10 ? dialog.AfterFirst : dialog.AfterSecond);
+  // Its outline: a dialog with the question and the two answers, the framed one selected.
+  const ScreenOutline& outline = shown.Outline;
+  EXPECT_EQ(outline.Role, OutlineRole::Dialog);
+  EXPECT_EQ(outline.Title, dialog.Question);
+  ASSERT_EQ(outline.Items.size(), 2u);
+  EXPECT_NE(std::string(dialog.FirstAnswer).find(outline.Items[0].Text), std::string::npos);
+  EXPECT_NE(std::string(dialog.SecondAnswer).find(outline.Items[1].Text), std::string::npos);
+  EXPECT_EQ(outline.Items[0].Selected, keys.SelectedRow == 10);
+  EXPECT_EQ(outline.Items[1].Selected, keys.SelectedRow == 12);
 }
 
 INSTANTIATE_TEST_SUITE_P(

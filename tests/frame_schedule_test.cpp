@@ -67,6 +67,47 @@ TEST(FrameSchedule, AChangedPictureIsDueOncePerPeriodAnEighthEarlyAndWholeAfterA
   EXPECT_TRUE(unpaced.Due(PictureAt(4), 1.0));
 }
 
+TEST(FrameSchedule, AFrameShownSlightlyLateCountsFromWhenItWasDue) {
+  struct Case {
+    double shownAt;  // the second frame, due at 1.014
+    double nextDue;
+  };
+  // Later than due by less than a period: the next is due as if it had been on time; by
+  // more, it counts from when it was shown.
+  for (const Case c :
+       {Case{1.014, 1.028}, Case{1.0155, 1.028}, Case{1.0295, 1.028}, Case{1.0305, 1.0445}}) {
+    FrameSchedule schedule;
+    schedule.SetPeriod(0.016);
+    schedule.Shown(PictureAt(1), 1.0);
+    schedule.Shown(PictureAt(2), c.shownAt);
+    EXPECT_NEAR(schedule.NextFrameTime(), c.nextDue, 1e-12) << c.shownAt;
+  }
+}
+
+TEST(FrameSchedule, APauseWakesToShowAHeldBackFrame) {
+  FrameSchedule schedule;
+  schedule.SetPeriod(0.016);
+  schedule.Shown(PictureAt(1), 1.0);  // the next frame may come at 1.014
+  struct Case {
+    std::uint64_t version;
+    double deadline;
+    bool throughShortPause;
+    double wake;
+  };
+  for (const Case c : {
+           Case{1, 1.010, true, 1.010},   // nothing held back: the deadline
+           Case{2, 1.020, false, 1.014},  // held back: when it may be shown
+           Case{2, 1.010, false, 1.010},  // the window wakes at a deadline before that
+           Case{2, 1.010, true, 1.014},   // the page sleeps through a short pause
+           Case{2, 1.016, true, 1.016},   // and shows the frame at its end
+           Case{2, 1.030, true, 1.014},   // a longer pause shows it on the way
+       }) {
+    EXPECT_DOUBLE_EQ(
+        schedule.WakeTime(PictureAt(c.version), 1.001, c.deadline, c.throughShortPause), c.wake)
+        << c.version << " " << c.deadline << " " << c.throughShortPause;
+  }
+}
+
 TEST(FrameSchedule, BandsAreTheRunsOfRowsChangedAfterTheShownVersion) {
   Picture picture = PictureAt(9);
   for (const int y : {0, 1, 2, 40, 478, 479}) picture.RowVersions[y] = 8;

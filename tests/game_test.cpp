@@ -17,9 +17,11 @@
 
 #include "display/cp866.h"
 #include "display/headless/headless_backend.h"
+#include "display/spoken.h"
 #include "display/testing/test_hooks.h"
 #include "runner/runner.h"
 #include "scene/flight_model.h"
+#include "scene/pass_descriptions.h"
 #include "scene/scene.h"
 
 namespace ballistics {
@@ -53,6 +55,7 @@ struct Moment {
   float p;      // the level-flight counter P of this frame (level flight only)
   const Picture& picture;
   WaitKind kind;  // of the wait the moment was seen in
+  bool untilKey;  // its rest may last until the next key
 };
 
 // The player gave no key where the program waits for one, or the game ran away.
@@ -109,8 +112,8 @@ class Player : public HeadlessDriver {
     shownIndex_ = index_ - (shown_ == Phase::Fall ? 31 : shown_ == Phase::FlyOut ? 390 : 0);
     seen.push_back(shown_);
     const float p = static_cast<float>(index_ % 650 + 1);
-    const std::vector<Key> keys =
-        plan_(Moment{shown_, shownIndex_, shot_, house_, p, picture, kind});
+    const std::vector<Key> keys = plan_(Moment{shown_, shownIndex_, shot_, house_, p, picture, kind,
+                                               backend.CurrentRestsUntilKey()});
     if (kind == WaitKind::KeyPress) {
       if (keys.empty()) throw Stuck("no key for a wait");
       readingPoll_ = true;
@@ -325,6 +328,31 @@ TEST(GameShots, TheLevelFlightStartsAgainAtTheLeftAfterP650) {
   }
 }
 
+// The key that types `letter` (UTF-8, one character of code page 866).
+Key Letter(const char* letter) {
+  return Key::Character(static_cast<unsigned char>(Utf8ToCp866(letter).at(0)));
+}
+
+TEST(GameShots, TheScoreKeyIsTheSKeyOnEitherLayout) {
+  // On a Russian layout the S key types «ы», with Shift «Ы».
+  const std::string score =
+      "<пробел> - продолжить, <esc> - выйти. Выстрелов: 1         Плох.: 1 : 0 :Хор.";
+  const std::vector<std::pair<Key, bool>> cases = {{Letter("s"), true},  {Letter("S"), true},
+                                                   {Letter("ы"), true},  {Letter("Ы"), true},
+                                                   {Letter("ь"), false}, {Letter("Ц"), false}};
+  for (const auto& [key, shows] : cases) {
+    std::vector<std::string> prompts;
+    Game game(Shots(Hitting, {key}, [&](const Moment& m) -> std::vector<Key> {
+      if (m.phase == Phase::Prompt) prompts.push_back(Row(m.picture, 1));
+      return {};
+    }));
+    game.Play();
+    ASSERT_EQ(prompts.size(), 2u) << key.Code();
+    EXPECT_EQ(prompts[1] == At(1, score), shows) << key.Code() << ": " << prompts[1];
+    EXPECT_EQ(prompts[1] == prompts[0], !shows) << key.Code();
+  }
+}
+
 TEST(GameShots, ScoreBeforeAnyShotShowsZeros) {
   GameState game;
   HeadlessBackend backend;
@@ -358,6 +386,33 @@ TEST(GameShots, EveryShotDrawsItsHouseFromTheRunningGenerator) {
   EXPECT_TRUE(houses[0] != houses[1] || houses[1] != houses[2]);
 }
 
+TEST(GameShots, TheHouseStandsWithin450To629ForTheGeneratorsLargestValues) {
+  // States whose scene draws the generator's largest values for the house, 1 - 2^-24 and
+  // 1 - 2 * 2^-24, where 180 * Random() + 450 rounds up to 630 in single precision; and one
+  // whose value 0 puts the house at the left end.
+  struct Case {
+    std::uint32_t state;
+    float house;
+  };
+  for (const Case c : {Case{7856592, 629}, Case{12755051, 629}, Case{2958133, 450}}) {
+    float seen = 0;
+    Game game(Shots(Missing, {}, [&](const Moment& m) -> std::vector<Key> {
+      if (m.phase == Phase::Waiting && m.index == 1) seen = m.house;
+      return {};
+    }));
+    PinRandomState(game.display, c.state);
+    game.backend.RecordSaid(true);
+    game.Play();
+    EXPECT_EQ(seen, c.house) << c.state;
+    const std::string said = "Дом стоит в " + InMetres(std::lround(PixelsToMetres(c.house)));
+    bool told = false;
+    for (const std::string& sentence : game.backend.TakeSaid()) {
+      told = told || sentence.find(said + " от левого края") != std::string::npos;
+    }
+    EXPECT_TRUE(told) << c.state;
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // The hit window, played from the dive onwards over sky, ground and the house alone (no
 // flowers, whose yellow centres would answer the probes too).
@@ -367,6 +422,7 @@ class GameDive : public ::testing::Test {
   void SetUp() override {
     display_.SetMode(GraphicsMode);
     game_.BombSprite = MakeBombSprite(display_);
+    backend_.RecordSaid(true);
   }
 
   void HouseAlone(float houseX) {
@@ -384,6 +440,8 @@ class GameDive : public ::testing::Test {
     game_.ResultText = "";
     game_.ShotCount = 1;
     game_.FlightPosition = p;
+    game_.HouseX = houseX;
+    backend_.TakeSaid();
     EXPECT_EQ(DiveAndDrop(display_, game_), PhaseResult::Done);
     return Row(display_.CurrentPicture(), 1).substr(std::string(54, ' ').size());
   }
@@ -403,6 +461,17 @@ TEST_F(GameDive, HitsExactlyFromHouseMinus401ToHouseMinus375) {
       EXPECT_EQ(verdict.ends_with(hit ? "Вы попали!!!      " : "Вы промазали...   "), true)
           << verdict;
       hits += hit;
+      // What is said: in the house, or the metres from the bomb's probe column in the last
+      // frame, P + 389, to the nearer wall at h - 5 or h + 5.
+      const std::vector<std::string> said = backend_.TakeSaid();
+      ASSERT_GE(said.size(), 3u);
+      const float column = p + 389;
+      const float gap = column < house ? house - 5 - column : column - house - 5;
+      const std::string expected =
+          hit ? "Бомба упала прямо в дом. Вы попали!"
+              : "Бомба упала в " + InMetres(std::lround(PixelsToMetres(gap))) +
+                    (column < house ? " перед домом" : " за домом") + ". Вы промазали.";
+      EXPECT_EQ(said.back(), expected) << "house " << house << " P " << p;
     }
     EXPECT_EQ(game_.HitCount + game_.MissCount, 33 * (house == 450 ? 1 : house == 541 ? 2 : 3));
     EXPECT_EQ(hits, 27);
@@ -500,6 +569,11 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"SmallMInTheDive", Phase::Dive, 3, Key::Character('m'), false},
                       KeyCase{"MInTheFall", Phase::Fall, 200, Key::Character('M'), true},
                       KeyCase{"SmallMInTheFall", Phase::Fall, 200, Key::Character('m'), false},
+                      // The M key on a Russian layout: «Ь» with Shift, as M; «ь» as m.
+                      KeyCase{"SoftSignInTheDive", Phase::Dive, 3, Letter("Ь"), true},
+                      KeyCase{"SmallSoftSignInTheDive", Phase::Dive, 3, Letter("ь"), false},
+                      KeyCase{"SoftSignInTheFall", Phase::Fall, 200, Letter("Ь"), true},
+                      KeyCase{"SoftSignInLevelFlight", Phase::Level, 5, Letter("Ь"), false},
                       KeyCase{"MInTheFlyOut", Phase::FlyOut, 1, Key::Character('M'), false},
                       KeyCase{"MAtTheSecondFlyOutPoll", Phase::FlyOut, 2, Key::Character('M'),
                               false},
@@ -509,14 +583,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GameKeysWhileWaiting, PollsIdlyAndStartsOnSpaceAlone) {
   std::vector<WaitKind> polls;
+  std::vector<bool> untilKey;
   Game game([&](const Moment& m) -> std::vector<Key> {
     switch (m.phase) {
       case Phase::Intro:
         return {KeySpace};
       case Phase::Waiting:
-        // 150 idle polls take longer than the pauses' catch-up allowance of a tenth of a
-        // second, so the level flight's pauses then start afresh and can be counted.
+        // A loop of idle polls waits for the user, so the level flight's pauses then start
+        // afresh and can be counted.
         polls.push_back(m.kind);
+        untilKey.push_back(m.untilKey);
         if (m.index == 150)
           return {Key::Character('M'), Key::Character('m'), Key::Character('+'), KeyEnter, KeyUp};
         if (m.index == 160) return {KeySpace};
@@ -533,6 +609,13 @@ TEST(GameKeysWhileWaiting, PollsIdlyAndStartsOnSpaceAlone) {
   ASSERT_EQ(polls.size(), 160u);
   EXPECT_EQ(polls[0], WaitKind::Poll);
   for (int k = 1; k < 150; ++k) EXPECT_EQ(polls[k], WaitKind::IdlePoll) << k;
+  // Its first rests are steps, short enough to drop keys typed ahead at once; from the moment
+  // it waits for the user every rest lasts until a key, without a wake-up of its own.
+  EXPECT_FALSE(untilKey[1]);
+  std::size_t settled = 1;
+  while (settled < 150 && !untilKey[settled]) ++settled;
+  EXPECT_LE(settled * kIdleStep, 2 * kIdleSettleSeconds);
+  for (std::size_t k = settled; k < 150; ++k) EXPECT_TRUE(untilKey[k]) << k;
   // The level flight ran at the start speed: "+" did nothing while waiting.
   const std::vector<int> level = game.player.Counts(Phase::Level, 1);
   ASSERT_EQ(level.size(), 2u);

@@ -10,7 +10,10 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "display/spoken.h"
 #include "runner/runner.h"
 #include "support/scripts.h"
 #include "support/text_grid.h"
@@ -150,6 +153,17 @@ TEST(HelpPages, SideArrowsTurnBothWaysEachPageOnACleanScreen) {
   EXPECT_EQ(rows("firstAgain"), HelpGrid1().Rows());
   EXPECT_EQ(rows("secondAgain"), HelpGrid2().Rows());
   EXPECT_EQ(rows("menu"), MenuGrid(1).Rows());
+  // Each page's outline is a page of its sentences, the same words as its description.
+  for (const auto& [name, title] : std::vector<std::pair<const char*, std::string>>{
+           {"first", "Помощь, страница 1 из 2"}, {"second", "Помощь, страница 2 из 2"}}) {
+    const Snapshot& page = result.Screens.at(name);
+    EXPECT_EQ(page.Outline.Role, OutlineRole::Page) << name;
+    EXPECT_EQ(page.Outline.Title, title);
+    EXPECT_FALSE(page.Outline.Items.empty()) << name;
+    ASSERT_FALSE(page.Said.empty()) << name;
+    EXPECT_EQ(page.Said.back(), SpokenPage(page.Outline)) << name;
+  }
+  EXPECT_EQ(result.Screens.at("menu").Outline.Role, OutlineRole::Menu);
 }
 
 TEST(HelpPages, EscFromTheFirstPageShowsAFreshMenu) {

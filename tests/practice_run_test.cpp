@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "display/headless/headless_backend.h"
 #include "runner/runner.h"
 
 namespace ballistics {
@@ -16,6 +17,9 @@ struct Outcome {
   runner::Result Result;
   bool Left = false;     // the run returned (on its way to the game offer)
   double PromptAt = -1;  // virtual time at which the result prompt first stood on row 1
+  // Idle polls that wait for the user, and those of them that may rest until the next key.
+  int SettledIdlePolls = 0;
+  int UntilKeyRests = 0;
   const runner::Snapshot& Shot(const std::string& name) const { return Result.Screens.at(name); }
 };
 
@@ -32,6 +36,11 @@ Outcome Practice(const std::string& steps, int seed = 1) {
   options.OnWait = [&outcome](Display& display) {
     if (outcome.PromptAt < 0 && display.CurrentPicture().Cell(1, 1) == '<') {
       outcome.PromptAt = display.GetBackend().Now();
+    }
+    const auto& backend = static_cast<const HeadlessBackend&>(display.GetBackend());
+    if (backend.CurrentWait() == WaitKind::IdlePoll && backend.WaitsForUser()) {
+      ++outcome.SettledIdlePolls;
+      outcome.UntilKeyRests += backend.CurrentRestsUntilKey() ? 1 : 0;
     }
   };
   outcome.Result =
@@ -114,6 +123,9 @@ TEST(PracticeRun, DistanceAboveTheRangeIsRejectedUntilEnter) {
   EXPECT_EQ(run.Shot("entry").Row(1), EntryRow(""));
   EXPECT_EQ(run.Shot("end").Row(1), kPromptRow + kHit);
   EXPECT_TRUE(run.Left);
+  // The message waits for keys alone: once settled, its rests last until the next key.
+  EXPECT_GT(run.SettledIdlePolls, 0);
+  EXPECT_EQ(run.UntilKeyRests, run.SettledIdlePolls);
 }
 
 TEST(PracticeRun, TwentyDigitsEndTheEntryByThemselves) {

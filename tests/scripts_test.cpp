@@ -65,6 +65,18 @@ done
     WriteTool(bin / "emcc", "exit 0\n");
     WriteTool(bin / "dpkg-query", "echo 'install ok installed'\n");
     WriteTool(bin / "dpkg-buildflags", "echo\n");
+    // The Linux release (scripts/linux): its Debian 11 tree and SDL2 as if in the cache, the
+    // packages' program unpacked from the stand-in .deb, and a release check that passes it.
+    fs::create_directories(root_ / "build" / "linux-deps");
+    std::ofstream(root_ / "build" / "linux-deps" / "sysroot.made");
+    std::ofstream(root_ / "build" / "linux-deps" / "x86_64-linux-gnu.sdl2.built");
+    WriteTool(bin / "dpkg-deb",
+              "mkdir -p \"$3/usr/bin\" && printf '' >\"$3/usr/bin/ballistics\" && "
+              "chmod +x \"$3/usr/bin/ballistics\"\n");
+    WriteTool(bin / "rpm2cpio", "exit 0\n");
+    WriteTool(bin / "cpio", "exit 0\n");
+    fs::create_directories(root_ / "packaging");
+    WriteTool(root_ / "packaging" / "check-symbols", "exit 0\n");
     // scripts/package archives the last commit of its tree.
     const std::string git = "cd " + root_.string() +
                             " && git init -q && git add scripts && git -c user.name=t "
@@ -104,7 +116,8 @@ TEST_F(Scripts, EveryBuildRunsAsManyJobsAsJobsSays) {
     bool Ends;
   };
   for (const Case& c :
-       {Case{"JOBS=3 bash scripts/web", 1, true}, Case{"JOBS=3 bash scripts/package", 2, false},
+       {Case{"JOBS=3 bash scripts/web", 1, true}, Case{"JOBS=3 bash scripts/linux", 1, true},
+        Case{"JOBS=3 bash scripts/package", 2, false},
         Case{"FUZZ_BUILD_DIR=fuzz JOBS=3 bash scripts/fuzz 1 number_format", 1, true}}) {
     SCOPED_TRACE(c.Command);
     fs::remove(root_ / "calls");
@@ -124,7 +137,7 @@ TEST_F(Scripts, EveryBuildRunsAsManyJobsAsJobsSays) {
 }
 
 TEST_F(Scripts, JobsThatIsNoNumberStopsEachScriptBeforeItBuilds) {
-  for (const char* script : {"web", "package", "fuzz"}) {
+  for (const char* script : {"web", "linux", "package", "fuzz"}) {
     SCOPED_TRACE(script);
     fs::remove(root_ / "calls");
     EXPECT_EQ(Run(std::string("JOBS=all bash scripts/") + script), 2);

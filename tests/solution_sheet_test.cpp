@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <deque>
 #include <string>
 #include <utility>
@@ -175,6 +176,65 @@ TEST(SolutionSheet, OnlyEscLeavesAndOtherKeysChangeNothing) {
   Display leaving(thenEsc);
   ShowSolutionSheet(leaving);
   EXPECT_TRUE(thenEsc.AllTaken());
+}
+
+}  // namespace
+}  // namespace ballistics
+
+namespace ballistics {
+namespace {
+
+// Occurrences of `word` in `text`.
+int Count(const std::string& text, const std::string& word) {
+  int n = 0;
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+TEST(SolutionSheet, StepsAreSaidInRussianWordsWithEveryFractionAndRootClosed) {
+  const std::vector<std::string> steps = SolutionSteps();
+  ASSERT_EQ(steps.size(), 9u);
+  for (const std::string& step : steps) {
+    // A Russian voice reads Latin letters by their English names: there are none.
+    for (const char c : step) EXPECT_FALSE(std::isalpha(static_cast<unsigned char>(c))) << step;
+    EXPECT_EQ(Count(step, "дроби:") + Count(step, "дробь:"), Count(step, "конец дроби")) << step;
+    EXPECT_EQ(Count(step, "корень из"), Count(step, "конец корня")) << step;
+    EXPECT_EQ(Count(step, "на скобку"), Count(step, "конец скобки")) << step;
+    EXPECT_EQ(Count(step, "в числителе"), Count(step, "в знаменателе")) << step;
+  }
+  EXPECT_EQ(Count(steps[5], "корень из"), 1);  // the solved formula has its root...
+  EXPECT_EQ(Count(steps[6], "корень из"), 1);  // ...and so has the one with the numbers
+  EXPECT_EQ(steps[7],
+            "Эль равно " + std::to_string(static_cast<long>(SheetReleaseDistance())) + " метра.");
+
+  // The sheet gives them as its outline, one step an item, and says each as a step.
+  HeadlessBackend backend;
+  backend.RecordSaid(true);
+  Display display(backend);
+  struct Shown {};
+  struct Driver : HeadlessDriver {
+    double OnWait(HeadlessBackend& b, const Picture&) override {
+      if (b.WaitsForUser()) throw Shown{};
+      return kNoDeadline;
+    }
+  } driver;
+  backend.SetDriver(&driver);
+  EXPECT_THROW(ShowSolutionSheet(display), Shown);
+  const ScreenOutline& outline = backend.CurrentOutline();
+  EXPECT_EQ(outline.Role, OutlineRole::Page);
+  EXPECT_EQ(outline.Title, "Решение");
+  ASSERT_EQ(outline.Items.size(), steps.size());
+  const std::vector<std::string> said = backend.TakeSaid();
+  ASSERT_EQ(said.size(), steps.size() + 2);
+  EXPECT_EQ(said.front(), "Решение, 9 шагов.");
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    EXPECT_EQ(outline.Items[i].Text, steps[i]);
+    EXPECT_FALSE(outline.Items[i].Selected);
+    EXPECT_EQ(said[i + 1], "Шаг " + std::to_string(i + 1) + ". " + steps[i]);
+  }
+  EXPECT_EQ(said.back(), outline.Keys);
 }
 
 }  // namespace

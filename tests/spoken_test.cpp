@@ -18,6 +18,7 @@
 #include "display/headless/headless_backend.h"
 #include "runner/runner.h"
 #include "scene/pass_descriptions.h"
+#include "scene/physics.h"
 #include "support/scripts.h"
 
 namespace ballistics {
@@ -37,27 +38,106 @@ TEST(Spoken, CountedWordsTakeTheFormTheirNumberAsks) {
   for (const auto& [n, text] : inMetres) EXPECT_EQ(InMetres(n), text) << n;
 }
 
-TEST(Spoken, ThePassSaysWhereTheBombCameDownToTheMetre) {
+TEST(Spoken, ThePassSaysWhereTheBombCameDownAgainstTheDrawnHouse) {
+  // A bomb whose probe column lies c pixels from the house at 400, after the fall of a pass
+  // that was judged (hit, and on the house itself or not).
   struct Case {
-    double ReleaseMetres;
+    float Column;
     bool Hit;
+    bool OnHouse;
     std::string Verdict;
   };
   const std::vector<Case> cases = {
-      {1273, true, "Бомба упала прямо на дом. Вы попали!"},
-      {1311, false, "Бомба упала в 38 метрах перед домом. Вы промазали."},
-      {1000, false, "Бомба упала в 273 метрах за домом. Вы промазали."},
-      {1272, true, "Бомба упала в 1 метре за домом. Вы попали!"},
-      {0, false, "Бомба упала в 1273 метрах за домом. Вы промазали."},
+      {400, true, true, "Бомба упала прямо в дом. Вы попали!"},
+      {409, true, true, "Бомба упала прямо в дом. Вы попали!"},  // the roof, then beyond it
+      {394, false, false, "Бомба упала в 4 метрах перед домом. Вы промазали."},
+      {406, false, false, "Бомба упала в 4 метрах за домом. Вы промазали."},
+      {385, false, false, "Бомба упала в 36 метрах перед домом. Вы промазали."},
+      {392, true, false,
+       "Бомба упала в 11 метрах перед домом, на жёлтую серединку цветка; это считается "
+       "попаданием. Вы попали!"},
+      {757, false, false, "Бомба упала в 1260 метрах за домом. Вы промазали."},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(VerdictSentence(c.ReleaseMetres, c.Hit), c.Verdict) << c.ReleaseMetres;
+    FlightState state;
+    state.HouseX = 400;
+    state.BombPixelX = c.Column - 1;
+    state.BombPixelY = 438;
+    state.Hit = c.Hit;
+    state.HitHouse = c.OnHouse;
+    EXPECT_EQ(VerdictSentence(LandingOf(state, true)), c.Verdict) << c.Column;
+  }
+  // Not judged (the demonstration): between the walls is in the house, beside them is not.
+  const std::vector<std::pair<float, std::string>> unjudged = {
+      {403, "Бомба упала прямо в дом."},
+      {395, "Бомба упала прямо в дом."},
+      {394, "Бомба упала в 4 метрах перед домом."}};
+  for (const auto& [column, sentence] : unjudged) {
+    FlightState state;
+    state.BombPixelX = column - 1;
+    EXPECT_EQ(LandingSentence(LandingOf(state, false)), sentence) << column;
   }
   EXPECT_EQ(ReleaseSentence(1273), "Бомба сброшена в 1273 метрах от дома.");
   EXPECT_EQ(ReleaseSentence(-21.4), "Бомба сброшена в 21 метре за домом.");
   EXPECT_EQ(ReleaseSentence(0.3), "Бомба сброшена прямо над домом.");
   // The demonstration's release point, 355.52 pixels before the house, is its 1273 metres.
   EXPECT_EQ(std::lround(PixelsToMetres(355.52f)), 1273);
+}
+
+// The practice run's landings as tests/practice_verdicts.txt gives them: distance, sentence.
+std::vector<std::pair<int, std::string>> ReadPracticeVerdicts() {
+  std::ifstream in(std::filesystem::path(BALLISTICS_SOURCE_DIR) / "tests/practice_verdicts.txt");
+  std::vector<std::pair<int, std::string>> verdicts;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t space = line.find(' ');
+    verdicts.emplace_back(std::stoi(line.substr(0, space)), line.substr(space + 1));
+  }
+  return verdicts;
+}
+
+TEST(Spoken, EveryDistanceFrom1220To1310IsSaidAsThePictureShowsIt) {
+  const std::vector<std::pair<int, std::string>> verdicts = ReadPracticeVerdicts();
+  ASSERT_EQ(verdicts.size(), 91u) << "tests/practice_verdicts.txt was not read";
+  std::string script =
+      "random 12345\nidle\n" + testing::OneByOne("Space Down Down Down Enter Space");
+  for (std::size_t i = 0; i < verdicts.size(); ++i) {
+    const std::string typed = std::to_string(verdicts[i].first);
+    ASSERT_EQ(verdicts[i].first, 1220 + static_cast<int>(i));
+    script += "type \"" + typed + "\"\nidle\npress Enter\nidle\nscreen p" + typed +
+              "\npress Enter\nidle\n";
+  }
+  const runner::Result result = runner::RunScript(script);
+  ASSERT_EQ(result.Failed, 0) << testing::LogOf(result);
+
+  for (const auto& [metres, expected] : verdicts) {
+    const runner::Snapshot& pass = result.Screens.at("p" + std::to_string(metres));
+    ASSERT_GE(pass.Said.size(), 2u) << metres;
+    const std::string& said = pass.Said[pass.Said.size() - 2];  // before the prompt's keys
+    EXPECT_EQ(said, expected) << metres;
+
+    // The sentence's verdict is the one on the screen; the whole-metre band that hits is
+    // 1229 to 1300.
+    const bool hit = said.ends_with(" Вы попали!");
+    EXPECT_TRUE(hit || said.ends_with(" Вы промазали.")) << said;
+    const bool shownHit = pass.Row(1).find("Вы попали!!!") != std::string::npos;
+    EXPECT_NE(shownHit, pass.Row(1).find("Вы промазали...") != std::string::npos) << metres;
+    EXPECT_EQ(hit, shownHit) << metres << ": " << said;
+    EXPECT_EQ(hit, metres >= 1229 && metres <= 1300) << metres;
+
+    // A hit is in the house; a miss is said from the drawn landing (the probe's column in the
+    // fall's last frame) to the nearer of the house's walls at 395 and 405.
+    const float column = LandingPixel(ReleaseXForDistance(static_cast<float>(metres)), 0.09f).X + 1;
+    if (hit) {
+      EXPECT_EQ(said, "Бомба упала прямо в дом. Вы попали!") << metres;
+    } else {
+      ASSERT_TRUE(column < 395 || column > 405) << metres << ": a miss between the walls";
+      const long wall = std::lround(PixelsToMetres(column < 395 ? 395 - column : column - 405));
+      EXPECT_EQ(said, "Бомба упала в " + InMetres(wall) +
+                          (column < 395 ? " перед домом" : " за домом") + ". Вы промазали.")
+          << metres;
+    }
+  }
 }
 
 TEST(Spoken, TheSpeedKeysSayWhatTheyDid) {
@@ -96,17 +176,33 @@ TEST(Spoken, ThePracticeRunSaysTheSpeedKeysDuringThePass) {
                                              "Самолёт пикирует.",
                                              "Бомба сброшена в 1273 метрах от дома.",
                                              "Бомба падает.",
-                                             "Бомба упала прямо на дом. Вы попали!",
+                                             "Бомба упала прямо в дом. Вы попали!",
                                              "Enter — повторить, escape — в меню."};
   EXPECT_EQ(result.Screens.at("pass").Said, expected);
 }
 
-// The lesson's script and, per screen, the sentences said since the screen before.
+// The lesson's script and, per screen, the sentences said since the screen before and the
+// screen's outline, written as the lesson's "#" lines (OutlineLines).
 struct Lesson {
   std::string Script;
   std::vector<std::string> Screens;
   std::map<std::string, std::vector<std::string>> Said;
+  std::map<std::string, std::vector<std::string>> Outline;
 };
+
+// An outline as the lesson writes it: "#= ROLE TITLE", then "#- ITEM" or "#* ITEM" (the
+// selected one) for each item and "#k KEYS"; nothing for a screen without one.
+std::vector<std::string> OutlineLines(const ScreenOutline& outline) {
+  static const std::map<OutlineRole, std::string> kRoles = {
+      {OutlineRole::Page, "page"}, {OutlineRole::Menu, "menu"}, {OutlineRole::Dialog, "dialog"}};
+  if (outline.Role == OutlineRole::None) return {};
+  std::vector<std::string> lines = {"#= " + kRoles.at(outline.Role) + " " + outline.Title};
+  for (const OutlineItem& item : outline.Items) {
+    lines.push_back((item.Selected ? "#* " : "#- ") + item.Text);
+  }
+  lines.push_back("#k " + outline.Keys);
+  return lines;
+}
 
 Lesson ReadLesson() {
   std::ifstream in(std::filesystem::path(BALLISTICS_SOURCE_DIR) / "tests/spoken_lesson.txt");
@@ -116,6 +212,10 @@ Lesson ReadLesson() {
     if (line.rfind("> ", 0) == 0) {
       lesson.Said[screen].push_back(line.substr(2));
       continue;
+    }
+    if (line.size() > 3 && line[0] == '#' &&
+        std::string("=-*k").find(line[1]) != std::string::npos && line[2] == ' ') {
+      lesson.Outline[screen].push_back(line);
     }
     if (line.rfind("screen ", 0) == 0) {
       screen = line.substr(7);
@@ -151,6 +251,11 @@ TEST(Spoken, TheLessonSaysWhatTheTableSaysAndTheSaidFilesHoldIt) {
     std::stringstream text;
     text << file.rdbuf();
     EXPECT_EQ(text.str(), Joined(expected)) << name << ".said";
+    const auto outline = lesson.Outline.find(name);
+    EXPECT_EQ(
+        Joined(OutlineLines(result.Screens.at(name).Outline)),
+        Joined(outline == lesson.Outline.end() ? std::vector<std::string>{} : outline->second))
+        << name;
   }
 }
 

@@ -81,7 +81,7 @@ const std::string kGuideText = Flowing(kGuide);
 // A number as the guide writes it: a decimal comma, and the thousands apart from 10 000 on.
 std::string Ru(double value, int decimals = 0) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, std::abs(value));
   std::string text = buffer;
   const std::size_t point = text.find('.');
   if (point != std::string::npos) text[point] = ',';
@@ -89,7 +89,7 @@ std::string Ru(double value, int decimals = 0) {
   if (whole > 4) {
     for (std::size_t at = whole; at > 3; at -= 3) text.insert(at - 3, " ");
   }
-  return text;
+  return (value < 0 ? "−" : "") + text;
 }
 
 void ExpectQuoted(const std::string& phrase) {
@@ -116,36 +116,68 @@ std::string VerdictFor(long metres, int seed) {
 
 double Radians(double degrees) { return degrees * std::numbers::pi / 180; }
 
-// The problem with one given changed.
-Givens Changed(const std::function<void(Givens&)>& change) {
+// The problem with 700 km/h converted exactly, as a pupil works it out.
+Givens ExactProblem() {
   Givens givens = kProblem;
+  givens.Speed = givens.SpeedKmh * 1000 / 3600;
+  return givens;
+}
+
+// The givens with one of them changed.
+Givens Changed(Givens givens, const std::function<void(Givens&)>& change) {
   change(givens);
   return givens;
 }
 
-// Each typical answer by the first cell of its row, with the distance it gives in metres.
-const std::map<std::string, std::function<double()>> kAnswers = {
-    {"верный ответ", [] { return ReleaseDistance(kProblem); }},
-    {"точная скорость",
-     [] {
-       return ReleaseDistance(Changed([](Givens& g) { g.Speed = g.SpeedKmh * 1000 / 3600; }));
+// Each typical answer by the first cell of its row, with the distance it gives in metres from
+// the givens (the problem's, with the exact speed or with the sheet's).
+const std::map<std::string, std::function<double(const Givens&)>> kAnswers = {
+    {"верный ответ", [](const Givens& p) { return ReleaseDistance(p); }},
+    {"g = 10 м/с²",
+     [](const Givens& p) {
+       return ReleaseDistance(Changed(p, [](Givens& g) { g.Gravity = 10; }));
      }},
-    {"g = 10 м/с²", [] { return ReleaseDistance(Changed([](Givens& g) { g.Gravity = 10; })); }},
     // Horizontal v sin(alpha) and vertical v cos(alpha) are the dive at 90 - alpha.
     {"sin и cos перепутаны",
-     [] {
-       return ReleaseDistance(Changed([](Givens& g) { g.AngleDegrees = 90 - g.AngleDegrees; }));
+     [](const Givens& p) {
+       return ReleaseDistance(Changed(p, [](Givens& g) { g.AngleDegrees = 90 - g.AngleDegrees; }));
      }},
     {"описка: sin вместо cos",
-     [] { return kProblem.Speed * FallTime(kProblem) * std::sin(Radians(kProblem.AngleDegrees)); }},
+     [](const Givens& p) { return p.Speed * FallTime(p) * std::sin(Radians(p.AngleDegrees)); }},
+    // sin 30 and cos 30 of a calculator in radians.
+    {"калькулятор в радианах",
+     [](const Givens& p) {
+       const double b = p.Speed * std::sin(p.AngleDegrees);
+       const double t = (-b + std::sqrt(b * b + 2 * p.Gravity * p.Height)) / p.Gravity;
+       return p.Speed * std::cos(p.AngleDegrees) * t;
+     }},
     {"700 км/ч взяты как 700 м/с",
-     [] { return ReleaseDistance(Changed([](Givens& g) { g.Speed = g.SpeedKmh; })); }},
-    {"без тяготения", [] { return ReleaseDistance(Changed([](Givens& g) { g.Gravity = 0; })); }},
+     [](const Givens& p) {
+       return ReleaseDistance(Changed(p, [](Givens& g) { g.Speed = g.SpeedKmh; }));
+     }},
+    {"км/ч умножены на 3,6",
+     [](const Givens& p) {
+       return ReleaseDistance(Changed(p, [](Givens& g) { g.Speed = g.SpeedKmh * 3.6; }));
+     }},
+    {"расстояние по прямой",
+     [](const Givens& p) { return std::hypot(ReleaseDistance(p), p.Height); }},
+    // The bomb flying straight along the dive.
+    {"H / tg α", [](const Givens& p) { return p.Height / std::tan(Radians(p.AngleDegrees)); }},
+    {"t = √(2H/g) и L = v·t·cos α",
+     [](const Givens& p) {
+       return p.Speed * std::cos(Radians(p.AngleDegrees)) * std::sqrt(2 * p.Height / p.Gravity);
+     }},
     {"без пикирования",
-     [] { return ReleaseDistance(Changed([](Givens& g) { g.AngleDegrees = 0; })); }},
-    // H = g t^2 / 2 - v t sin(alpha) is a climb at alpha.
-    {"ошибка в знаке",
-     [] { return ReleaseDistance(Changed([](Givens& g) { g.AngleDegrees = -g.AngleDegrees; })); }},
+     [](const Givens& p) {
+       return ReleaseDistance(Changed(p, [](Givens& g) { g.AngleDegrees = 0; }));
+     }},
+    // The negative root of H = v t sin(alpha) + g t^2 / 2, without its sign.
+    {"отрицательный корень",
+     [](const Givens& p) {
+       const double b = p.Speed * std::sin(Radians(p.AngleDegrees));
+       const double t = (-b - std::sqrt(b * b + 2 * p.Gravity * p.Height)) / p.Gravity;
+       return -p.Speed * std::cos(Radians(p.AngleDegrees)) * t;
+     }},
 };
 
 // The program's own words in «», as the table quotes them.
@@ -157,44 +189,60 @@ std::string QuotedWords(const std::string& cell) {
 }
 
 TEST(TeachersGuide, WrongAnswersTableHoldsWhatTheProgramAnswers) {
-  const std::vector<std::vector<std::string>> rows = TableRows(MarkedLines("wrong-answers"));
+  const std::vector<std::vector<std::string>> lines = TableRows(MarkedLines("wrong-answers"));
+  const std::string header = MarkedLines("wrong-answers").at(0);
+  // The two speeds of the columns, as the header names them.
+  const Givens exact = ExactProblem();
+  EXPECT_NE(header.find("| при " + Ru(exact.Speed, 1) + " м/с, м | при " + Ru(kProblem.Speed) +
+                        " м/с, м |"),
+            std::string::npos)
+      << header;
   std::set<std::string> seen;
-  for (const std::vector<std::string>& row : rows) {
-    ASSERT_EQ(row.size(), 4u) << (row.empty() ? "" : row[0]);
+  for (const std::vector<std::string>& row : lines) {
+    ASSERT_EQ(row.size(), 5u) << (row.empty() ? "" : row[0]);
     const std::string& name = row[0];
     const auto answer = kAnswers.find(name);
     ASSERT_NE(answer, kAnswers.end()) << "no formula for the row " << name;
     EXPECT_TRUE(seen.insert(name).second) << name << " twice";
 
-    const long metres = std::lround(answer->second());
-    EXPECT_EQ(row[2], std::to_string(metres)) << name;
+    const long withExact = std::lround(answer->second(exact));
+    const long withSheets = std::lround(answer->second(kProblem));
+    EXPECT_EQ(row[2], std::to_string(withExact)) << name;
+    EXPECT_EQ(row[3], std::to_string(withSheets)) << name;
 
     // On three scenes (the flowers stand elsewhere on each) the program writes the words
-    // the table quotes: a verdict in its place, or the refusal from the row's start.
-    std::string words = QuotedWords(row[3]);
+    // the table quotes, for both distances: a verdict in its place, or the refusal from the
+    // row's start.
+    std::string words = QuotedWords(row[4]);
     ASSERT_FALSE(words.empty()) << name;
     const std::string ellipsis = "…";
     const bool start = words.ends_with(ellipsis);
     if (start) words.resize(words.size() - ellipsis.size());
-    for (int seed : {1, 2, 3}) {
-      const std::string shown = VerdictFor(metres, seed);
-      if (start) {
-        EXPECT_EQ(shown.rfind(words, 0), 0u) << name << " seed " << seed << ": " << shown;
-      } else {
-        EXPECT_NE(shown.find(words), std::string::npos)
-            << name << " seed " << seed << ": " << shown;
+    for (long metres : {withExact, withSheets}) {
+      for (int seed : {1, 2, 3}) {
+        const std::string shown = VerdictFor(metres, seed);
+        if (start) {
+          EXPECT_EQ(shown.rfind(words, 0), 0u)
+              << name << " " << metres << " seed " << seed << ": " << shown;
+        } else {
+          EXPECT_NE(shown.find(words), std::string::npos)
+              << name << " " << metres << " seed " << seed << ": " << shown;
+        }
       }
-    }
-
-    // A miss says which way the bomb went: released too near it flies past the house.
-    if (words == "Вы промазали...") {
-      const bool beyond = row[3].find("перелетает") != std::string::npos;
-      const bool tooShort = row[3].find("не долетев") != std::string::npos;
-      EXPECT_NE(beyond, tooShort) << name << ": past the house or short of it";
-      EXPECT_EQ(LandingOffset(metres) > 0, beyond) << name;
+      // A miss says which way the bomb went: released too near it flies past the house.
+      if (words == "Вы промазали...") {
+        const bool beyond = row[4].find("перелетает") != std::string::npos;
+        const bool tooShort = row[4].find("не долетев") != std::string::npos;
+        EXPECT_NE(beyond, tooShort) << name << ": past the house or short of it";
+        EXPECT_EQ(LandingOffset(metres) > 0, beyond) << name << " " << metres;
+      }
     }
   }
   EXPECT_EQ(seen.size(), kAnswers.size());
+
+  // The figures the rows' explanations name.
+  ExpectQuoted("sin 30 = " + Ru(std::sin(30.0), 3) + " и cos 30 = " + Ru(std::cos(30.0), 3));
+  ExpectQuoted(Ru(kProblem.SpeedKmh) + "·3,6 = " + Ru(kProblem.SpeedKmh * 3.6) + " м/с");
 }
 
 TEST(TeachersGuide, QuotesTheProblemAsTheScreenShowsIt) {
@@ -275,20 +323,42 @@ TEST(TeachersGuide, FiguresOfTheSolutionComeFromThePhysics) {
   ExpectQuoted("Точнее, L ≈ " + Ru(ReleaseDistance(kProblem), 1) + " м;");
   ExpectQuoted("t = L / (v·cos α) ≈ " + Ru(FallTime(kProblem), 2) + " с");
 
-  const Givens exact = Changed([](Givens& givens) { givens.Speed = givens.SpeedKmh / 3.6; });
+  const Givens exact = ExactProblem();
   const double shorter = ReleaseDistance(kProblem) - ReleaseDistance(exact);
+  const double sheet = SheetReleaseDistance();
   ExpectQuoted("200 м/с — это " + Ru(v * 3.6) + " км/ч");
   ExpectQuoted("700 км/ч = 700 000 м / 3600 с ≈ " + Ru(exact.Speed, 1) + " м/с");
-  ExpectQuoted("L ≈ " + Ru(ReleaseDistance(exact)) + " м, на " + Ru(shorter) +
-               " м (чуть больше 1 %) меньше");
+  ExpectQuoted("С округлённой скоростью ответ " + Ru(sheet) + " м, на " + Ru(shorter) +
+               " м (чуть больше 1 %) больше точного " + Ru(ReleaseDistance(exact)) + " м.");
   const double percent = 100 * shorter / ReleaseDistance(kProblem);
   EXPECT_GT(percent, 1);
   EXPECT_LT(percent, 1.5);
-  ExpectQuoted(Ru(ReleaseDistance(exact)) + " м и " + Ru(SheetReleaseDistance()) +
-               " м, попадают в дом");
-  ExpectQuoted(
-      "(Ответ: " + Ru(ReleaseDistance(Changed([](Givens& givens) { givens.Gravity = 10; }))) +
-      " м — программа засчитает и его.)");
+  ExpectQuoted(Ru(ReleaseDistance(exact)) + " м и " + Ru(sheet) + " м, попадают в дом");
+  ExpectQuoted("(Ответ: " +
+               Ru(ReleaseDistance(Changed(exact, [](Givens& givens) { givens.Gravity = 10; }))) +
+               " м, а с 200 м/с — " +
+               Ru(ReleaseDistance(Changed(kProblem, [](Givens& givens) { givens.Gravity = 10; }))) +
+               " м; программа засчитает оба.)");
+
+  // The solution with the exact speed, step by step.
+  const double down = exact.Speed * std::sin(alpha);
+  const double across = exact.Speed * std::cos(alpha);
+  const double negative = (-down - std::sqrt(down * down + 2 * g * h)) / g;
+  ExpectQuoted("Точный ответ задачи — **" + Ru(ReleaseDistance(exact)) +
+               " м**: 700 км/ч = 700 000 м / 3600 с ≈ " + Ru(exact.Speed, 1) +
+               " м/с, g = " + Ru(g, 1) + " м/с².");
+  ExpectQuoted("Программа на листе «Решение» берёт скорость " + Ru(v) + " м/с и получает **" +
+               Ru(sheet) + " м**.");
+  ExpectQuoted("**Составляющие скорости:** v·sin α ≈ " + Ru(down, 1) + " м/с (вниз), v·cos α ≈ " +
+               Ru(across, 1) + " м/с (по горизонтали).");
+  ExpectQuoted("квадратного уравнения " + Ru(g / 2, 1) + "·t² + " + Ru(down, 1) + "·t − " + Ru(h) +
+               " = 0: t ≈ " + Ru(FallTime(exact), 2) + " с (второй корень, ≈ " + Ru(negative, 1) +
+               " с, отрицательный и не годится).");
+  ExpectQuoted("**Ответ:** L = v·t·cos α ≈ **" + Ru(ReleaseDistance(exact)) + " м**.");
+  ExpectQuoted("бомба падает там быстрее, чем за " + Ru(FallTime(kProblem), 2) +
+               " с, которые она падала бы при " + Ru(v) + " м/с.");
+  ExpectQuoted("Время падения бомбы при 200 м/с t = L / (v·cos α) ≈ " + Ru(FallTime(kProblem), 2) +
+               " с.");
 }
 
 TEST(TeachersGuide, LessonPlanFillsFortyFiveMinutesInOrder) {
@@ -305,14 +375,27 @@ TEST(TeachersGuide, LessonPlanFillsFortyFiveMinutesInOrder) {
   ExpectQuoted("План урока на 45 минут");
 }
 
-// The guide sends reports of other faults to the source archive's README, which says where
-// to send them; a build with a homepage puts that address in the paragraph's place
-// (tools/site/site.py), so the marked paragraph must be there.
+// Without a homepage the guide names no address: it says whom to tell and what to say. A build
+// with a homepage puts that address in the paragraph's place (tools/site/site.py), so the
+// marked paragraph must be there; and the README, which the guide no longer sends anyone to,
+// agrees that the copy's publisher is the one to tell.
 TEST(TeachersGuide, SaysWhereToReportAFault) {
-  ExpectQuoted("куда писать, сказано в файле `README.md` архива с исходным кодом");
-  EXPECT_NE(kGuide.find("<!-- fault-report -->\nО других ошибках сообщайте"), std::string::npos);
+  const std::string marked = "<!-- fault-report -->\n";
+  const std::size_t at = kGuide.find(marked);
+  ASSERT_NE(at, std::string::npos);
+  const std::string paragraph =
+      Flowing(kGuide.substr(at + marked.size(), kGuide.find("\n\n", at) - at - marked.size()));
+  EXPECT_EQ(paragraph.rfind("Адреса разработчиков в этой копии программы нет. О других ошибках "
+                            "сообщите тому, от кого вы получили программу",
+                            0),
+            0u)
+      << paragraph;
+  EXPECT_EQ(paragraph.find("README"), std::string::npos) << paragraph;
+  EXPECT_NE(paragraph.find("приложите версию"), std::string::npos) << paragraph;
   const std::string readme = ReadFile(BALLISTICS_SOURCE_DIR "/README.md");
-  EXPECT_NE(readme.find("\n### Reporting a fault\n"), std::string::npos);
+  EXPECT_NE(readme.find(
+                "\n### Reporting a fault\n\nReport a fault to whoever published the copy you have"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Writes the pupils' worksheet and the teacher's answer key as printable HTML:
-// <dir>/worksheet-ru.html and <dir>/answers-ru.html (scripts/package prints them to PDF).
+// Writes the pupils' worksheet and the teacher's answer key as printable HTML,
+// <dir>/worksheet-ru.html and <dir>/answers-ru.html (cmake/teaching_docs.cmake prints them to
+// PDF), and the page that checks the pupils' answers to the variants, <dir>/variants.html.
 //
 //   make_worksheets OUTPUT_DIR
 #include <filesystem>
@@ -41,9 +42,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto variants = worksheets::Variants();
+  const worksheets::ProgramLimits limits = worksheets::MeasureProgramLimits();
   const bool written =
       WriteFile(dir / "worksheet-ru.html",
                 worksheets::WorksheetHtml(worksheets::ProgramStatement(), variants)) &&
-      WriteFile(dir / "answers-ru.html", worksheets::AnswersHtml(variants));
+      WriteFile(dir / "answers-ru.html", worksheets::AnswersHtml(variants, limits)) &&
+      WriteFile(dir / "variants.html", worksheets::CheckerHtml(variants));
   return written ? 0 : 1;
 }

@@ -28,7 +28,7 @@ var BallisticsPage = (function () {
   var waiter = null;       // the sleep the program is in, if any
   var keyWakeQueued = false;
   // The program shows at most one picture per refresh of the screen, and at most 60 a second:
-  // milliseconds between pictures, measured from the first animation frames.
+  // milliseconds between pictures, measured from animation frames (measureRefresh).
   var kShortestFramePeriod = 1000 / 60;
   var kLongestFramePeriod = 1000 / 30;
   var framePeriod = kShortestFramePeriod;
@@ -531,6 +531,7 @@ var BallisticsPage = (function () {
   // Rows `top`..`bottom` of the picture, `height` rows high, have changed.
   function present(height, top, bottom) {
     if (ended) return;
+    presentedSinceMeasured = true;
     var first = !shown;
     shown = true;
     if (height !== pictureHeight) {
@@ -559,25 +560,54 @@ var BallisticsPage = (function () {
     w.resume();
   }
 
-  // The screen's refresh period, from the median of the first animation frames' intervals.
-  // The pictures themselves go out on the program's timers: a page that asked for every
-  // animation frame would make the browser run its whole frame each refresh, at a cost of
-  // its own even when nothing changes.
+  // The screen's refresh period: the shortest of the last few measurements, each the median
+  // of a dozen animation frames' intervals. The first is taken while the page is still busy
+  // loading, when the browser often misses frames; the page measures again once it has loaded,
+  // when it comes back into view and, while it shows pictures, every half minute. So a busy
+  // start does not halve the pictures for good, one stall more does not either, and a screen
+  // that changes its rate is followed. The pictures themselves go out on the program's timers:
+  // a page that asked for every animation frame would make the browser run its whole frame
+  // each refresh, at a cost of its own even when nothing changes.
+  var kRefreshFrames = 12;
+  var kRefreshKept = 3;
+  var kRefreshAfterLoad = [1000, 4000];
+  var kRefreshInterval = 30000;
+  var refreshMeasured = [];
+  var refreshMeasuring = false;
+  var presentedSinceMeasured = false;
+
   function measureRefresh() {
+    if (refreshMeasuring || document.hidden) return;
+    refreshMeasuring = true;
+    presentedSinceMeasured = false;
     var times = [];
     var step = function (time) {
       times.push(time);
-      if (times.length < 12) {
+      if (times.length < kRefreshFrames) {
         requestAnimationFrame(step);
         return;
       }
+      refreshMeasuring = false;
       var intervals = [];
       for (var i = 1; i < times.length; ++i) intervals.push(times[i] - times[i - 1]);
       intervals.sort(function (a, b) { return a - b; });
-      var median = intervals[Math.floor(intervals.length / 2)];
-      framePeriod = Math.min(kLongestFramePeriod, Math.max(kShortestFramePeriod, median));
+      refreshMeasured.push(intervals[Math.floor(intervals.length / 2)]);
+      if (refreshMeasured.length > kRefreshKept) refreshMeasured.shift();
+      var shortest = Math.min.apply(null, refreshMeasured);
+      framePeriod = Math.min(kLongestFramePeriod, Math.max(kShortestFramePeriod, shortest));
+      ++page.refreshMeasurements;
     };
     requestAnimationFrame(step);
+  }
+
+  function watchRefresh() {
+    measureRefresh();
+    for (var i = 0; i < kRefreshAfterLoad.length; ++i) setTimeout(measureRefresh, kRefreshAfterLoad[i]);
+    // A waiting screen shows nothing new and costs no measurement.
+    setInterval(function () {
+      if (presentedSinceMeasured) measureRefresh();
+    }, kRefreshInterval);
+    document.addEventListener("visibilitychange", measureRefresh);
   }
 
   // Lets the browser run for a moment: ends at the earlier of `ms` milliseconds (none when
@@ -599,10 +629,21 @@ var BallisticsPage = (function () {
     presses.push([kind, value]);
     if (keyWakeQueued) return;
     keyWakeQueued = true;
-    queueMicrotask(function () {
+    afterThisTask(function () {
       keyWakeQueued = false;
       wake("key");
     });
+  }
+
+  // Runs `callback` once the current task is done, before any other: a microtask, through a
+  // resolved promise where the browser has no queueMicrotask (Chrome before 71, Firefox
+  // before 69, Safari before 12.1).
+  function afterThisTask(callback) {
+    if (typeof queueMicrotask === "function") {
+      queueMicrotask(callback);
+    } else {
+      Promise.resolve().then(callback);
+    }
   }
 
   function letterScanCode(code) {
@@ -725,7 +766,7 @@ var BallisticsPage = (function () {
     offerSource();
     context.fillStyle = "#000";
     context.fillRect(0, 0, canvas.width, canvas.height);
-    measureRefresh();
+    watchRefresh();
   }
 
   // The program has ended: the canvas goes black and the notice below it tells what to do.
@@ -760,8 +801,9 @@ var BallisticsPage = (function () {
     end: end,
     // The oldest press not yet taken, or null.
     takePress: function () { return presses.length ? presses.shift() : null; },
-    // The shortest time between two pictures, in milliseconds.
+    // The shortest time between two pictures, in milliseconds, and how often it was measured.
     framePeriod: function () { return framePeriod; },
+    refreshMeasurements: 0,
     // The source tarball's and the guide's links: "not served" (from a file), "asking",
     // "beside" or "absent".
     sourceOffer: "",

@@ -19,7 +19,12 @@ int RoundHalfEven(double value) {
   return static_cast<int>(std::nearbyint(clamped));
 }
 
-Display::Display(Backend& backend) : backend_(backend) { delayDeadline_ = backend_.Now(); }
+Display::Display(Backend& backend) : backend_(backend) { StartPausesAfresh(); }
+
+void Display::StartPausesAfresh() {
+  delayDeadline_ = backend_.Now();
+  waitedSinceStart_ = false;
+}
 
 void Display::SetMode(DisplayMode mode) {
   if (mode == picture_.Mode) return;
@@ -34,6 +39,8 @@ void Display::ClearScreen() {
   cursorColumn_ = 1;
   if (picture_.Mode == GraphicsMode) ResetPen();
   Changed(0, kSurfaceHeight - 1);
+  // Whatever outline the screen had went with its picture.
+  backend_.Outline(ScreenOutline{});
 }
 
 void Display::MarkRows(int top, int bottom) {
@@ -54,7 +61,7 @@ void Display::RequireGraphics() const {
   if (picture_.Mode != GraphicsMode) throw DisplayError(kIllegalFunctionCall);
 }
 
-Key Display::PollKey() {
+Key Display::PollKey(PollRest rest) {
   // Only a loop that does nothing but poll waits for input this way; a frame that pauses
   // has its own pacing even when it draws nothing, and must not be slowed by a rest.
   const bool busySincePoll = picture_.Version != versionAtLastPoll_ || pausedSincePoll_;
@@ -73,12 +80,15 @@ Key Display::PollKey() {
     const double step = idleFor < kShortIdleSeconds ? kIdleStep : kLongIdleStep;
     const bool forUser = idlePollsSince_ >= kIdleSettlePolls && idleFor >= kIdleSettleSeconds;
     ++idlePollsSince_;
-    Wait({WaitKind::IdlePoll, now + step, forUser});
+    Wait({.Kind = WaitKind::IdlePoll,
+          .Deadline = now + step,
+          .ForUser = forUser,
+          .UntilKey = forUser && rest == PollRest::UntilKey});
     pressesAtIdlePoll_ = keys_.Presses();
     // A loop of idle polls waits for the user: like WaitKey, it is no part of an animation's
     // time budget, so the first frame after it does not race to catch up. (A single idle
     // poll is the second key poll of one animation frame and keeps the budget.)
-    if (++idlePollsInRow_ >= 2) delayDeadline_ = backend_.Now();
+    if (++idlePollsInRow_ >= 2) StartPausesAfresh();
   } else {
     Wait({WaitKind::Poll, now, false});
   }
@@ -86,6 +96,14 @@ Key Display::PollKey() {
 }
 
 void Display::Wait(const WaitRequest& request) {
+  // The work before an animation's first picture (the program's start, a screen drawn after a
+  // key) is no stall of it: on a slow machine the animation starts with its first picture
+  // rather than skip its first frames.
+  if (!waitedSinceStart_) {
+    waitedSinceStart_ = true;
+    const double now = backend_.Now();
+    if (now - delayDeadline_ > kLongestSetUp) delayDeadline_ = now;
+  }
   if (request.Kind != WaitKind::IdlePoll) idlePollsInRow_ = 0;
   WaitRequest paced = request;
   paced.ShortestFramePeriod = shortestFramePeriod_;
@@ -99,15 +117,17 @@ void Display::WaitKey(int seconds) {
     Wait({WaitKind::KeyPress, deadline, true});
   }
   // A wait for the user is no part of an animation's time budget.
-  delayDeadline_ = backend_.Now();
+  StartPausesAfresh();
 }
 
 void Display::WaitUntil(double seconds) {
   // Keep the pauses against an accumulated deadline, so that an animation takes its whole
-  // count budget however the single sleeps jitter; after a stall, start afresh from now.
+  // count budget however the single sleeps jitter, and catches up after a stall: the frames
+  // already late follow without a pause (the outputs show the latest of them), and it still
+  // ends on time. Only after a stall too long to catch up does it start afresh from now.
   pausedSincePoll_ = true;
   const double now = backend_.Now();
-  if (delayDeadline_ < now - 0.1) delayDeadline_ = now;
+  if (delayDeadline_ < now - kLongestCaughtUpStall) delayDeadline_ = now;
   delayDeadline_ += seconds;
   while (backend_.Now() < delayDeadline_) Wait({WaitKind::Pause, delayDeadline_, false});
 }

@@ -60,6 +60,19 @@ inline constexpr double kLongIdleStep = 0.02;
 inline constexpr double kIdleSettleSeconds = 0.005;
 inline constexpr int kIdleSettlePolls = 5;
 
+// How a keyboard poll that finds nothing rests when its loop only polls.
+enum class PollRest {
+  Stepped,   // in steps (kIdleStep, kLongIdleStep), for a loop that may watch the clock
+  UntilKey,  // until the next key event once it waits for the user: a loop that only waits for
+             // keys and reads no clock, which then costs the processor nothing between keys
+};
+
+// Pauses make up for a stall (a busy machine, a page still loading) up to this long; after a
+// longer one (a suspended machine, a page out of sight) an animation goes on from where it was.
+inline constexpr double kLongestCaughtUpStall = 1.0;
+// The pauses of an animation count from its first picture when the work before it took longer.
+inline constexpr double kLongestSetUp = 1.0 / 60;
+
 class Display {
  public:
   explicit Display(Backend& backend);
@@ -79,7 +92,7 @@ class Display {
   int CursorColumn() const { return cursorColumn_; }
 
   // --- Keyboard, time, generator -----------------------------------------------------
-  Key PollKey();
+  Key PollKey(PollRest rest = PollRest::Stepped);
   void WaitKey(int seconds);
   void Delay(double n);
   // Pacing of drawing loops that have no Delay of their own (screen saver, farewell):
@@ -96,6 +109,10 @@ class Display {
   // --- What the program says in words ------------------------------------------------
   // Hands the backend one sentence about what is shown or what has just happened.
   void Describe(std::string_view text) { backend_.Describe(text); }
+  // Hands the backend a sound cue of what is drawn (backend.h).
+  void Cue(const SoundCue& cue) { backend_.Cue(cue); }
+  // Hands the backend the outline of the screen now shown (backend.h).
+  void Outline(const ScreenOutline& outline) { backend_.Outline(outline); }
 
   std::uint32_t RandomState() const { return randomState_; }
 
@@ -148,6 +165,7 @@ class Display {
     Changed();
   }
   void WaitUntil(double seconds);  // a pause of `seconds` against the deadline
+  void StartPausesAfresh();        // the next pause counts from now
   void Wait(const WaitRequest& request);
 
   Backend& backend_;
@@ -170,6 +188,7 @@ class Display {
   int idlePollsSince_ = 0;               // idle polls since then
   std::uint64_t pressesAtIdlePoll_ = 0;  // presses seen at the last idle poll
   bool pausedSincePoll_ = false;         // a Delay or Pace came after the last poll
+  bool waitedSinceStart_ = false;        // a wait came after the pauses last started afresh
   double shortestFramePeriod_ = 0;       // set by LimitFrameRate
   // The flood fill's first-in first-out queue: a ring kept between calls so that a fill
   // allocates nothing once the ring has grown to its working size.

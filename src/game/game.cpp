@@ -10,6 +10,7 @@
 #include <string>
 
 #include "display/spoken.h"
+#include "scene/pass_cues.h"
 #include "scene/pass_descriptions.h"
 
 namespace ballistics {
@@ -19,11 +20,18 @@ namespace {
 // The fastest picture the speed keys allow.
 constexpr float kMaxDelayStep = 4;
 
+// On a Russian layout the keys of S and M type these letters (code page 866): «Ы», «ы» and
+// «Ь» (Shift and the M key), which the game takes as S, s and M, so that a pupil need not
+// switch the layout to play.
+constexpr Key KeyCapitalYeru = Key::Character(0x9B);      // Ы
+constexpr Key KeySmallYeru = Key::Character(0xEB);        // ы
+constexpr Key KeyCapitalSoftSign = Key::Character(0x9C);  // Ь
+
 // During the dive and the fall: Esc takes the pauses away for the rest of the shot, the
 // capital M (not m) leaves for the main menu, + and - change the speed.
 KeyOutcome DiveKeys(const Key& key, FlightState& flight) {
   if (key == KeyEsc) flight.SkipFactor = 0;
-  if (key == 'M') return KeyOutcome::Leave;
+  if (key == 'M' || key == KeyCapitalSoftSign) return KeyOutcome::Leave;
   ApplySpeedKey(key, flight, kMaxDelayStep);
   return KeyOutcome::Continue;
 }
@@ -62,7 +70,8 @@ bool Introduction(Display& display) {
   display.Describe(
       "Игра. Сейчас вы попадёте в игру, в которой положение дома задаёт генератор случайных "
       "чисел. Когда вы нажмёте пробел, самолёт начнёт пикировать. Попасть в дом не так то "
-      "просто! Нажмите пробел для продолжения или escape для выхода в меню.");
+      "просто! Нажмите пробел для продолжения или escape для выхода в меню. Во время "
+      "пикирования и падения бомбы буква M возвращает в меню.");
   for (;;) {
     display.WaitKey(0);
     const Key key = display.PollKey();
@@ -79,6 +88,7 @@ void SetUpShot(Display& display, GameState& game) {
   game.Flight = FlightState{};
   game.Flight.SkipFactor = 1;
   game.Flight.DelayStep = 1.5f;
+  game.Flight.HouseX = game.HouseX;
   game.ResultText = "";
   game.ShotCount = game.ShotCount + 1;
 
@@ -94,11 +104,11 @@ void SetUpShot(Display& display, GameState& game) {
                    " от левого края. Нажмите пробел, чтобы начать.");
 }
 
-// Polls until space (true) or Esc (false). The loop draws nothing, so every poll that finds
-// no key yields the processor for a moment inside the display services.
+// Polls until space (true) or Esc (false). The loop draws nothing and reads no clock, so a
+// poll that finds no key rests in the display services until the next key.
 bool WaitToStart(Display& display, GameState& game) {
   for (;;) {
-    const Key key = display.PollKey();
+    const Key key = display.PollKey(PollRest::UntilKey);
     if (key == KeyEsc) return false;
     if (key == KeySpace) break;
   }
@@ -122,11 +132,15 @@ bool CrossTheSky(Display& display, GameState& game) {
       display.Describe("Самолёт начинает полёт снова.");
     }
     DrawLevelPlane(display, game.FlightPosition - 10, 14);
+    CuePlane(display, flight, game.FlightPosition - 10, 14);
     const Key key = display.PollKey();
     const float delayStep = flight.DelayStep;
     ApplySpeedKey(key, flight, kMaxDelayStep);
     DescribeSpeedKey(display, key, delayStep, flight.DelayStep);
-    if (key == KeyEsc) return false;
+    if (key == KeyEsc) {
+      CueQuiet(display);
+      return false;
+    }
     FrameDelay(display, flight, kLevelPause);
     if (key == KeySpace) return true;
   }
@@ -136,13 +150,15 @@ bool CrossTheSky(Display& display, GameState& game) {
 bool EndOfShotPrompt(Display& display, GameState& game) {
   display.Locate(1, 1);
   display.PrintLine("<s> - счёт, <пробел> - продолжить, <esc> - выйти");
-  display.Describe("S — счёт, пробел — следующий выстрел, escape — выйти.");
+  display.Describe("Буква S — счёт, пробел — следующий выстрел, escape — выйти.");
   for (;;) {
     display.WaitKey(0);
     const Key key = display.PollKey();
     if (key == KeySpace) return true;
     if (key == KeyEsc) return false;
-    if (key == 's' || key == 'S') ShowScore(display, game);
+    if (key == 's' || key == 'S' || key == KeySmallYeru || key == KeyCapitalYeru) {
+      ShowScore(display, game);
+    }
   }
 }
 
@@ -151,6 +167,8 @@ bool EndOfShotPrompt(Display& display, GameState& game) {
 PhaseResult DiveAndDrop(Display& display, GameState& game) {
   FlightState& flight = game.Flight;
   const float p = game.FlightPosition;
+  // The sounds and the landing are placed against this shot's house.
+  flight.HouseX = game.HouseX;
 
   // The text band of row 1 becomes sky again, so that the dive shows over it.
   EraseLevelPlane(display, p - 10, 14);
@@ -184,7 +202,7 @@ PhaseResult DiveAndDrop(Display& display, GameState& game) {
     return PhaseResult::Left;
   }
   if (flight.Hit) game.ResultText = "Вы попали!!!";
-  display.Describe(VerdictSentence(releaseMetres, flight.Hit));
+  display.Describe(VerdictSentence(LandingOf(flight, true)));
 
   display.Locate(1, 63);
   display.PrintLine(game.ResultText);

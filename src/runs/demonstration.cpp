@@ -56,7 +56,7 @@ DemonstrationEnd RunDemonstration(Display& display) {
                      .BombMinX = -std::numeric_limits<float>::infinity(),
                      .BombMaxX = 636},
            keys, bombSprite);
-  display.Describe(LandingSentence(PixelsToMetres(kHouseGroundX - state.ReleaseX)));
+  display.Describe(LandingSentence(LandingOf(state, false)));
   FlyOut(display, state, FlyOutRules{.ExtraLength = 0, .RingLimit = 8, .RingColour = AnyRingColour},
          keys);
 

@@ -66,7 +66,7 @@ std::optional<float> DistanceEntry(Display& display) {
       display.Describe("Значение слишком велико. Задайте расстояние от 0 до " +
                        Metres(static_cast<long>(std::floor(1789.12f))) + ". Нажмите Enter.");
       // Every key but Enter is swallowed while the message stands.
-      while (display.PollKey() != KeyEnter) {
+      while (display.PollKey(PollRest::UntilKey) != KeyEnter) {
       }
       continue;
     }
@@ -121,7 +121,7 @@ void RunPracticeRun(Display& display) {
              FallRules{.TimeStep = 0.09f, .HitProbes = 1, .BombMinX = 2, .BombMaxX = 636}, keys,
              bombSprite);
     if (state.Hit) resultText = "Вы попали!!!";
-    display.Describe(VerdictSentence(*s, state.Hit));
+    display.Describe(VerdictSentence(LandingOf(state, true)));
     display.Locate(1, 63);
     display.PrintLine(resultText);
     if (resultText.empty()) {

@@ -6,7 +6,19 @@
 
 #include <cmath>
 
+#include "scene/pass_cues.h"
+
 namespace ballistics {
+
+namespace {
+
+// A phase left at the key handling's request: the flight falls silent.
+PhaseResult Left(Display& display) {
+  CueQuiet(display);
+  return PhaseResult::Left;
+}
+
+}  // namespace
 
 float LevelPlaneY(const FlightState& state) { return state.DiveCount * 0.5f - 10 + 24; }
 
@@ -39,7 +51,8 @@ PhaseResult LevelFlight(Display& display, FlightState& state, const KeyHandler& 
   for (float i = 0; i <= state.ReleaseX - 30; ++i) {
     state.PlaneX = i - 10;
     DrawLevelPlane(display, state.PlaneX, LevelPlaneY(state));
-    if (keys(display.PollKey(), state) == KeyOutcome::Leave) return PhaseResult::Left;
+    CuePlane(display, state, state.PlaneX, LevelPlaneY(state));
+    if (keys(display.PollKey(), state) == KeyOutcome::Leave) return Left(display);
     FrameDelay(display, state, kLevelPause);
   }
   return PhaseResult::Done;
@@ -58,7 +71,8 @@ PhaseResult Dive(Display& display, FlightState& state, const DiveRules& rules,
     y = row - 20;
     state.PlaneX = x;
     DrawDivingPlane(display, x, y);
-    if (keys(display.PollKey(), state) == KeyOutcome::Leave) return PhaseResult::Left;
+    CuePlane(display, state, x, y);
+    if (keys(display.PollKey(), state) == KeyOutcome::Leave) return Left(display);
     FrameDelay(display, state, kDivePause);
     FrameDelay(display, state, kDivePause);
   }
@@ -71,6 +85,17 @@ namespace {
 
 // The house's outline and roof are yellow, its walls brown.
 bool IsHouseColour(int colour) { return colour == Colour::Yellow || colour == Colour::Brown; }
+
+// A probe at (x, y) found the house's colours: a hit, on the house itself when (x, y) lies in
+// the drawn house rather than on a flower's centre beside it. The roof runs from the apex at
+// row 420 down to the eaves at 427, two pixels wider than the walls below it.
+void Struck(FlightState& state, float x, float y) {
+  state.Hit = true;
+  const float across = std::abs(x - state.HouseX);
+  const bool roof = y >= 420 && y <= 427 && across <= kHouseWallOffset + 2;
+  const bool walls = y > 427 && y <= 440 && across <= kHouseWallOffset;
+  if (roof || walls) state.HitHouse = true;
+}
 
 }  // namespace
 
@@ -85,7 +110,8 @@ PhaseResult BombFall(Display& display, FlightState& state, const FallRules& rule
     const float t = state.T;
     state.PlaneX = std::floor(PlaneXAt(t, state.ReleaseX)) - 10;
     DrawLevelPlane(display, state.PlaneX, LevelPlaneY(state), 2);
-    if (keys(display.PollKey(), state) == KeyOutcome::Leave) return PhaseResult::Left;
+    CuePlane(display, state, state.PlaneX, LevelPlaneY(state));
+    if (keys(display.PollKey(), state) == KeyOutcome::Leave) return Left(display);
 
     const BombTravel travel = BombTravelAt(t);
     state.Bx = travel.X;
@@ -97,16 +123,20 @@ PhaseResult BombFall(Display& display, FlightState& state, const FallRules& rule
     state.BombPixelY = py;
 
     // The probes read the picture before this frame's dot and bomb are drawn.
-    if (rules.HitProbes >= 1 && HitTest(display, px, py)) state.Hit = true;
-    if (rules.HitProbes >= 2 && IsHouseColour(display.GetPixel(px + 8, py))) state.Hit = true;
+    if (rules.HitProbes >= 1 && HitTest(display, px, py)) Struck(state, px + 1, py + 2);
+    if (rules.HitProbes >= 2 && IsHouseColour(display.GetPixel(px + 8, py))) {
+      Struck(state, px + 8, py);
+    }
 
     display.SetPixel(px, py, Colour::Red);
     const bool shown = px >= rules.BombMinX && px <= rules.BombMaxX;
     if (shown) PutBomb(display, bombSprite, px, py);
+    CueBomb(display, state, px, py);
     FrameDelay(display, state, kFallPause);
     if (shown) PutBomb(display, bombSprite, px, py);
     state.T = t + rules.TimeStep;
   }
+  CueImpact(display, LandingOf(state, rules.HitProbes > 0));
   return PhaseResult::Done;
 }
 
@@ -123,16 +153,18 @@ PhaseResult FlyOut(Display& display, FlightState& state, const FlyOutRules& rule
   for (float m = 0; m <= length; ++m) {
     state.PlaneX = xe - 10 + m;
     DrawLevelPlane(display, state.PlaneX, LevelPlaneY(state));
+    CuePlane(display, state, state.PlaneX, LevelPlaneY(state));
     if (keysBeforeRing && keysBeforeRing(display.PollKey(), state) == KeyOutcome::Leave) {
-      return PhaseResult::Left;
+      return Left(display);
     }
     if (m <= rules.RingLimit) {
       const int colour = rules.RingColour(display);
       display.DrawCircle(state.BombPixelX, state.BombPixelY, m, colour);
     }
-    if (keys(display.PollKey(), state) == KeyOutcome::Leave) return PhaseResult::Left;
+    if (keys(display.PollKey(), state) == KeyOutcome::Leave) return Left(display);
     FrameDelay(display, state, kFlyOutPause);
   }
+  CueQuiet(display);
   return PhaseResult::Done;
 }
 

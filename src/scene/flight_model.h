@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 
 #include "display/display.h"
 #include "scene/physics.h"
@@ -40,6 +41,12 @@ struct FlightState {
   float BombPixelX = 0;
   float BombPixelY = 0;
   bool Hit = false;  // set by the hit test during the fall, never cleared in a pass
+  // A probe that set Hit lay on the drawn house itself, not on a flower's yellow centre.
+  bool HitHouse = false;
+  // What the pass's sound cues are placed against (scene/pass_cues.h): the house's apex x,
+  // and the whole hundreds of metres the plane was last heard before it.
+  float HouseX = kHouseGroundX;
+  std::optional<long> CuedHundreds;
 };
 
 // What a run's key handling asks of the phase after a poll.

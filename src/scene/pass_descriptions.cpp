@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scene/pass_descriptions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -22,15 +23,19 @@ std::string ReleaseSentence(double releaseMetres) {
          (metres > 0 ? " от дома." : " за домом.");
 }
 
-std::string LandingSentence(double releaseMetres) {
-  const long offset = std::lround(LandingOffset(releaseMetres));
-  if (offset == 0) return "Бомба упала прямо на дом.";
-  return "Бомба упала в " + InMetres(std::labs(offset)) +
-         (offset < 0 ? " перед домом." : " за домом.");
+std::string LandingSentence(const Landing& landing) {
+  if (landing.InHouse) return "Бомба упала прямо в дом.";
+  // Beside the house the bomb lies a pixel or more from its wall, 4 metres or more; a miss is
+  // never said as 0 metres.
+  const long metres = std::max(1L, std::lround(std::fabs(landing.WallMetres)));
+  const std::string where =
+      "Бомба упала в " + InMetres(metres) + (landing.WallMetres > 0 ? " перед домом" : " за домом");
+  if (landing.Hit) return where + ", на жёлтую серединку цветка; это считается попаданием.";
+  return where + ".";
 }
 
-std::string VerdictSentence(double releaseMetres, bool hit) {
-  return LandingSentence(releaseMetres) + (hit ? " Вы попали!" : " Вы промазали.");
+std::string VerdictSentence(const Landing& landing) {
+  return LandingSentence(landing) + (landing.Hit ? " Вы попали!" : " Вы промазали.");
 }
 
 void DescribeSpeedKey(Display& display, const Key& key, float delayStepBefore,

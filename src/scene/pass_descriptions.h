@@ -8,6 +8,7 @@
 
 #include "display/display.h"
 #include "scene/flight_model.h"
+#include "scene/pass_cues.h"
 
 namespace ballistics {
 
@@ -16,12 +17,13 @@ double PixelsToMetres(float pixels);
 
 // "Бомба сброшена в 1273 метрах от дома."
 std::string ReleaseSentence(double releaseMetres);
-// Where a bomb released `releaseMetres` before the house came down, to the metre: "Бомба
-// упала в 38 метрах перед домом." (short of it), "... за домом." (beyond), or "Бомба упала
-// прямо на дом."
-std::string LandingSentence(double releaseMetres);
+// Where the bomb came down, as the picture shows it (scene/pass_cues.h): "Бомба упала прямо в
+// дом.", or the metres to the drawn house's nearer wall, "Бомба упала в 4 метрах перед
+// домом." (short of it) or "... за домом." (beyond it); a hit on a flower's yellow centre
+// says where it fell and that it counts.
+std::string LandingSentence(const Landing& landing);
 // The landing and the verdict of the pass: "... Вы попали!" or "... Вы промазали."
-std::string VerdictSentence(double releaseMetres, bool hit);
+std::string VerdictSentence(const Landing& landing);
 
 // Says what a speed key did to the pauses: faster, slower, or no further.
 void DescribeSpeedKey(Display& display, const Key& key, float delayStepBefore,

@@ -5,9 +5,12 @@
 // must be a whole pixel.
 #include "scene/scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
+
+#include "scene/pass_cues.h"
 
 namespace ballistics {
 
@@ -43,8 +46,12 @@ float DrawScene(Display& display, std::optional<float> houseX, float cloudTop) {
     display.SetPixel(x, y + 1, Colour::White);
   }
 
-  const float house = houseX ? *houseX : std::floor(180 * display.Random() + 450);
+  // In single precision 180 * Random() + 450 rounds up to 630 for the generator's two largest
+  // values; the house still stands within 450..629 then.
+  const float house =
+      houseX ? *houseX : std::min(std::floor(180 * display.Random() + 450), kLastHouseX);
   DrawHouse(display, house);
+  CueHouse(display, house);
 
   const float lastCloud = std::floor(18 * display.Random());
   for (float cloud = 0; cloud <= lastCloud; ++cloud) {

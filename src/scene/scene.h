@@ -29,6 +29,9 @@ inline constexpr int kBombSpriteElements = 1001;
 // the screen afterwards.
 BlockBuffer MakeBombSprite(Display& display);
 
+// The rightmost apex x of a house placed at random.
+inline constexpr float kLastHouseX = 629;
+
 // The whole landscape on a screen just cleared to black: ground, sky, grass specks, flowers,
 // the house and the clouds, drawing Random() in that order. With no house place given the
 // house's apex x is drawn at random (450..629) after the flowers and before the clouds.

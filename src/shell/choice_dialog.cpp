@@ -21,6 +21,16 @@ std::string Spoken(std::string_view answer) {
   return std::string(first == std::string_view::npos ? answer : answer.substr(first));
 }
 
+// The dialog as its question and its two answers, the selected one marked.
+void OutlineDialog(Display& display, const ChoiceDialogValues& values, bool firstSelected) {
+  display.Outline(
+      ScreenOutline{.Role = OutlineRole::Dialog,
+                    .Title = values.Question,
+                    .Items = {{Spoken(values.FirstAnswer), firstSelected},
+                              {Spoken(values.SecondAnswer), !firstSelected}},
+                    .Keys = "Стрелки вверх и вниз выбирают ответ, Enter подтверждает его."});
+}
+
 }  // namespace
 
 Answer ChoiceDialog(Display& display, const ChoiceDialogValues& values) {
@@ -36,6 +46,7 @@ Answer ChoiceDialog(Display& display, const ChoiceDialogValues& values) {
   display.Describe(std::string(values.Question) + " Ответы: " + Spoken(values.FirstAnswer) + ", " +
                    Spoken(values.SecondAnswer) + ". Выбрано: " + Spoken(values.FirstAnswer) +
                    ". Стрелки вверх и вниз выбирают ответ, Enter подтверждает его.");
+  OutlineDialog(display, values, true);
 
   int selectedRow = kFirstRow;
   for (;;) {
@@ -59,7 +70,10 @@ Answer ChoiceDialog(Display& display, const ChoiceDialogValues& values) {
     }
     const std::string answer =
         Spoken(selectedRow == kFirstRow ? values.FirstAnswer : values.SecondAnswer);
-    if (k == KeyDown || k == KeyUp) display.Describe(answer);
+    if (k == KeyDown || k == KeyUp) {
+      display.Describe(answer);
+      OutlineDialog(display, values, selectedRow == kFirstRow);
+    }
     if (k == KeyEnter) {
       display.Describe("Ответ: " + answer + ".");
       return selectedRow == kFirstRow ? Answer::First : Answer::Second;

@@ -2,7 +2,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/information_pages.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "display/spoken.h"
+
 namespace ballistics {
+
+namespace {
+
+// Says the page whole and gives its outline, sentence by sentence.
+void TellPage(Display& display, const ScreenOutline& page) {
+  display.Describe(SpokenPage(page));
+  display.Outline(page);
+}
+
+ScreenOutline Page(std::string title, std::vector<std::string> sentences, std::string keys) {
+  ScreenOutline page;
+  page.Role = OutlineRole::Page;
+  page.Title = std::move(title);
+  page.Keys = std::move(keys);
+  for (std::string& sentence : sentences) page.Items.push_back({std::move(sentence)});
+  return page;
+}
+
+}  // namespace
 
 Screen StatementPage(Display& display) {
   display.ClearScreen();
@@ -25,11 +50,14 @@ Screen StatementPage(Display& display) {
   WriteAt(display, 14, 20, "  градусов к горизонту. Подскажите, на каком  ");
   WriteAt(display, 15, 20, "   расстоянии от дома надо сбросить бомбу.");
   WriteAt(display, 24, 20, "     Нажмите <escape> для выхода в меню");
-  display.Describe(
-      "Полное условие. Плохиш летит на самолёте со скоростью 700 км/ч на высоте 1000 м и "
-      "пытается попасть в дом хорохиша бомбой. Для того, чтобы удар по дому был точнее, "
-      "плохиш пикирует под углом 30 градусов к горизонту. Подскажите, на каком расстоянии от "
-      "дома надо сбросить бомбу. Нажмите escape для выхода в меню.");
+  TellPage(display,
+           Page("Полное условие",
+                {"Плохиш летит на самолёте со скоростью 700 километров в час на высоте 1000 "
+                 "метров и пытается попасть в дом хорохиша бомбой.",
+                 "Для того, чтобы удар по дому был точнее, плохиш пикирует под углом 30 градусов "
+                 "к горизонту.",
+                 "Подскажите, на каком расстоянии от дома надо сбросить бомбу."},
+                "Нажмите escape для выхода в меню."));
   for (;;) {
     display.WaitKey(0);
     if (display.PollKey() == KeyEsc) return Screen::MainMenu;
@@ -44,9 +72,10 @@ Screen HelpPage1(Display& display) {
   WriteAt(display, 10, 20, "║ используйте <escape> для выхода в меню║");
   WriteAt(display, 11, 20, "╚═══════════════════════════════════════╝");
   WriteAt(display, 21, 26, "<стрелка вправо> - след. стр.");
-  display.Describe(
-      "Помощь, страница 1 из 2. Перемещайтесь по меню клавишами стрелка вниз и стрелка вверх, "
-      "используйте escape для выхода в меню. Стрелка вправо — следующая страница.");
+  TellPage(display, Page("Помощь, страница 1 из 2",
+                         {"Перемещайтесь по меню клавишами стрелка вниз и стрелка вверх, "
+                          "используйте escape для выхода в меню."},
+                         "Стрелка вправо — следующая страница."));
   for (;;) {
     display.WaitKey(0);
     const Key k = display.PollKey();
@@ -70,12 +99,15 @@ Screen HelpPage2(Display& display) {
   WriteAt(display, 18, 20, "║ чить скорость, <-> - уменьшить её ║");
   WriteAt(display, 19, 20, "╚═══════════════════════════════════╝");
   WriteAt(display, 21, 26, "<стрелка влево> - пред. стр.");
-  display.Describe(
-      "Помощь, страница 2 из 2. Игра. Когда вы вызываете счёт, он обнуляется. Посмотреть счёт "
-      "во время стрельбы невозможно. Вверху, под значком номер, отображается количество "
-      "выстрелов. Если вы пропустили момент сброса, то подождите, пока самолёт не долетит до "
-      "конца экрана: полёт начнётся снова. Плюс — увеличить скорость, минус — уменьшить её. "
-      "Стрелка влево — предыдущая страница, escape — выход в меню.");
+  TellPage(display,
+           Page("Помощь, страница 2 из 2",
+                {"Игра.", "Когда вы вызываете счёт, он обнуляется.",
+                 "Посмотреть счёт во время стрельбы невозможно.",
+                 "Вверху, под значком номер, отображается количество выстрелов.",
+                 "Если вы пропустили момент сброса, то подождите, пока самолёт не долетит до "
+                 "конца экрана: полёт начнётся снова.",
+                 "Плюс — увеличить скорость, минус — уменьшить её."},
+                "Стрелка влево — предыдущая страница, escape — выход в меню."));
   for (;;) {
     display.WaitKey(0);
     const Key k = display.PollKey();

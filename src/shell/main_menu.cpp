@@ -46,6 +46,18 @@ std::string SelectedItem(int selectedRow) {
   return std::string(MenuItems()[item].Name) + ", пункт " + std::to_string(item + 1) + " из 6";
 }
 
+// The menu as a list of its items with the selected one marked.
+void OutlineMenu(Display& display, int selectedRow) {
+  ScreenOutline outline;
+  outline.Role = OutlineRole::Menu;
+  outline.Title = "Главное меню";
+  outline.Keys = "Стрелки вверх и вниз выбирают пункт, Enter открывает его.";
+  for (int item = 1; item <= 6; ++item) {
+    outline.Items.push_back({MenuItems()[item - 1].Name, ItemRow(item) == selectedRow});
+  }
+  display.Outline(outline);
+}
+
 void DrawMenu(Display& display) {
   display.ClearScreen();
   display.SetMode(TextMode);
@@ -126,6 +138,7 @@ Screen MainMenu(Display& display) {
       items += std::string(items.empty() ? "" : ", ") + item.Name;
     display.Describe("Главное меню: " + items + ". Выбрано: " + SelectedItem(selectedRow) +
                      ". Стрелки вверх и вниз выбирают пункт, Enter открывает его.");
+    OutlineMenu(display, selectedRow);
     for (;;) {
       display.WaitKey(15);
       const Key k = display.PollKey();
@@ -135,7 +148,10 @@ Screen MainMenu(Display& display) {
       if (selectedRow > kLastRow) selectedRow = kFirstRow;
       if (selectedRow < kFirstRow) selectedRow = kLastRow;
       RedrawSelection(display, selectedRow);
-      if (k == KeyDown || k == KeyUp) display.Describe(SelectedItem(selectedRow));
+      if (k == KeyDown || k == KeyUp) {
+        display.Describe(SelectedItem(selectedRow));
+        OutlineMenu(display, selectedRow);
+      }
       if (k == KeyEnter) return MenuItems()[(selectedRow - kFirstRow) / 2].Opens;
     }
     ScreenSaver(display);  // back in TextMode; the menu is drawn afresh

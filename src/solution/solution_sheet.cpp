@@ -26,6 +26,28 @@ void PlaceSymbol(Display& display, float x, float y, const char* symbol) {
 
 }  // namespace
 
+std::vector<std::string> SolutionSteps() {
+  return {
+      "Дано: аш равно 1000 метров, вэ равно 700 километров в час, альфа равно 30 градусов.",
+      "Аш равно жэ тэ квадрат пополам плюс вэ тэ синус альфа.",
+      "Эль равно вэ тэ косинус альфа.",
+      "Отсюда тэ равно дроби: в числителе эль, в знаменателе вэ косинус альфа, конец дроби.",
+      "Подставляем тэ: аш равно дроби: в числителе жэ эль квадрат, в знаменателе 2 вэ квадрат "
+      "косинус квадрат альфа, конец дроби, плюс дробь: в числителе вэ синус альфа эль, в "
+      "знаменателе вэ косинус альфа, конец дроби; вэ сокращается.",
+      "Отсюда эль равно дроби: в числителе вэ квадрат косинус альфа синус альфа, в знаменателе "
+      "жэ, конец дроби, умноженной на скобку: минус 1 плюс корень из 1 плюс дробь: в числителе "
+      "2 жэ аш, в знаменателе вэ квадрат синус квадрат альфа, конец дроби, конец корня, конец "
+      "скобки.",
+      "С числами: эль равно дроби: в числителе 200 в квадрате на косинус 30 на 0,5, в "
+      "знаменателе 9,8, конец дроби, умноженной на скобку: минус 1 плюс корень из 1 плюс "
+      "дробь: в числителе 2 на 9,8 на 1000, в знаменателе 200 в квадрате на 0,25, конец дроби, "
+      "конец корня, конец скобки.",
+      "Эль равно " + Metres(static_cast<long>(SheetReleaseDistance())) + ".",
+      "На чертеже: траектория бомбы от точки сброса до дома.",
+  };
+}
+
 std::vector<SketchDot> PathSketch() {
   std::vector<SketchDot> dots;
   // The time is accumulated step by step in single precision; the last step lands just
@@ -131,24 +153,20 @@ void ShowSolutionSheet(Display& display) {
 
   WriteAt(display, 28, 48, "<escape> - выйти");
 
-  // The sheet as a teacher reads it at the board: the givens, the two equations of the fall,
-  // the time, the substitution, the solved formula, the numbers and the answer.
-  display.Describe(
-      "Решение. Дано: H равно 1000, v равно 700 км/ч, альфа равно 30 градусов. "
-      "H равно g t квадрат пополам плюс v t синус альфа. "
-      "L равно v t косинус альфа. "
-      "t равно L, делённое на v косинус альфа. "
-      "Подставляем t: H равно g L квадрат, делённое на 2 v квадрат косинус квадрат альфа, плюс "
-      "синус альфа L, делённое на косинус альфа; v сокращается. "
-      "Отсюда L равно v квадрат косинус альфа синус альфа, делённое на g, умноженное на "
-      "скобку: минус 1 плюс корень из 1 плюс 2 g H, делённое на v квадрат синус квадрат "
-      "альфа. "
-      "С числами: L равно 200 в квадрате, умноженное на косинус 30 и на 0,5, делённое на 9,8, "
-      "умноженное на скобку: минус 1 плюс корень из 1 плюс 2 на 9,8 на 1000, делённое на 200 "
-      "в квадрате на 0,25. "
-      "L равно " +
-      Metres(static_cast<long>(SheetReleaseDistance())) +
-      ". На чертеже: траектория бомбы от точки сброса до дома. Escape — выйти.");
+  const std::vector<std::string> steps = SolutionSteps();
+  ScreenOutline outline;
+  outline.Role = OutlineRole::Page;
+  outline.Title = "Решение";
+  outline.Keys = "Escape — выйти.";
+  const long count = static_cast<long>(steps.size());
+  display.Describe("Решение, " + std::to_string(count) + " " +
+                   std::string(CountedForm(count, "шаг", "шага", "шагов")) + ".");
+  for (std::size_t step = 0; step < steps.size(); ++step) {
+    display.Describe("Шаг " + std::to_string(step + 1) + ". " + steps[step]);
+    outline.Items.push_back({steps[step]});
+  }
+  display.Describe(outline.Keys);
+  display.Outline(outline);
 
   for (;;) {
     display.WaitKey(0);

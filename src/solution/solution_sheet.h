@@ -4,6 +4,7 @@
 // the solved formula, the computed release distance and a sketch of the bomb's path.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "display/display.h"
@@ -26,7 +27,15 @@ struct SketchDot {
 // The dots of the bomb's path from the release point (100, 300), one per 0.05 s of fall.
 std::vector<SketchDot> PathSketch();
 
-// Draws the sheet and waits for Esc.
+// The sheet's steps in words, as a teacher reads them at the board: the givens, the two
+// equations of the fall, the time, the substitution, the solved formula, the numbers, the
+// answer and the sketch. The letters are said by their Russian names («аш», «вэ», «жэ»,
+// «тэ», «эль», «альфа»), units in full, and every fraction, root and bracket is closed in
+// words («конец дроби», «конец корня», «конец скобки») so that a listener knows where it ends.
+std::vector<std::string> SolutionSteps();
+
+// Draws the sheet, says it step by step, gives its steps as the screen's outline and waits
+// for Esc.
 void ShowSolutionSheet(Display& display);
 
 }  // namespace ballistics

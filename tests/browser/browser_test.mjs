@@ -11,11 +11,15 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { createServer } from "node:http";
 import { mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
-import { pathToFileURL } from "node:url";
+import { createRequire } from "node:module";
+import { dirname, join } from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
 import { kChromiumArgs } from "./chromium.mjs";
 import { readIndexedPng, writeIndexedPng } from "./png.mjs";
+
+const acorn = createRequire(import.meta.url)("acorn");
+const sourceDir = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
 
 const env = (name) => {
   const value = process.env[name];
@@ -88,8 +92,9 @@ before(async () => {
 after(async () => { await browser?.close(); });
 
 async function openPage(file, { fragment = `#random=${kRandomState}`, viewport = { width: 640, height: 480 },
-                                deviceScaleFactor = 1 } = {}) {
+                                deviceScaleFactor = 1, beforeLoad = null } = {}) {
   const context = await browser.newContext({ viewport, deviceScaleFactor });
+  if (beforeLoad) await context.addInitScript(beforeLoad);
   const tab = await context.newPage();
   const errors = [];
   tab.on("pageerror", (e) => errors.push(e.message));
@@ -285,6 +290,100 @@ test("the page plays a whole session exactly as the scripted runner shows it", a
   await context.close();
 });
 
+// --- The oldest browsers ---------------------------------------------------------------------
+
+// web/browser-floor.txt: each feature the page needs with the first version of each browser
+// that has it, and the oldest browsers the page runs in (the newest of each column).
+function browserFloor() {
+  const lines = readFileSync(join(sourceDir, "web", "browser-floor.txt"), "utf8").split("\n");
+  const header = lines.find((l) => l.startsWith("# feature")).slice(2).trim().split(/\s+/).slice(1);
+  const features = {};
+  const oldest = {};
+  for (const line of lines.filter((l) => l.trim() && !l.startsWith("#"))) {
+    const [feature, ...versions] = line.trim().split(/\s+/);
+    assert.equal(versions.length, header.length, line);
+    features[feature] = {};
+    header.forEach((name, i) => {
+      features[feature][name] = versions[i];
+      if (!oldest[name] || Number(versions[i]) > Number(oldest[name])) oldest[name] = versions[i];
+    });
+  }
+  return { features, oldest };
+}
+
+test("the page asks no more of a browser than web/browser-floor.txt says", () => {
+  const { features } = browserFloor();
+  assert.ok(features["ECMAScript-2015"] && features["WebAssembly-1.0"], "the floor names both");
+  for (const file of [page, testPage]) {
+    const html = readFileSync(file, "utf8");
+    const scripts = [...html.matchAll(/<script[^>]*>([\s\S]*?)<\/script>/g)].map((m) => m[1]);
+    assert.ok(scripts.length > 0, `${file}: no script`);
+    // Syntax of ECMAScript 2016 or later (**, async functions, ?. ...) fails to parse here.
+    for (const script of scripts) acorn.parse(script, { ecmaVersion: 2015, sourceType: "script" });
+    // The program validates with no feature beyond WebAssembly 1.0 (sign extension, bulk
+    // memory, SIMD... came later).
+    const wasm = html.match(/data:application\/octet-stream;base64,([A-Za-z0-9+/=]+)/);
+    assert.ok(wasm, `${file}: no WebAssembly inside`);
+    const wasmFile = join(out, "floor.wasm");
+    writeFileSync(wasmFile, Buffer.from(wasm[1], "base64"));
+    execFileSync("wasm-opt", ["--mvp-features", wasmFile, "-o", join(out, "floor-checked.wasm")],
+                 { stdio: ["ignore", "ignore", "pipe"] });
+  }
+});
+
+// The glibc the release check holds the Linux packages to (packaging/check-symbols).
+function oldestGlibc() {
+  const check = readFileSync(join(sourceDir, "packaging", "check-symbols"), "utf8");
+  return check.match(/\[GLIBC\]=([0-9.]+)/)[1];
+}
+
+test("the README and the guide name the oldest browsers and the oldest glibc the downloads run on", () => {
+  const { oldest } = browserFloor();
+  const glibc = oldestGlibc();
+  for (const doc of ["README.md", join("docs", "teachers-guide-ru.md")]) {
+    const text = readFileSync(join(sourceDir, doc), "utf8");
+    for (const [name, version] of Object.entries(oldest)) {
+      assert.ok(text.includes(`${name} ${version}`), `${doc} does not name ${name} ${version}`);
+    }
+    assert.ok(text.includes(`glibc ${glibc}`), `${doc} does not name glibc ${glibc}`);
+    // No other glibc or browser version is named as a floor.
+    for (const named of text.matchAll(/glibc (?:версии )?([0-9]+\.[0-9]+)/g)) {
+      assert.equal(named[1], glibc, `${doc} names glibc ${named[1]}`);
+    }
+    for (const [name, version] of Object.entries(oldest)) {
+      for (const named of text.matchAll(new RegExp(`${name} ([0-9][0-9.]*)`, "g"))) {
+        assert.equal(named[1], version, `${doc} names ${name} ${named[1]}`);
+      }
+    }
+  }
+});
+
+// The oldest browsers the page is for (web/browser-floor.txt) have no queueMicrotask: without
+// it the page still takes every key, and shows what the runner shows.
+test("without queueMicrotask the page takes every key and plays as the runner shows it", async () => {
+  const expected = referencePictures();
+  const { context, tab, cdp, errors } = await openPage(testPage, {
+    beforeLoad: () => { delete window.queueMicrotask; },
+  });
+  assert.equal(await tab.evaluate(() => typeof queueMicrotask), "undefined");
+  let presses = 0;
+  for (const step of kSession.slice(0, kSession.indexOf("screen help1-again") + 1)) {
+    const [verb, ...rest] = step.split(" ");
+    const argument = rest.join(" ");
+    if (verb === "press") {
+      await settle(tab, presses);
+      await dispatchKey(cdp, keyOfStep(argument));
+      ++presses;
+    } else if (verb === "idle") {
+      await settle(tab, presses);
+    } else if (verb === "screen") {
+      comparePictures(argument, await readPicture(tab), expected[argument]);
+    }
+  }
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 // --- The keyboard ---------------------------------------------------------------------------
 
 test("key presses reach the program as the desktop's keys, and the page keeps its own", async () => {
@@ -432,6 +531,42 @@ test("the page itself: one file, runs from file:// and shows its first picture",
     for (let i = 0; i < d.length; i += 4) if (d[i] | d[i + 1] | d[i + 2]) return true;
     return false;
   }, null, { timeout: 30000 });
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("the refresh period is measured again after a busy load, and one stall more does not lengthen it", async () => {
+  // Animation frames on a clock of the test's own: 30 a second while the page loads, as on a
+  // busy machine, then 60, then 30 again for one measurement.
+  const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
+  await context.addInitScript(() => {
+    let time = 0;
+    window.testFrameStep = 1000 / 30;
+    window.requestAnimationFrame = (callback) => setTimeout(() => callback(time += window.testFrameStep), 0);
+  });
+  const tab = await context.newPage();
+  const errors = [];
+  tab.on("pageerror", (e) => errors.push(e.message));
+  await tab.goto(pathToFileURL(testPage).href + `#random=${kRandomState}`);
+  // Polled on a timer: the test's own animation frames would move the page's clock.
+  const measured = (n) => tab.waitForFunction((n) => BallisticsPage.refreshMeasurements >= n, n,
+                                              { timeout: 60000, polling: 10 });
+  const period = async (ms, what) => {
+    const shown = await tab.evaluate(() => BallisticsPage.framePeriod());
+    assert.ok(Math.abs(shown - ms) < 0.01, `${what}: ${shown} ms, not ${ms}`);
+  };
+  await measured(1);
+  await period(1000 / 30, "the busy load's frames");
+  const after = await tab.evaluate(() => { window.testFrameStep = 1000 / 60; return BallisticsPage.refreshMeasurements; });
+  await measured(after + 2);  // the measurements after the load, the last wholly at 60
+  await period(1000 / 60, "measured again after the load");
+  const stalled = await tab.evaluate(() => {
+    window.testFrameStep = 1000 / 30;
+    document.dispatchEvent(new Event("visibilitychange"));
+    return BallisticsPage.refreshMeasurements;
+  });
+  await measured(stalled + 1);
+  await period(1000 / 60, "the shortest of the recent measurements");
   assert.deepEqual(errors, []);
   await context.close();
 });

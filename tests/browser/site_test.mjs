@@ -12,7 +12,7 @@ import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
 import { execFileSync } from "node:child_process";
 import { createServer } from "node:http";
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from "node:fs";
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { createRequire } from "node:module";
 import { join, relative, resolve, sep } from "node:path";
@@ -31,7 +31,7 @@ const version = env("BALLISTICS_VERSION");
 const python = env("BALLISTICS_PYTHON");
 const sourceDir = resolve(import.meta.dirname ?? new URL(".", import.meta.url).pathname, "../..");
 const axeSource = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
-const kPages = ["index.html", "teachers-guide-ru.html"];
+const kPages = ["index.html", "teachers-guide-ru.html", "variants.html"];
 
 let browser;
 let server;
@@ -123,6 +123,10 @@ test("every link and picture is a file of the folder, and nothing is asked of an
         reached.add(relative(site, file));
       }
       assert.deepEqual(found.broken, [], `${where}, ${name}: pictures that did not load`);
+      // Every link within the page leads to a part of it.
+      const missing = await tab.evaluate(() => [...document.querySelectorAll('a[href^="#"]')]
+        .map((a) => a.getAttribute("href").slice(1)).filter((id) => !document.getElementById(decodeURIComponent(id))));
+      assert.deepEqual(missing, [], `${where}, ${name}: links to no part of the page`);
       for (const url of requests) assert.ok(fileOf(url, base), `${where}, ${name} asked for ${url}`);
       assert.deepEqual(errors, [], `${where}, ${name}`);
       await context.close();
@@ -132,12 +136,19 @@ test("every link and picture is a file of the folder, and nothing is asked of an
   const offered = everyFile.filter((f) => !f.startsWith("pictures" + sep) && !kPages.includes(f));
   assert.deepEqual(offered.filter((f) => !reached.has(f)), [], "files of the folder that no page links");
   for (const name of ["ballistics.html", "teachers-guide-ru.pdf", "LICENSE.txt", "SHA256SUMS",
-                      `ballistics-${version}.tar.gz`]) {
+                      `ballistics-${version}.tar.gz`, "variants.html"]) {
     assert.ok(reached.has(name), `${name} is linked`);
   }
+  // The guide leads back to the downloads page and has its contents, every section linked.
+  const guide = readFileSync(join(site, "teachers-guide-ru.html"), "utf8");
+  assert.match(guide, /<a href="index.html">← Страница загрузок<\/a>/);
+  const sections = [...guide.matchAll(/<h2 id="([^"]+)">/g)].map((m) => m[1]).filter((id) => id !== "contents");
+  const listed = [...guide.matchAll(/<li><a href="#([^"]+)">/g)].map((m) => m[1]);
+  assert.ok(sections.length > 10, `${sections.length} sections`);
+  assert.deepEqual(listed, sections, "the contents list every section in order");
 });
 
-test("both pages name the site's icon, the program's own as the icon tool draws it", async () => {
+test("every page of the site names the site's icon, the program's own as the icon tool draws it", async () => {
   const icon = readFileSync(env("BALLISTICS_ICON"));
   const ico = readFileSync(join(site, "favicon.ico"));
   // One picture: the PNG itself, whole, at the offset its entry gives.
@@ -217,7 +228,46 @@ test("the checksum and the size shown for each download are the file's, as SHA25
     assert.equal(sum, createHash("sha256").update(readFileSync(join(site, name))).digest("hex"), name);
   }
   assert.ok(sums.some((s) => s.name === "teachers-guide-ru.pdf"), "the guide's PDF is in SHA256SUMS");
+  assert.ok(sums.some((s) => s.name === "variants.html"), "the checker of the variants is in SHA256SUMS");
   assert.ok(rows.some((r) => r.name === "ballistics.html"), "the page is among the downloads");
+});
+
+test("every size the downloads page names is its file's, as many kilobytes or megabytes as it holds", async () => {
+  const index = readFileSync(join(site, "index.html"), "utf8");
+  const { context, tab } = await openTab(pathToFileURL(join(site, "index.html")).href);
+  // Each size stands in an element that says how many bytes it means, after its file's link.
+  const { named, marked } = await tab.evaluate(() => ({
+    named: [...document.body.innerText.matchAll(/(\d+(?:,\d+)?) (КБ|МБ)/g)].map((m) => m[0]),
+    marked: [...document.querySelectorAll("[data-bytes]")].map((e) => ({
+      name: [...e.closest("tr, li").querySelectorAll("a")]
+        .filter((a) => a.compareDocumentPosition(e) & Node.DOCUMENT_POSITION_FOLLOWING).pop().getAttribute("href"),
+      bytes: Number(e.dataset.bytes),
+      shown: e.textContent,
+    })),
+  }));
+  await context.close();
+  const human = (bytes) => (bytes < 1024 * 1024 ? `${(bytes / 1024).toFixed(1)} КБ` : `${(bytes / 1048576).toFixed(1)} МБ`)
+    .replace(".", ",");
+  assert.ok(named.length >= 5, named.join(", "));
+  assert.equal(marked.length, named.length, `${marked.length} sizes marked, ${named.length} named`);
+  for (const { name, bytes, shown } of marked) {
+    assert.equal(bytes, statSync(join(site, name)).size, name);
+    assert.ok(shown.endsWith(human(bytes)), `${name}: ${shown} for ${bytes} bytes`);
+  }
+  // SHA256SUMS is checked as the page tells the teacher to, with only some files downloaded.
+  if (existsSync("/usr/bin/sha256sum")) {
+    assert.match(index, /<code>sha256sum -c --ignore-missing SHA256SUMS<\/code>/);
+    const dir = mkdtempSync(join(tmpdir(), "ballistics-sums-"));
+    try {
+      for (const name of ["SHA256SUMS", "ballistics.html"]) {
+        writeFileSync(join(dir, name), readFileSync(join(site, name)));
+      }
+      const out = execFileSync("sha256sum", ["-c", "--ignore-missing", "SHA256SUMS"], { cwd: dir, encoding: "utf8" });
+      assert.match(out, /^ballistics\.html: (OK|ЦЕЛ)$/m);
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  }
 });
 
 test("axe-core finds no violation on the index and the guide, on a desktop and on a phone", async () => {
@@ -270,9 +320,41 @@ test("the folder's texts name no placeholder address, and the guide names a home
     const without = report(readFileSync(join(site, "teachers-guide-ru.html"), "utf8"));
     assert.match(withHomepage, new RegExp(`<a href="${homepage}">${homepage}</a>`));
     assert.doesNotMatch(withHomepage, /README/);
-    assert.match(without, /README\.md/);
+    assert.match(without, /Адреса разработчиков в этой копии программы нет/);
+    assert.doesNotMatch(without, /README/);
     assert.doesNotMatch(without, /https?:/);
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
+});
+
+// What runs where: the oldest browsers (the newest of each column of web/browser-floor.txt),
+// the glibc the release check holds the Linux packages to, and a download for every system
+// that is a file of the folder; every program of the folder is named for some system.
+test("the page says what runs where, with the floors the build holds and a download for each", () => {
+  const floorLines = readFileSync(join(sourceDir, "web/browser-floor.txt"), "utf8").split("\n");
+  const header = floorLines.find((l) => l.startsWith("# feature")).slice(2).trim().split(/\s+/).slice(1);
+  const oldest = {};
+  for (const line of floorLines.filter((l) => l.trim() && !l.startsWith("#"))) {
+    line.trim().split(/\s+/).slice(1).forEach((v, i) => {
+      if (!oldest[header[i]] || Number(v) > Number(oldest[header[i]])) oldest[header[i]] = v;
+    });
+  }
+  const glibc = readFileSync(join(sourceDir, "packaging/check-symbols"), "utf8").match(/\[GLIBC\]=([0-9.]+)/)[1];
+  const index = readFileSync(join(site, "index.html"), "utf8");
+  const table = index.match(/<table class="systems">([^]*?)<\/table>/);
+  assert.ok(table, "index.html has no table of systems");
+  const rows = [...table[1].matchAll(/<tr><td>([^<]*)<\/td><td>([^<]*)<\/td><td><a href="([^"]+)"/g)]
+      .map(([, system, versions, file]) => ({ system, versions, file }));
+  const row = (start) => rows.find((r) => r.system.startsWith(start)) || assert.fail(`no row for ${start}`);
+  for (const r of rows) assert.ok(existsSync(join(site, r.file)), `${r.system}: ${r.file} is not in the folder`);
+  assert.equal(row("Любая система с браузером").versions,
+               Object.entries(oldest).map(([b, v]) => `${b} ${v}`).join(", ") + " и новее");
+  assert.match(row("Другой Linux").versions, new RegExp(`glibc ${glibc.replace(".", "\\.")} `));
+  for (const [start, versions] of [["Astra Linux", "1.7, 1.8"], ["РЕД ОС", "7.3, 8"], ["Альт", "10, 11"],
+                                   ["Windows, 64", "7, 8, 8.1, 10, 11"], ["Windows, 32", "7, 8, 8.1, 10"]]) {
+    assert.ok(row(start).versions.startsWith(versions), `${start}: ${row(start).versions}`);
+  }
+  const programs = readdirSync(site).filter((n) => /\.(deb|rpm|zip)$|^ballistics\.html$/.test(n));
+  for (const name of programs) assert.ok(rows.some((r) => r.file === name), `no system takes ${name}`);
 });

@@ -177,7 +177,9 @@ TEST_F(DebPackage, CarriesTheTeachersGuideAndTheWorksheets) {
   for (const fs::path& file : teaching) {
     const fs::path installed = root_ / "usr/share/doc/ballistics" / file.filename();
     const std::string bytes = ReadFile(installed);
-    EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u) << installed;
+    // The printed material is PDF, the checker of the variants a web page.
+    const std::string magic = file.extension() == ".html" ? "<!DOCTYPE html>" : "%PDF-";
+    EXPECT_EQ(bytes.rfind(magic, 0), 0u) << installed;
     EXPECT_EQ(bytes, ReadFile(file)) << installed << " is not " << file;
   }
 }

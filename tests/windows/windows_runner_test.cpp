@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The scripted runner built for Windows, under wine, plays a session through every screen
-// and writes the same files as the runner built for this machine: every picture, text grid
-// and said file byte for byte, and the same step log. Both refuse the same scripts alike.
+// and writes the same files as the runner built for this machine: every picture, text grid,
+// said and cues file byte for byte, and the same step log. Both refuse the same scripts alike.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -138,10 +139,14 @@ TEST(WindowsRunner, EveryScreenEqualsTheLinuxRunnersByteForByte) {
 
   const std::vector<std::string> names = FileNames(dir / "linux");
   ASSERT_EQ(FileNames(dir / "windows"), names);
-  EXPECT_EQ(names.size(), 3 * std::size(kMarks));  // NAME.png, NAME.txt, NAME.said
+  EXPECT_EQ(names.size(), 4 * std::size(kMarks));  // NAME.png, .txt, .said and .cues
   for (const std::string& name : names) {
     const std::string expected = ReadFile(dir / "linux" / name);
-    EXPECT_FALSE(expected.empty()) << name;
+    // Only what came with a scene or a flight gives sound cues.
+    static const std::set<std::string> kHeard = {"demonstration.cues", "distance.cues",
+                                                 "practice.cues",      "game-waiting.cues",
+                                                 "game-flying.cues",   "shot.cues"};
+    EXPECT_EQ(expected.empty(), name.ends_with(".cues") && !kHeard.contains(name)) << name;
     EXPECT_TRUE(ReadFile(dir / "windows" / name) == expected) << name << " differs";
   }
   for (const ScreenMark& mark : kMarks) {
@@ -289,7 +294,7 @@ TEST(WindowsRunner, CyrillicPathsAndMessagesUnderARussianLocale) {
       dir / "err");
   EXPECT_EQ(played.Status, 0) << played.Err;
   EXPECT_EQ(played.Out, onLinux.Out);
-  for (const char* name : {"a.png", "a.txt", "a.said"}) {
+  for (const char* name : {"a.png", "a.txt", "a.said", "a.cues"}) {
     EXPECT_TRUE(ReadFile(dir / "выход" / name) == ReadFile(dir / "linux" / name)) << name;
   }
 
@@ -330,7 +335,8 @@ TEST(WindowsRunner, CyrillicPathsAndMessagesUnderARussianLocale) {
 
 // Two runs never share an out folder on Windows either: while one holds it (kept at its log,
 // which nobody reads yet), a second is refused before its first step, and the folder is free
-// again once the first has ended, with no file of the hold left in it.
+// again once the first has ended, with no file of the hold left in it, nor of a run that ended
+// without tidying up.
 TEST(WindowsRunner, SecondRunOnAHeldOutFolderIsRefused) {
   SKIP_WITHOUT_WINE({"ballistics-run.exe"});
   PrepareWine();
@@ -370,14 +376,16 @@ TEST(WindowsRunner, SecondRunOnAHeldOutFolderIsRefused) {
   EXPECT_NE(WithoutCarriageReturns(printed).find("20002 steps passed, 0 failed\n"),
             std::string::npos);
 
+  // What a run that could not tidy up left (its process is long gone) goes as the next starts.
+  std::ofstream(dir / "out" / ".first.png.4000000000-7.tmp") << "left";
   const Ended after = RunCommand(UnderWine("ballistics-run.exe", {WinePath(dir / "short.txt"),
                                                                   "--out", WinePath(dir / "out")}),
                                  dir / "err");
   StopWine();
   EXPECT_EQ(after.Status, 0) << after.Err;
   EXPECT_EQ(FileNames(dir / "out"),
-            (std::vector<std::string>{"first.png", "first.said", "first.txt", "second.png",
-                                      "second.said", "second.txt"}));
+            (std::vector<std::string>{"first.cues", "first.png", "first.said", "first.txt",
+                                      "second.cues", "second.png", "second.said", "second.txt"}));
 }
 
 }  // namespace

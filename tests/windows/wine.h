@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The Windows programs (cross-built by scripts/windows into build/windows) run under wine:
-// where they are, whether wine and they are there, and one wine prefix for all the tests,
-// made once in the build folder.
+// where they are, whether wine and they are there, and one wine prefix for all the tests of
+// the programs' architecture (64- or 32-bit, read from the programs), made once in the build
+// folder.
 //
 //   SKIP_WITHOUT_WINE({"ballistics-run.exe"});
 //   windows::PrepareWine();
@@ -17,16 +18,18 @@
 
 namespace ballistics::windows {
 
-// A cross-built program of build/windows (or of the folder BALLISTICS_WINDOWS_BUILD names).
+// A cross-built program of build/windows (or of the folder BALLISTICS_WINDOWS_BUILD names:
+// build/windows-i686 for the 32-bit programs).
 std::filesystem::path WindowsProgram(const std::string& name);
 
 // Names what the wine tests lack here (wine, or one of the cross-built `programs`), with a
 // message fit for GTEST_SKIP; nothing when all are there.
 std::optional<std::string> MissingWine(const std::vector<std::string>& programs);
 
-// Points this process and its children at the tests' wine prefix and makes the prefix the
-// first time (without a display: wineboot, no Mono and no Gecko), under a lock, so tests
-// running side by side share it. Throws std::runtime_error.
+// Points this process and its children at the tests' wine prefix for the programs'
+// architecture and makes the prefix the first time (without a display: wineboot, no Mono
+// and no Gecko), under a lock, so tests running side by side share it. Throws
+// std::runtime_error.
 void PrepareWine();
 
 // Ends every process of the tests' wine prefix (the program, wine's own services), so the

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -304,7 +305,7 @@ std::string ReplaceFile(const std::filesystem::path& folder, const std::string& 
 void RemoveNewFilesOnSignals() { SetConsoleCtrlHandler(RemoveNewFilesAndEnd, TRUE); }
 
 bool RunIsAlive(unsigned long process) {
-  if (process == 0 || process > 0xFFFFFFFFul) return false;
+  if (process == 0 || process > std::numeric_limits<DWORD>::max()) return false;
   const HANDLE handle =
       OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process));
   if (handle == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;  // another user's

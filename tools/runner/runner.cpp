@@ -9,8 +9,10 @@
 #include <cstring>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "display/headless/headless_backend.h"
+#include "display/spoken.h"
 #include "display/testing/test_hooks.h"
 #include "runner/script.h"
 #include "shell/program.h"
@@ -70,17 +72,18 @@ constexpr std::size_t kLoggedCharacters = 120;
 // How long `idle` and `expect-exit` let the program run before they fail.
 constexpr double kStepLimitSeconds = 10 * 60.0;
 
-// What the program says until the next snapshot, written as it comes to a scratch file of the
-// out folder: a script that says a great deal takes no more memory than one that says nothing.
-class SaidSpool {
+// What the program says, or the sound cues it gives, until the next snapshot, written line by
+// line as it comes to a scratch file of the out folder: a script that says a great deal, or
+// flies for an hour, takes no more memory than one that says nothing.
+class LineSpool {
  public:
-  explicit SaidSpool(std::filesystem::path folder) : folder_(std::move(folder)) {}
-  ~SaidSpool() { Clear(); }
-  SaidSpool(const SaidSpool&) = delete;
-  SaidSpool& operator=(const SaidSpool&) = delete;
+  explicit LineSpool(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  ~LineSpool() { Clear(); }
+  LineSpool(const LineSpool&) = delete;
+  LineSpool& operator=(const LineSpool&) = delete;
 
-  void Add(const std::vector<std::string>& sentences) {
-    for (const std::string& sentence : sentences) {
+  void Add(const std::vector<std::string>& lines) {
+    for (const std::string& sentence : lines) {
       if (!error_.empty()) return;
       if (file_ == nullptr && (file_ = OpenScratchFile(folder_, error_)) == nullptr) return;
       errno = 0;
@@ -91,10 +94,18 @@ class SaidSpool {
     }
   }
 
-  // Why what was said could not be kept; "" when it was.
+  // The cues heard since the last call, each as its line.
+  void Add(const std::vector<HeardCue>& cues) {
+    std::vector<std::string> lines;
+    lines.reserve(cues.size());
+    for (const HeardCue& heard : cues) lines.push_back(CueLine(heard.At, heard.Cue));
+    Add(lines);
+  }
+
+  // Why the lines could not be kept; "" when they were.
   const std::string& Error() const { return error_; }
 
-  // Copies what was said into `out`; false when it cannot.
+  // Copies the lines into `out`; false when it cannot.
   bool CopyTo(std::FILE* out) const {
     if (file_ == nullptr) return true;
     if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) return false;
@@ -106,7 +117,7 @@ class SaidSpool {
     }
   }
 
-  // Nothing said from now on; the file goes away.
+  // The lines are done with; the file goes away.
   void Clear() {
     if (file_ != nullptr) std::fclose(file_);
     file_ = nullptr;
@@ -128,7 +139,10 @@ class ScriptDriver : public HeadlessDriver {
   ScriptDriver(std::string_view script, Display& display, const RunOptions& options, Result& result)
       : reader_(script), display_(display), options_(options), result_(result) {
     step_ = reader_.Next();
-    if (options_.OutDir && !options_.KeepScreens) spool_.emplace(*options_.OutDir);
+    if (options_.OutDir && !options_.KeepScreens) {
+      spool_.emplace(*options_.OutDir);
+      cueSpool_.emplace(*options_.OutDir);
+    }
   }
 
   // Carries out the steps that need no running program, up to the first that does.
@@ -142,6 +156,7 @@ class ScriptDriver : public HeadlessDriver {
     if (options_.OnWait) options_.OnWait(display_);
     if (failed_) throw StopRun{};
     if (spool_) spool_->Add(backend.TakeSaid());
+    if (cueSpool_) cueSpool_->Add(backend.TakeCues());
     const double now = backend.Now();
     now_ = now;
     while (step_) {
@@ -286,28 +301,40 @@ class ScriptDriver : public HeadlessDriver {
     return Pass(step);
   }
 
-  // Records the snapshot and writes its files, all three or none; returns what went wrong,
+  // Records the snapshot and writes its files, all four or none; returns what went wrong,
   // if anything.
   std::string TakeScreen(std::string_view name, HeadlessBackend& backend) {
     Snapshot snapshot = TakeSnapshot(display_);
     if (spool_) {
       spool_->Add(backend.TakeSaid());
+      cueSpool_->Add(backend.TakeCues());
     } else {
       snapshot.Said = backend.TakeSaid();
+      snapshot.Cues = backend.TakeCues();
     }
+    snapshot.Outline = backend.CurrentOutline();
     if (options_.OutDir) {
       std::error_code error;
       std::filesystem::create_directories(*options_.OutDir, error);
       if (error) return "cannot create " + Shown(*options_.OutDir) + " (" + ErrorText(error) + ")";
-      if (spool_ && !spool_->Error().empty()) {
-        return "cannot write " + Shown(*options_.OutDir / (std::string(name) + ".said")) + " (" +
-               spool_->Error() + ")";
+      for (const auto& [spool, extension] : {std::pair{&spool_, ".said"}, {&cueSpool_, ".cues"}}) {
+        if (*spool && !(*spool)->Error().empty()) {
+          return "cannot write " + Shown(*options_.OutDir / (std::string(name) + extension)) +
+                 " (" + (*spool)->Error() + ")";
+        }
       }
       std::function<bool(std::FILE*)> said;
-      if (spool_) said = [this](std::FILE* file) { return spool_->CopyTo(file); };
+      std::function<bool(std::FILE*)> cues;
+      if (spool_) {
+        said = [this](std::FILE* file) { return spool_->CopyTo(file); };
+        cues = [this](std::FILE* file) { return cueSpool_->CopyTo(file); };
+      }
       const std::string written =
-          WriteSnapshot(snapshot, *options_.OutDir, std::string(name), said);
-      if (spool_) spool_->Clear();
+          WriteSnapshot(snapshot, *options_.OutDir, std::string(name), said, cues);
+      if (spool_) {
+        spool_->Clear();
+        cueSpool_->Clear();
+      }
       if (!written.empty()) return written;
     }
     if (options_.KeepScreens) result_.Screens[std::string(name)] = std::move(snapshot);
@@ -361,11 +388,12 @@ class ScriptDriver : public HeadlessDriver {
   std::optional<Step> step_;  // the step in progress; none when the script is done
   bool started_ = false;      // the step in progress has begun at stepStart_
   double stepStart_ = 0;
-  double now_ = 0;                   // the clock at the program's wait being served
-  Mark mark_;                        // where the step in progress started, for a wait
-  Mark waitEnd_;                     // when the wait in progress is due
-  std::optional<KeyReader> typing_;  // the characters of the `type` in progress still to press
-  std::optional<SaidSpool> spool_;   // what is said, when the screens are written and not kept
+  double now_ = 0;                     // the clock at the program's wait being served
+  Mark mark_;                          // where the step in progress started, for a wait
+  Mark waitEnd_;                       // when the wait in progress is due
+  std::optional<KeyReader> typing_;    // the characters of the `type` in progress still to press
+  std::optional<LineSpool> spool_;     // what is said, when the screens are written and not kept
+  std::optional<LineSpool> cueSpool_;  // the sound cues, likewise
   bool failed_ = false;
 };
 
@@ -382,8 +410,9 @@ Result RunScript(std::string_view script, const RunOptions& options) {
   Result result;
   ScriptDriver driver(script, display, options, result);
   backend.SetDriver(&driver);
-  // What is said goes only into snapshots: none are kept or written, none is kept.
+  // What is said and heard goes only into snapshots: none are kept or written, none is kept.
   backend.RecordSaid(options.KeepScreens || options.OutDir.has_value());
+  backend.RecordCues(options.KeepScreens || options.OutDir.has_value());
   driver.BeforeStart(backend);
   if (result.Failed == 0) {
     try {

@@ -11,10 +11,11 @@
 //                       read the keys before it or waits for a key (at most 10 virtual minutes)
 //   idle                run until the program waits for input (at most 10 virtual minutes)
 //   wait SECONDS        let that much virtual time pass
-//   screen NAME         record a snapshot (NAME.png, NAME.txt and NAME.said in the output
-//                       directory; NAME.said holds what the program said since the snapshot
-//                       before, one sentence a line); no name twice, in any case, and none
-//                       that is a device on Windows
+//   screen NAME         record a snapshot (NAME.png, NAME.txt, NAME.said and NAME.cues in the
+//                       output directory; NAME.said holds what the program said since the
+//                       snapshot before, one sentence a line, and NAME.cues the sound cues it
+//                       gave meanwhile, one a line as CueLine writes them, display/spoken.h);
+//                       no name twice, in any case, and none that is a device on Windows
 //   expect-exit         run until the program ends; it must end through EndProgram, status 0
 // A run takes at most an hour of virtual time (kRunSeconds): a script whose waits alone come
 // to more is refused, and the step in progress when the hour is over fails. Waits count
@@ -35,7 +36,8 @@
 #include <vector>
 
 #include "display/display.h"
-#include "runner/script.h"  // ScriptError
+#include "display/headless/headless_backend.h"  // HeardCue
+#include "runner/script.h"                      // ScriptError
 
 namespace ballistics::runner {
 
@@ -47,6 +49,8 @@ struct Snapshot {
   std::vector<std::uint8_t> Pixels;       // colour indices, Width * Height (Picture::Render)
   std::vector<std::string> Rows;          // the text grid: one UTF-8 row of 80 characters per row
   std::vector<std::string> Said;          // the descriptions since the snapshot before (TakeScreen)
+  std::vector<HeardCue> Cues;             // the sound cues since the snapshot before, timed
+  ScreenOutline Outline;                  // the outline of the screen at the snapshot
   int At(int x, int y) const;             // colour index; throws std::out_of_range off the picture
   const std::string& Row(int row) const;  // 1-based; throws std::out_of_range
 };
@@ -163,17 +167,19 @@ Snapshot TakeSnapshot(const Display& display);
 std::string SnapshotText(const Snapshot& snapshot);
 // The said file of a snapshot: each description on a line of its own.
 std::string SaidText(const Snapshot& snapshot);
+// The cues file of a snapshot: each cue on a line of its own (CueLine).
+std::string CuesText(const Snapshot& snapshot);
 // An indexed PNG with the 16-colour palette; its pixel values are the colour numbers. False
 // when it cannot be written, or the snapshot holds no picture or a colour outside the palette.
 bool WritePng(const Snapshot& snapshot, std::FILE* file);
 // The same, written as ReplaceFile writes. Throws std::runtime_error saying what went wrong.
 void WritePng(const Snapshot& snapshot, const std::filesystem::path& path);
-// Writes NAME.png, NAME.txt and NAME.said of a snapshot in `folder`, as ReplaceFiles writes
-// them: all three or none; NAME.said through `said` when given, else from snapshot.Said.
-// Returns "" or what went wrong.
+// Writes NAME.png, NAME.txt, NAME.said and NAME.cues of a snapshot in `folder`, as
+// ReplaceFiles writes them: all four or none; NAME.said through `said` and NAME.cues through
+// `cues` when given, else from snapshot.Said and snapshot.Cues. Returns "" or what went wrong.
 std::string WriteSnapshot(const Snapshot& snapshot, const std::filesystem::path& folder,
-                          const std::string& name,
-                          const std::function<bool(std::FILE*)>& said = {});
+                          const std::string& name, const std::function<bool(std::FILE*)>& said = {},
+                          const std::function<bool(std::FILE*)>& cues = {});
 // Pixels of a PNG as colour indices (Rows stay empty; Mode is TextMode for a 640x400
 // picture, GraphicsMode otherwise). Empty when the file cannot be read or holds a colour
 // outside the palette.

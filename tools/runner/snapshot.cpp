@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include "display/cp866.h"
+#include "display/spoken.h"
 #include "png/png_writer.h"
 #include "runner/runner.h"
 
@@ -54,6 +55,12 @@ std::string SaidText(const Snapshot& snapshot) {
   return text;
 }
 
+std::string CuesText(const Snapshot& snapshot) {
+  std::string text;
+  for (const HeardCue& heard : snapshot.Cues) text += CueLine(heard.At, heard.Cue) + "\n";
+  return text;
+}
+
 namespace {
 
 std::string PictureProblem(const Snapshot& snapshot) {
@@ -85,10 +92,12 @@ void WritePng(const Snapshot& snapshot, const std::filesystem::path& path) {
 }
 
 std::string WriteSnapshot(const Snapshot& snapshot, const std::filesystem::path& folder,
-                          const std::string& name, const std::function<bool(std::FILE*)>& said) {
+                          const std::string& name, const std::function<bool(std::FILE*)>& said,
+                          const std::function<bool(std::FILE*)>& cues) {
   if (std::string problem = PictureProblem(snapshot); !problem.empty()) return problem;
   const std::string text = SnapshotText(snapshot);
   const std::string saidText = said ? std::string() : SaidText(snapshot);
+  const std::string cuesText = cues ? std::string() : CuesText(snapshot);
   const auto writes = [](const std::string& bytes) {
     return [&bytes](std::FILE* file) {
       return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -97,7 +106,8 @@ std::string WriteSnapshot(const Snapshot& snapshot, const std::filesystem::path&
   return ReplaceFiles(folder,
                       {{name + ".png", [&](std::FILE* file) { return WritePng(snapshot, file); }},
                        {name + ".txt", writes(text)},
-                       {name + ".said", said ? said : writes(saidText)}});
+                       {name + ".said", said ? said : writes(saidText)},
+                       {name + ".cues", cues ? cues : writes(cuesText)}});
 }
 
 std::optional<Snapshot> ReadPng(const std::filesystem::path& path) {

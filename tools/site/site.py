@@ -40,9 +40,11 @@ PICTURES = [
 ]
 # The teaching material the lesson tools make, by file name.
 MATERIAL_TITLES = {
-    "worksheet-ru.pdf": "Лист заданий для учеников: условие задачи и карточки вариантов",
+    "worksheet-ru.pdf": "Лист заданий для учеников: условие задачи, карточки вариантов и карточки-подсказки",
     "answers-ru.pdf": "Ответы к листу заданий (для учителя)",
+    "variants.html": "Проверка вариантов: ученик выбирает свой вариант, вводит ответ и узнаёт, верен ли он",
 }
+CHECKER = "variants.html"
 
 STYLE = """
   :root { color-scheme: light; }
@@ -70,6 +72,7 @@ STYLE = """
   td.sum-cell { min-width: 16rem; }
   td code { overflow-wrap: anywhere; }
   .scroll { overflow-x: auto; }
+  .contents ol { columns: 2 18rem; margin: 0.5rem 0 1rem; }
   table { border-collapse: collapse; width: 100%; margin: 0.5rem 0 1rem; }
   th, td { border: 1px solid #bbb; padding: 0.35rem 0.5rem; text-align: left; vertical-align: top; }
   th { background: #eef2f7; }
@@ -94,6 +97,8 @@ STYLE = """
     .open, nav { display: none; }
     a { color: inherit; }
     h2, h3 { break-after: avoid; }
+    p:has(+ .scroll) { break-after: avoid; }  /* a table's lead-in stays with it */
+    .contents { break-after: page; }
     figure, img, tr { break-inside: avoid; }
     .scroll { overflow: visible; }
   }
@@ -117,6 +122,13 @@ def page(title, body, lang="ru", icon=False):
         f"<title>{html.escape(title)}</title>\n<style>{STYLE}</style>\n</head>\n<body>\n"
         f"{body}\n</body>\n</html>\n"
     )
+
+
+def short_slug(value, separator):
+    """A heading's id: its first words, short enough that a printed PDF keeps it as a named place
+    (Chromium writes a link's target into the PDF percent-encoded, and a PDF name is at most 127
+    bytes long)."""
+    return markdown.extensions.toc.slugify_unicode(value, separator)[:18].strip(separator)
 
 
 def write_icon(png_path, out):
@@ -147,7 +159,7 @@ def name_icon(page_path):
 def render_markdown(text):
     # Wide tables scroll on their own on a phone instead of widening the page.
     rendered = markdown.markdown(text, extensions=["tables", "toc"], output_format="html",
-                                 extension_configs={"toc": {"slugify": markdown.extensions.toc.slugify_unicode}})
+                                 extension_configs={"toc": {"slugify": short_slug}})
     # Each such region is named after the heading above it, so that their names differ.
     parts = re.split(r"(<table>.*?</table>)", rendered, flags=re.S)
     heading = "Таблица"
@@ -162,6 +174,19 @@ def render_markdown(text):
             if headings:
                 heading = "Таблица: " + re.sub(r"<[^>]+>", "", headings[-1])
     return "".join(parts)
+
+
+def contents(text):
+    """The guide's table of contents: a link to each of its ## sections."""
+    md = markdown.Markdown(extensions=["toc"],
+                           extension_configs={"toc": {"slugify": short_slug}})
+    md.convert(text)
+    items = []
+    for top in md.toc_tokens:
+        for heading in top["children"] if top["level"] == 1 else [top]:
+            items.append(f'<li><a href="#{heading["id"]}">{heading["name"]}</a></li>')
+    return ('<section class="contents" aria-labelledby="contents">\n<h2 id="contents">Содержание</h2>\n<ol>\n'
+            + "\n".join(items) + "\n</ol>\n</section>\n")
 
 
 def fault_report_paragraph(homepage):
@@ -212,7 +237,13 @@ def make_guide(args):
     nav = ('<header><nav aria-label="Навигация"><a href="index.html">← Страница загрузок</a> · '
            f'<a href="{GUIDE_NAME}.pdf">это руководство в PDF</a> · '
            '<a href="ballistics.html">открыть программу</a></nav></header>\n')
-    body = nav + "<main>\n" + render_markdown(text) + "\n</main>"
+    rendered = render_markdown(text)
+    # The contents stand before the first section, below the introduction.
+    first = rendered.find("<h2")
+    if first < 0:
+        sys.exit(f"site.py: {args.source} has no ## section")
+    rendered = rendered[:first] + contents(text) + rendered[first:]
+    body = nav + "<main>\n" + rendered + "\n</main>"
     os.makedirs(args.out, exist_ok=True)
     with open(os.path.join(args.out, GUIDE_NAME + ".html"), "w", encoding="utf-8") as f:
         f.write(page(title, body))
@@ -244,22 +275,59 @@ def sha256(path):
     return digest.hexdigest()
 
 
-def describe_download(name, version):
+def browser_floor(source_dir):
+    """{browser: oldest version} the page runs in: the newest of each column of
+    web/browser-floor.txt (what the page needs, and which version first had it)."""
+    with open(os.path.join(source_dir, "web", "browser-floor.txt"), encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    header = next(line for line in lines if line.startswith("# feature"))[2:].split()[1:]
+    oldest = {}
+    for line in lines:
+        if not line.strip() or line.startswith("#"):
+            continue
+        versions = line.split()[1:]
+        if len(versions) != len(header):
+            sys.exit(f"site.py: web/browser-floor.txt: '{line}' does not give {len(header)} versions")
+        for browser, version in zip(header, versions):
+            if browser not in oldest or float(version) > float(oldest[browser]):
+                oldest[browser] = version
+    return oldest
+
+
+def oldest_glibc(source_dir):
+    """The glibc the release check holds the Linux packages to (packaging/check-symbols)."""
+    with open(os.path.join(source_dir, "packaging", "check-symbols"), encoding="utf-8") as f:
+        match = re.search(r"\[GLIBC\]=([0-9.]+)", f.read())
+    if match is None:
+        sys.exit("site.py: packaging/check-symbols names no glibc")
+    return match.group(1)
+
+
+def browsers_text(oldest):
+    return ", ".join(f"{name} {version}" for name, version in oldest.items()) + " и новее"
+
+
+def describe_download(name, version, floor):
     """(for which systems, how to start it) of a download, by its name."""
     code = lambda text: f"<code>{html.escape(text)}</code>"
     if name == "ballistics.html":
-        return ("Любой современный браузер: компьютер, планшет, телефон",
+        return (f"Браузер на компьютере, планшете или телефоне: {browsers_text(floor['browsers'])}",
                 "Открыть двойным щелчком (или кнопкой «Открыть в браузере» выше); устанавливать не нужно")
     if name.endswith(".zip"):
-        return ("Windows, 64-разрядная",
+        systems = ("Windows 7, 8, 8.1, 10 и 11, 64-разрядная" if "x86_64" in name
+                   else "Windows 7, 8, 8.1 и 10, 32-разрядная (работает и в 64-разрядной)")
+        return (systems,
                 f"Распаковать («Извлечь все…») и дважды щёлкнуть {code('ballistics.exe')}; в архиве же руководство "
                 "и рабочие листы")
     if name.endswith(".deb"):
-        return ("Debian, Ubuntu, Linux Mint, Astra Linux и другие системы с пакетами .deb",
+        return (f"Astra Linux 1.7 и 1.8, Debian 11, Ubuntu 20.04, Linux Mint 20 и новее, другие системы "
+                f"с пакетами .deb и glibc {floor['glibc']} и новее",
                 f"{code('sudo apt install ./' + name)}, затем «Баллистика» в меню")
     if name.endswith(".rpm"):
-        return ("Fedora, ALT Linux, РЕД ОС, openSUSE и другие системы с пакетами .rpm",
-                f"{code('sudo dnf install ./' + name)}, затем «Баллистика» в меню")
+        return (f"РЕД ОС 7.3 и 8, Альт 10 и 11 и новее, другие системы с пакетами .rpm и glibc "
+                f"{floor['glibc']} и новее",
+                f"{code('sudo dnf install ./' + name)} (в Альт — {code('sudo apt-get install ./' + name)}), "
+                "затем «Баллистика» в меню")
     if name.endswith(".tar.gz"):
         return ("Исходный код всех версий программы",
                 f"Распаковать; как собрать, сказано в {code('README.md')} внутри")
@@ -314,9 +382,10 @@ def make_page(args):
                        key=lambda n: (known.index(n) if n in known else len(known), n))
     place(guide_html, out)
     place(guide_pdf, out)
-    unlink_missing(os.path.join(out, GUIDE_NAME + ".html"), out)
     write_icon(args.icon, out)
     name_icon(os.path.join(out, GUIDE_NAME + ".html"))
+    if CHECKER in materials:
+        name_icon(os.path.join(out, CHECKER))
     guide_text = guide_markdown(os.path.join(args.source_dir, "docs", GUIDE_NAME + ".md"), args.homepage)
     copy_pictures(sorted(set(picture_names(guide_text)) | {p for p, _ in PICTURES}), args.source_dir, out)
     shutil.copyfile(os.path.join(args.source_dir, "LICENSE"), os.path.join(out, "LICENSE.txt"))
@@ -326,11 +395,12 @@ def make_page(args):
     with open(os.path.join(out, "SHA256SUMS"), "w", encoding="utf-8") as f:
         f.write(sums)
 
+    floor = {"browsers": browser_floor(args.source_dir), "glibc": oldest_glibc(args.source_dir)}
     rows = []
     for name in downloads:
         path = os.path.join(out, name)
         size = os.path.getsize(path)
-        systems, start = describe_download(name, args.version)
+        systems, start = describe_download(name, args.version, floor)
         digest = sha256(path)
         rows.append(
             "<tr>"
@@ -342,12 +412,16 @@ def make_page(args):
             "</tr>")
     material_items = [
         f'<li><a href="{GUIDE_NAME}.html">Руководство для учителя</a> (веб-страница) и '
-        f'<a href="{GUIDE_NAME}.pdf">то же в PDF</a> ({human_size(os.path.getsize(guide_pdf))}) для печати</li>'
+        f'<a href="{GUIDE_NAME}.pdf">то же в PDF</a> (<span class="size" data-bytes="{os.path.getsize(guide_pdf)}">'
+        f'{human_size(os.path.getsize(guide_pdf))}</span>) для печати</li>'
     ]
     for name in materials:
         title = MATERIAL_TITLES.get(name, name)
         size = human_size(os.path.getsize(os.path.join(out, name)))
-        material_items.append(f'<li><a href="{html.escape(name)}">{html.escape(title)}</a> (PDF, {size})</li>')
+        kind = "веб-страница, работает без интернета" if name.endswith(".html") else "PDF"
+        material_items.append(f'<li><a href="{html.escape(name)}">{html.escape(title)}</a> '
+                              f'(<span class="size" data-bytes="{os.path.getsize(os.path.join(out, name))}">'
+                              f'{kind}, {size}</span>)</li>')
     figures = []
     for name, caption in PICTURES:
         width, height = png_size(os.path.join(out, "pictures", name))
@@ -355,6 +429,27 @@ def make_page(args):
                        f'height="{height}"><figcaption>{html.escape(caption)}</figcaption></figure>')
     pictures = "\n".join(figures)
     troubles = render_markdown(section(guide_text, "Если что-то не работает"))
+    checker_button = (f'<a class="open" href="{CHECKER}">Проверка вариантов</a>' if CHECKER in materials else "")
+    deb = next((n for n in downloads if n.endswith(".deb")), None)
+    rpm = next((n for n in downloads if n.endswith(".rpm")), None)
+    zips = {arch: next((n for n in downloads if n.endswith(f"-{arch}.zip")), None) for arch in ("x86_64", "i686")}
+    systems = [
+        ("Astra Linux (SE, CE)", "1.7, 1.8 и новее", deb),
+        ("Debian, Ubuntu, Linux Mint", "Debian 11, Ubuntu 20.04, Mint 20 и новее", deb),
+        ("РЕД ОС", "7.3, 8 и новее", rpm),
+        ("Альт (Рабочая станция, Школьный, Образование)", "10, 11 и новее", rpm),
+        ("Другой Linux для 64-разрядных компьютеров", f"с glibc {floor['glibc']} и новее", deb or rpm),
+        ("Windows, 64-разрядная", "7, 8, 8.1, 10, 11", zips["x86_64"]),
+        ("Windows, 32-разрядная (процессор с SSE2)", "7, 8, 8.1, 10", zips["i686"]),
+        ("Любая система с браузером", browsers_text(floor["browsers"]), "ballistics.html"),
+    ]
+    system_rows = []
+    for system, versions, name in systems:
+        if name is None:  # not built here: the page runs there too
+            name = "ballistics.html"
+        download = "" if name == "ballistics.html" else " download"
+        take = f'<a href="{html.escape(name)}"{download}>{html.escape(name)}</a>'
+        system_rows.append(f"<tr><td>{html.escape(system)}</td><td>{html.escape(versions)}</td><td>{take}</td></tr>")
     tarball = f"ballistics-{args.version}.tar.gz"
     source_link = (f'<a href="{tarball}">{tarball}</a>' if tarball in downloads
                    else f"<code>{tarball}</code>")
@@ -368,7 +463,8 @@ def make_page(args):
 даёт условие задачи, показывает решение с формулами, демонстрирует полёт бомбы при верном
 ответе, позволяет ученикам проверить собственный ответ и предлагает игру со счётом. Все её тексты
 на русском языке; интернет и учётные записи ей не нужны.</p>
-<p><a class="open" href="ballistics.html">Открыть в браузере</a></p>
+<p><a class="open" href="ballistics.html">Открыть в браузере</a>
+{checker_button}</p>
 <div class="pictures">
 {pictures}
 </div>
@@ -376,13 +472,24 @@ def make_page(args):
 <h2 id="downloads">Скачать</h2>
 <p>Версия {html.escape(args.version)}. Программа одна и та же во всех видах; выберите тот, что
 подходит вашему компьютеру. Контрольные суммы всех файлов — в <a href="SHA256SUMS">SHA256SUMS</a>
-(проверка: <code>sha256sum -c SHA256SUMS</code>).</p>
+(проверка в Linux: <code>sha256sum -c --ignore-missing SHA256SUMS</code> в папке со скачанными
+файлами; в строке каждого из них должно быть «ЦЕЛ» или «OK»).</p>
 <div class="scroll" tabindex="0" role="region" aria-label="Таблица загрузок">
 <table class="downloads">
 <thead><tr><th scope="col">Файл</th><th scope="col">Для каких систем</th><th scope="col">Размер</th>
 <th scope="col">SHA-256</th><th scope="col">Как запустить</th></tr></thead>
 <tbody>
 {chr(10).join(rows)}
+</tbody>
+</table>
+</div>
+
+<h2 id="systems">Что где работает</h2>
+<div class="scroll" tabindex="0" role="region" aria-label="Таблица систем">
+<table class="systems">
+<thead><tr><th scope="col">Система</th><th scope="col">Версии</th><th scope="col">Что скачать</th></tr></thead>
+<tbody>
+{chr(10).join(system_rows)}
 </tbody>
 </table>
 </div>
@@ -415,6 +522,8 @@ your system from the table above; the teacher's guide is in Russian. Free softwa
 выложить на любой веб-сервер как есть: все ссылки ведут к файлам рядом.</p></footer>"""
     with open(os.path.join(out, "index.html"), "w", encoding="utf-8") as f:
         f.write(page("Баллистика — программа для урока физики", body, icon=True))
+    # Only now is the folder whole, the downloads page included, which the guide links first.
+    unlink_missing(os.path.join(out, GUIDE_NAME + ".html"), out)
 
 
 def main():

@@ -18,6 +18,12 @@ namespace ballistics {
 
 class HeadlessBackend;
 
+// A sound cue as the headless backend heard it: at what virtual time, and the cue.
+struct HeardCue {
+  double At = 0;
+  SoundCue Cue;
+};
+
 // Steers a program running on a HeadlessBackend. At every wait the backend calls OnWait at
 // the current virtual time; the driver may press keys (HeadlessBackend::Press), look at the
 // picture, or stop the program by throwing an exception of its own, which leaves through
@@ -53,6 +59,20 @@ class HeadlessBackend : public Backend {
   }
   void RecordSaid(bool on) { recordSaid_ = on; }
   std::vector<std::string> TakeSaid() { return std::exchange(said_, {}); }
+  // The sound cues likewise, each with the virtual time it came at, once RecordCues is on.
+  void Cue(const SoundCue& cue) override {
+    if (recordCues_) cues_.push_back(HeardCue{now_, cue});
+  }
+  void RecordCues(bool on) { recordCues_ = on; }
+  std::vector<HeardCue> TakeCues() { return std::exchange(cues_, {}); }
+  // The outlines likewise, once RecordOutlines is on; the last one given is kept always.
+  void Outline(const ScreenOutline& outline) override {
+    outline_ = outline;
+    if (recordOutlines_) outlines_.push_back(outline);
+  }
+  void RecordOutlines(bool on) { recordOutlines_ = on; }
+  std::vector<ScreenOutline> TakeOutlines() { return std::exchange(outlines_, {}); }
+  const ScreenOutline& CurrentOutline() const { return outline_; }
 
   // A key press at the current virtual time; it reaches the keyboard queue before the
   // current (or next) wait returns. An empty key is a press that yields no key (Shift).
@@ -71,6 +91,9 @@ class HeadlessBackend : public Backend {
   bool InWait() const { return inWait_; }
   WaitKind CurrentWait() const { return request_.Kind; }
   double CurrentDeadline() const { return request_.Deadline; }
+  // Whether the current rest may last until the next key (WaitRequest::UntilKey); the virtual
+  // clock takes it to its deadline all the same, so that the program runs as with any rest.
+  bool CurrentRestsUntilKey() const { return request_.UntilKey; }
   // At most one picture per this many seconds, as the program asks (0: no limit).
   double CurrentShortestFramePeriod() const { return request_.ShortestFramePeriod; }
   // The program waits for input: blocked in a wait for a key, or polling in a loop that draws
@@ -98,6 +121,11 @@ class HeadlessBackend : public Backend {
   std::uint64_t waits_ = 0;
   bool recordSaid_ = false;
   std::vector<std::string> said_;
+  bool recordCues_ = false;
+  std::vector<HeardCue> cues_;
+  ScreenOutline outline_;
+  bool recordOutlines_ = false;
+  std::vector<ScreenOutline> outlines_;
 };
 
 }  // namespace ballistics

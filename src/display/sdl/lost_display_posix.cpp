@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include <SDL.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -8,7 +9,9 @@
 
 #include "display/sdl/lost_display.h"
 
-#if defined(BALLISTICS_HAVE_X11)
+// The X library is loaded when the program starts, by name, as SDL loads it: the program
+// links to nothing more than SDL, and runs where there is no X library at all.
+#if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #endif
@@ -33,7 +36,32 @@ std::atomic<bool> watching{false};
   _exit(1);
 }
 
-#if defined(BALLISTICS_HAVE_X11)
+#if defined(SDL_VIDEO_DRIVER_X11)
+
+struct XlibCalls {
+  using SetIOErrorHandler = XIOErrorHandler (*)(XIOErrorHandler);
+  using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
+  using GetErrorText = int (*)(Display*, int, char*, int);
+  SetIOErrorHandler setIOErrorHandler = nullptr;
+  SetErrorHandler setErrorHandler = nullptr;
+  GetErrorText getErrorText = nullptr;
+};
+
+const XlibCalls& Xlib() {
+  static const XlibCalls calls = [] {
+    XlibCalls found;
+    void* library = SDL_LoadObject("libX11.so.6");
+    if (library == nullptr) return found;
+    found.setIOErrorHandler = reinterpret_cast<XlibCalls::SetIOErrorHandler>(
+        SDL_LoadFunction(library, "XSetIOErrorHandler"));
+    found.setErrorHandler =
+        reinterpret_cast<XlibCalls::SetErrorHandler>(SDL_LoadFunction(library, "XSetErrorHandler"));
+    found.getErrorText =
+        reinterpret_cast<XlibCalls::GetErrorText>(SDL_LoadFunction(library, "XGetErrorText"));
+    return found;  // the library stays loaded: SDL takes the same one
+  }();
+  return calls;
+}
 
 // The connection broke: the server ended or was killed.
 int OnConnectionLost(::Display* display) {
@@ -53,7 +81,7 @@ int OnConnectionLost(::Display* display) {
 int OnRequestFailed(::Display* display, XErrorEvent* error) {
   if (!watching) return 0;
   char text[256] = "";
-  XGetErrorText(display, error->error_code, text, sizeof text);
+  Xlib().getErrorText(display, error->error_code, text, sizeof text);
   const std::string name(text);
   if (error->error_code == BadWindow || error->error_code == BadDrawable ||
       name.find("Window") != std::string::npos || name.find("Drawable") != std::string::npos) {
@@ -73,9 +101,14 @@ void StopWatchingForLostDisplay() { watching = false; }
 // puts back when it quits. With any other video driver Xlib is never used and they never run.
 void WatchForLostDisplay() {
   watching = true;
-#if defined(BALLISTICS_HAVE_X11)
-  XSetIOErrorHandler(OnConnectionLost);
-  XSetErrorHandler(OnRequestFailed);
+#if defined(SDL_VIDEO_DRIVER_X11)
+  const XlibCalls& xlib = Xlib();
+  if (xlib.setIOErrorHandler == nullptr || xlib.setErrorHandler == nullptr ||
+      xlib.getErrorText == nullptr) {
+    return;  // no X library: SDL has no X display to lose either
+  }
+  xlib.setIOErrorHandler(OnConnectionLost);
+  xlib.setErrorHandler(OnRequestFailed);
 #endif
 }
 

@@ -142,9 +142,10 @@ void SdlBackend::Window::Wait(const WaitRequest& request, const Picture& picture
   const double deadline = request.Deadline;
   switch (request.Kind) {
     case WaitKind::IdlePoll:
-      // One pass through the event wait, which also gathers what has arrived.
+      // One pass through the event wait, which also gathers what has arrived; a loop that
+      // only waits for keys wakes at the next event alone.
       presenter_.ShowIfDue(picture, Now());
-      Sleep(WakeTime(deadline));
+      Sleep(WakeTime(request.UntilKey ? kNoDeadline : deadline));
       break;
     case WaitKind::Poll:
       Drain();

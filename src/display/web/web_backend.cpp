@@ -160,21 +160,16 @@ void WebBackend::Wait(const WaitRequest& request, const Picture& picture, Keyboa
       break;
     case WaitKind::IdlePoll:
       // At least a millisecond: a shorter rest would be a bare yield, and the loop would spin.
-      Sleep(std::max(kTimerStep, std::min(deadline, showAt) - now), true);
+      // A loop that only waits for keys sleeps until a key or a held-back picture.
+      Sleep(std::max(kTimerStep, std::min(request.UntilKey ? kNoDeadline : deadline, showAt) - now),
+            true);
       break;
     case WaitKind::Pause: {
       const double remaining = deadline - now;
       if (remaining >= kTimerStep) {
-        double until = deadline;
-        if (showAt < kNoDeadline) {
-          // A pause shorter than a frame that holds a picture back lasts until the picture may
-          // be shown: the page wakes once a frame, and the frames drawn meanwhile follow at
-          // once, as the pauses' common deadline allows, so an animation keeps its length. A
-          // longer pause shows the picture on the way.
-          until = remaining < schedule_.Period() ? std::max(deadline, showAt)
-                                                 : std::min(deadline, showAt);
-        }
-        Sleep(until - now, false);
+        // A pause shorter than a frame that holds a picture back lasts until the picture may
+        // be shown: the page wakes once a frame. A longer pause shows the picture on the way.
+        Sleep(schedule_.WakeTime(picture, now, deadline, true) - now, false);
       } else if (remaining > 0 || now - lastYield_ > kLongestBusyStretch) {
         Sleep(0, false);
       }

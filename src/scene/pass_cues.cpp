@@ -1,0 +1,91 @@
+// SPDX-FileCopyrightText: 2026 Ballistics maintainers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "scene/pass_cues.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "scene/pass_descriptions.h"
+
+namespace ballistics {
+
+namespace {
+
+constexpr float kGroundRow = 440;
+
+float MetresBefore(float houseX, float x) { return static_cast<float>(PixelsToMetres(houseX - x)); }
+
+}  // namespace
+
+float CuePan(float x) { return std::clamp((x - 320) / 320, -1.0f, 1.0f); }
+
+float CueHeight(float y) { return std::clamp((kGroundRow - y) / kGroundRow, 0.0f, 1.0f); }
+
+void CueHouse(Display& display, float houseX) {
+  display.Cue(SoundCue{.Kind = CueKind::House,
+                       .Pan = CuePan(houseX),
+                       .Height = 0,
+                       .Metres = static_cast<float>(PixelsToMetres(houseX))});
+}
+
+void CuePlane(Display& display, FlightState& state, float x, float y) {
+  const float metres = MetresBefore(state.HouseX, x);
+  // The hundreds are counted from the plane's first frame on; a plane that starts again at
+  // the left is further away and is ticked again as it comes closer.
+  const long hundreds = std::lround(std::floor(metres / 100));
+  if (state.CuedHundreds && hundreds < *state.CuedHundreds && hundreds >= -1) {
+    display.Cue(SoundCue{.Kind = CueKind::Closing,
+                         .Pan = CuePan(x),
+                         .Height = CueHeight(y),
+                         .Metres = static_cast<float>((hundreds + 1) * 100)});
+  }
+  state.CuedHundreds = hundreds;
+  display.Cue(
+      SoundCue{.Kind = CueKind::Plane, .Pan = CuePan(x), .Height = CueHeight(y), .Metres = metres});
+}
+
+void CueBomb(Display& display, const FlightState& state, float px, float py) {
+  const SoundCue cue{.Kind = CueKind::Fall,
+                     .Pan = CuePan(px),
+                     .Height = CueHeight(py),
+                     .Metres = MetresBefore(state.HouseX, px)};
+  if (state.T == 0) {
+    // Placed where the release is said to be, not at the bomb's whole pixel.
+    display.Cue(SoundCue{.Kind = CueKind::Release,
+                         .Pan = CuePan(state.ReleaseX),
+                         .Height = cue.Height,
+                         .Metres = MetresBefore(state.HouseX, state.ReleaseX)});
+  }
+  display.Cue(cue);
+}
+
+void CueQuiet(Display& display) { display.Cue(SoundCue{.Kind = CueKind::Quiet}); }
+
+Landing LandingOf(const FlightState& state, bool judged) {
+  Landing landing;
+  landing.Column = state.BombPixelX + 1;
+  landing.Row = state.BombPixelY + 2;
+  const float leftWall = state.HouseX - kHouseWallOffset;
+  const float rightWall = state.HouseX + kHouseWallOffset;
+  const bool betweenWalls = landing.Column >= leftWall && landing.Column <= rightWall;
+  landing.InHouse = judged ? state.HitHouse : betweenWalls;
+  landing.Hit = judged ? state.Hit : betweenWalls;
+  if (!landing.InHouse) {
+    if (landing.Column < leftWall) {
+      landing.WallMetres = MetresBefore(leftWall, landing.Column);
+    } else if (landing.Column > rightWall) {
+      landing.WallMetres = MetresBefore(rightWall, landing.Column);
+    }
+  }
+  return landing;
+}
+
+void CueImpact(Display& display, const Landing& landing) {
+  display.Cue(SoundCue{.Kind = CueKind::Impact,
+                       .Pan = CuePan(landing.Column),
+                       .Height = CueHeight(landing.Row),
+                       .Metres = landing.WallMetres,
+                       .Hit = landing.Hit});
+}
+
+}  // namespace ballistics
