@@ -156,6 +156,11 @@ std::string HeaderName(const fs::path& path, const std::vector<fs::path>& folder
   return path.generic_string();
 }
 
+// The source root as the units' quoted include folder, spelled so that the preprocessor's
+// markers tell a header found through it ("src/./display/keys.h") from one found beside the
+// including file or by a path from it ("src/display/keys.h", "src/game/../shell/x.h").
+std::string ThroughRoot(const fs::path& root) { return root.string() + "/."; }
+
 // "file:line: " of a place the compiler names, relative to the root where it is below it.
 std::string Where(const fs::path& root, const fs::path& file, int line) {
   const fs::path relative = Below(root, file);
@@ -223,6 +228,13 @@ void CheckIncludes(const Table& table, const fs::path& root, const Unit& unit,
           if (!layer->second.mayInclude.count(to)) {
             found.push_back(where + "includes " + inSource.generic_string() + " (" + folder +
                             " may not include " + to + ")");
+          }
+          // Beside a file of src/ itself is through the root too.
+          const bool named = written.starts_with(ThroughRoot(root) + "/") ||
+                             (folder == "." && written == (root / inSource).string());
+          if (!named) {
+            found.push_back(where + "includes " + inSource.generic_string() +
+                            " by a path from its own folder (a header is named from src/)");
           }
         } else if (!layer->second.platform) {
           const std::string name = HeaderName(file, folders);
@@ -564,7 +576,7 @@ std::vector<Unit> BuildUnits(const fs::path& root) {
     const std::string command =
         std::regex_replace((*it)[2].str(), std::regex(R"(\\(["\\]))"), "$1");
     const std::vector<std::string> words = Words(command);
-    Unit unit{source, "-iquote " + root.string(), {}};
+    Unit unit{source, "-iquote " + ThroughRoot(root), {}};
     for (std::size_t i = 1; i < words.size(); ++i) {
       if (words[i] == "-o") {
         unit.object = fs::path((*it)[1].str()) / words.at(++i);
@@ -701,7 +713,7 @@ TEST(Guard, NamesEveryPlantedBreakWithItsFileAndLine) {
     const fs::path relative = fs::relative(entry.path(), root);
     const fs::path object = objects / (relative.generic_string() + ".o");
     fs::create_directories(object.parent_path());
-    Unit unit{entry.path(), "-std=c++20 -O0 -g -x c++ -iquote " + root.string(), object};
+    Unit unit{entry.path(), "-std=c++20 -O0 -g -x c++ -iquote " + ThroughRoot(root), object};
     const Output built = RunCommand(std::string(BALLISTICS_CXX) + " " + unit.arguments + " -c " +
                                         entry.path().string() + " -o " + object.string(),
                                     object);
@@ -711,6 +723,7 @@ TEST(Guard, NamesEveryPlantedBreakWithItsFileAndLine) {
   const std::string kPlatform =
       " (not a standard C++ header: platform headers belong to a backend)";
   const std::string kMachine = " (only a backend may reach the machine)";
+  const std::string kBeside = " by a path from its own folder (a header is named from src/)";
   const std::string kAhead =
       " outside the program's namespace (a platform type belongs to a backend)";
   const std::vector<std::string> expected = {
@@ -725,9 +738,11 @@ TEST(Guard, NamesEveryPlantedBreakWithItsFileAndLine) {
       "display/platform.inc:3: does not compile: Windows.h: No such file or directory",
       "extra/new_folder.h: folder extra is not in the layer table",
       "game/angle_upward.cpp:5: does not compile: shell/main_menu.h: No such file or directory",
+      "game/beside.cpp:3: includes game/game.h" + kBeside,
       "game/digraph.cpp:4: includes <X11/Xlib.h>" + kPlatform,
       "game/include_next.cpp:3: includes <SDL2/SDL.h>" + kPlatform,
       "game/includes.cpp:3: includes shell/main_menu.h (game may not include shell)",
+      "game/includes.cpp:3: includes shell/main_menu.h" + kBeside,
       "game/includes.cpp:7: does not compile: game/missing.h: No such file or directory",
       "game/upward.hpp:4: includes shell/main_menu.h (game may not include shell)",
       "runs/directives.cpp:4: includes <unistd.h>" + kPlatform,
