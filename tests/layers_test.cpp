@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <map>
@@ -128,9 +129,9 @@ Output RunCommand(const std::string& command, const fs::path& scratch) {
   return result;
 }
 
-// The folders the compiler finds <...> headers in, longest first.
-std::vector<fs::path> SystemFolders() {
-  const fs::path scratch = fs::path(BALLISTICS_BINARY_DIR) / "layers_guard_search";
+// The folders the compiler finds <...> headers in, longest first. `scratch` names the files its
+// word goes to: each test has its own, as ctest may run them at once.
+std::vector<fs::path> SystemFolders(const fs::path& scratch) {
   const Output output =
       RunCommand(std::string(BALLISTICS_CXX) + " -xc++ -E -v - </dev/null", scratch);
   std::vector<fs::path> folders;
@@ -503,7 +504,9 @@ void OnFourThreads(std::size_t count, const Work& work) {
 
 std::vector<std::string> Violations(const fs::path& root, const std::vector<Unit>& units) {
   const Table table = ReadTable();
-  const std::vector<fs::path> folders = SystemFolders();
+  const std::vector<fs::path> folders =
+      SystemFolders(fs::path(BALLISTICS_BINARY_DIR) /
+                    ("layers_search_" + std::to_string(std::hash<std::string>()(root.string()))));
   std::vector<std::vector<std::string>> found(units.size());
   std::vector<std::set<fs::path>> entered(units.size());
   std::vector<const Layer*> layers(units.size());
