@@ -594,13 +594,14 @@ std::vector<Unit> BuildUnits(const fs::path& root) {
   return units;
 }
 
-// The page's scripts: every name of the loader's they touch, as "file:line: touches name". A
-// name is a word outside comments and texts that no "." or property name qualifies.
+// The page's scripts (the folder's and its subfolders'): every name of the loader's they touch,
+// as "file:line: touches name". A name is a word outside comments and texts that no "." or
+// property name qualifies.
 std::vector<std::string> PageViolations(const fs::path& folder) {
   const Table table = ReadTable();
   std::vector<std::string> found;
   std::set<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(folder)) {
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
     if (entry.path().extension() == ".js" || entry.path().extension() == ".mjs") {
       files.insert(entry.path());
     }
