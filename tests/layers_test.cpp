@@ -450,15 +450,17 @@ void CheckGlobalTypes(const fs::path& root, const Unit& unit, const std::set<fs:
   };
   struct Declaration {
     std::string name, scope, place;
+    bool type;  // else a namespace
   };
   std::vector<Declaration> types;
   std::string global;
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t kindAt = text.find_first_not_of(' ', text.find(' ', at));
     if (kindAt == std::string_view::npos) break;
-    if (text.compare(kindAt, 10, "type_decl ") == 0) {
+    const bool type = text.compare(kindAt, 10, "type_decl ") == 0;
+    if (type || text.compare(kindAt, 15, "namespace_decl ") == 0) {
       const std::string_view node = nodeAt(at);
-      types.push_back({field(node, "name"), field(node, "scpe"), field(node, "srcp")});
+      types.push_back({field(node, "name"), field(node, "scpe"), field(node, "srcp"), type});
     } else if (global.empty() && text.compare(kindAt, 22, "translation_unit_decl ") == 0) {
       global = idOf(nodeAt(at));
     }
@@ -482,8 +484,11 @@ void CheckGlobalTypes(const fs::path& root, const Unit& unit, const std::set<fs:
     if (files == byName.end() || files->second.size() != 1) continue;
     const fs::path file = files->second.front();
     if (Below(root, file).empty() || !IsHeader(file)) continue;
+    const std::string name = identifier(type.name);
+    // The program's namespace, and the standard library's for its specialisations (std::hash).
+    if (!type.type && (name == "ballistics" || name == "std")) continue;
     found.push_back(Where(root, file, std::stoi(type.place.substr(colon + 1))) + "declares " +
-                    identifier(type.name) +
+                    (type.type ? "" : "namespace ") + name +
                     " outside the program's namespace (a platform type belongs to a backend)");
   }
 }
@@ -734,6 +739,7 @@ TEST(Guard, NamesEveryPlantedBreakWithItsFileAndLine) {
       "display/ahead.h:5: declares SDL_Window" + kAhead,
       "display/ahead.h:6: declares Display" + kAhead,
       "display/ahead.h:6: declares _XDisplay" + kAhead,
+      "display/ahead.h:12: declares namespace Gdiplus" + kAhead,
       "display/angle_brackets.h:5: does not compile: display/keys.h: No such file or directory",
       "display/backend_header.cpp:4: does not compile: display/sdl/sdl_backend.h: No such file or "
       "directory",

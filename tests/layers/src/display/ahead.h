@@ -9,3 +9,6 @@ namespace ballistics {
 struct Window;  // the program's own, in its namespace
 void Show(SDL_Window* window, Display* display);
 }  // namespace ballistics
+namespace Gdiplus {
+class Bitmap;
+}  // namespace Gdiplus
