@@ -691,14 +691,17 @@ TEST(Guard, SourceTreeKeepsItsLayers) {
   const fs::path root = fs::path(BALLISTICS_SOURCE_DIR "/src").lexically_normal();
   const std::vector<Unit> units = BuildUnits(root);
   // Every source the build compiles on this system is read: the others are the Windows
-  // build's (*_windows.cpp) and the browser's (display/web, web_main.cpp).
+  // build's (*_windows.cpp), the browser's (display/web, web_main.cpp) and, in a build without
+  // the desktop program, the desktop's.
+  const bool desktop = BALLISTICS_DESKTOP_BUILT;
   std::set<fs::path> read;
   for (const Unit& unit : units) read.insert(Below(root, unit.source));
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     const fs::path file = Below(root, entry.path());
     const std::string name = file.generic_string();
     if (file.extension() == ".cpp" && !name.ends_with("_windows.cpp") &&
-        !name.starts_with("display/web/") && name != "web_main.cpp") {
+        !name.starts_with("display/web/") && name != "web_main.cpp" &&
+        (desktop || (!name.starts_with("display/sdl/") && name != "desktop_main.cpp"))) {
       EXPECT_TRUE(read.count(file)) << name << " is not in compile_commands.json";
     }
   }
