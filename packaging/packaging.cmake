@@ -199,11 +199,19 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.0.12), libstdc++6, libc6")
 endif()
 
+# The program speaks through speech-dispatcher when the user turns its voice on (F8); without
+# it the program runs silent. espeak-ng's module brings a Russian voice.
+set(ballistics_speech_packages "speech-dispatcher, speech-dispatcher-espeak-ng")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "${ballistics_speech_packages}")
+
 set(CPACK_RPM_FILE_NAME "ballistics-${PROJECT_VERSION}.x86_64.rpm")
 set(CPACK_RPM_PACKAGE_LICENSE "GPL-3.0-or-later AND GPL-2.0-or-later")
 set(CPACK_RPM_PACKAGE_GROUP "Amusements/Teaching")
 # No links from /usr/lib/.build-id: the package holds the program and its data only.
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none")
+# CPack has no variable of its own for weak dependencies other than Suggests; the line is one
+# of the spec's preamble like the definition above.
+string(APPEND CPACK_RPM_SPEC_MORE_DEFINE "\nRecommends: ${ballistics_speech_packages}")
 set(CPACK_RPM_PACKAGE_AUTOREQ ON)
 # The .rpm owns its own files only, not the directories the system already has.
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION

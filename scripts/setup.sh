@@ -14,7 +14,10 @@ if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
   echo "JOBS must be a whole number of at least 1, not '$jobs'." >&2
   exit 2
 fi
-test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils x11-xserver-utils imagemagick openbox)
+# libspeechd2: speech-dispatcher's client library, which the desktop program loads when it
+# speaks; its tests talk to a stand-in server of their own, so no speech-dispatcher is needed.
+test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils x11-xserver-utils imagemagick openbox
+  libspeechd2)
 # The browser version and its tests in Chromium (tests/browser, through npm's playwright-core);
 # binaryen's wasm-opt tells which WebAssembly the page needs.
 browser_packages=(emscripten chromium binaryen)

@@ -846,6 +846,11 @@ TEST_F(TempDir, ToolMemoryStaysFlatHoweverLongThePlaneFlies) {
 // promises, twice the script and 30 MB. Before, 31 times the script with no snapshot, 65 times
 // with one at the end. The said files hold what the program said, as kept in memory.
 TEST_F(TempDir, ToolMemoryStaysFlatHoweverMuchTheProgramSays) {
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer's allocator holds on to much of what a run of many small sentences frees,
+  // even with no quarantine: the promise is the plain build's, and is measured there.
+  GTEST_SKIP() << "measured in the build without AddressSanitizer";
+#endif
   std::filesystem::create_directories(dir_);
   const std::string start = "idle\npress Space\nidle\n";
   const std::string cycle = "press Enter\nidle\npress Esc\nidle\n";

@@ -259,6 +259,38 @@ TEST(Spoken, TheLessonSaysWhatTheTableSaysAndTheSaidFilesHoldIt) {
   }
 }
 
+// What each sentence of the lesson is to the speech before it: a new screen (or a new stage of
+// one: a pass begins, the entry asks again) and a moved selection make it stale, the events of
+// a pass follow it. A voice that drops stale speech drops exactly what these say.
+TEST(Spoken, EachSentenceOfTheLessonSaysWhatItMakesStale) {
+  constexpr Said S = Said::Screen;
+  constexpr Said C = Said::Choice;
+  constexpr Said E = Said::Event;
+  const std::map<std::string, std::vector<Said>> expected = {
+      {"title", {S}},
+      {"menu", {S}},
+      {"menu-solution", {C}},
+      {"statement", {C, S}},
+      {"demonstration", {S, C, C, C, S, E, E, E, E, E, E}},
+      {"practice-prompt", {S}},
+      {"practice-1273", {S, E, E, E, E, E, E}},
+      {"practice-1000", {S, S, E, E, E, E, E, E}},
+      {"game-offer", {S}},
+      {"game-introduction", {E, S}},
+      {"game-ready", {S}},
+      {"game-shot", {S, E, E, E, E, E}},
+      {"game-score", {S}},
+      {"exit-dialog", {C, S}},
+      {"farewell", {C, E, S}},
+  };
+  const Lesson lesson = ReadLesson();
+  const runner::Result result = runner::RunScript(lesson.Script);
+  ASSERT_EQ(result.Failed, 0) << testing::LogOf(result);
+  for (const auto& [name, kinds] : expected) {
+    EXPECT_EQ(result.Screens.at(name).SaidKinds, kinds) << name;
+  }
+}
+
 TEST(Spoken, TheTeachersGuideQuotesWhatTheLessonSays) {
   std::ifstream in(std::filesystem::path(BALLISTICS_SOURCE_DIR) / "docs/teachers-guide-ru.md");
   std::stringstream guide;

@@ -94,22 +94,24 @@ var BallisticsPage = (function () {
   // --- Touch screens ---------------------------------------------------------------------
 
   // The key strip: [its grid area, the button's accessible name, its label, and the
-  // KeyboardEvent code and key of the keyboard key it stands for], in reading order. A label
-  // in words is part of the name, so that speech input finds the button by what it shows.
+  // KeyboardEvent code and key of the keyboard key it stands for], in reading order. The names
+  // are the keys' words in what the program says; a label in words is part of the name, so
+  // that speech input finds the button by what it shows.
   var kStripKeys = [
-    ["esc", "Esc", "Esc", "Escape", "Escape"],
+    ["esc", "Escape", "Escape", "Escape", "Escape"],
     ["d1", "1", "1", "Digit1", "1"], ["d2", "2", "2", "Digit2", "2"], ["d3", "3", "3", "Digit3", "3"],
     ["d4", "4", "4", "Digit4", "4"], ["d5", "5", "5", "Digit5", "5"], ["d6", "6", "6", "Digit6", "6"],
     ["d7", "7", "7", "Digit7", "7"], ["d8", "8", "8", "Digit8", "8"], ["d9", "9", "9", "Digit9", "9"],
     ["d0", "0", "0", "Digit0", "0"],
-    ["minus", "-", "\u2212", "Minus", "-"], ["plus", "+", "+", "Equal", "+"],
-    ["bksp", "Backspace", "\u232B", "Backspace", "Backspace"],
-    ["s", "S", "S", "KeyS", "s"],
-    ["space", "Space", "Space", "Space", " "],
-    ["enter", "Enter", "Enter", "Enter", "Enter"],
-    ["left", "Left", "\u2190", "ArrowLeft", "ArrowLeft"], ["up", "Up", "\u2191", "ArrowUp", "ArrowUp"],
-    ["down", "Down", "\u2193", "ArrowDown", "ArrowDown"],
-    ["right", "Right", "\u2192", "ArrowRight", "ArrowRight"]
+    ["minus", "Минус", "\u2212", "Minus", "-"], ["plus", "Плюс", "+", "Equal", "+"],
+    ["bksp", "Стереть", "\u232B", "Backspace", "Backspace"],
+    // The game's M is the capital letter alone.
+    ["s", "S", "S", "KeyS", "s"], ["m", "M", "M", "KeyM", "M"],
+    ["space", "Пробел", "Пробел", "Space", " "],
+    ["enter", "Ввод (Enter)", "Ввод", "Enter", "Enter"],
+    ["left", "Влево", "\u2190", "ArrowLeft", "ArrowLeft"], ["up", "Вверх", "\u2191", "ArrowUp", "ArrowUp"],
+    ["down", "Вниз", "\u2193", "ArrowDown", "ArrowDown"],
+    ["right", "Вправо", "\u2192", "ArrowRight", "ArrowRight"]
   ];
   // A held button repeats as a held key does at the desktops' usual pace: after half a
   // second, then about thirty times a second.
@@ -220,6 +222,7 @@ var BallisticsPage = (function () {
     // Self-voicing joins the strip's own buttons.
     var bar = document.getElementById("bar");
     bar.appendChild(document.getElementById("voice"));
+    bar.appendChild(document.getElementById("sound"));
     bar.appendChild(document.getElementById("voice-status"));
     document.getElementById("controls").appendChild(licence);
     document.documentElement.classList.add("touch");
@@ -264,11 +267,15 @@ var BallisticsPage = (function () {
       size = stripSize(panel);
       if (size.width <= across && size.height <= down) return size;
     }
-    // Too large even so: smaller buttons, by the share the strip overflows.
-    var share = Math.min(across / size.width, down / size.height);
-    key = Math.max(16, Math.floor((key + kGap) * share) - kGap);
-    panel.style.setProperty("--key", key + "px");
-    return stripSize(panel);
+    // Too large even so: smaller buttons, by the share the strip overflows, again while the
+    // strip's other controls (which keep their size) still make it overflow.
+    while (key > 16 && (size.width > across || size.height > down)) {
+      var share = Math.min(across / size.width, down / size.height);
+      key = Math.max(16, Math.min(key - 1, Math.floor((key + kGap) * share) - kGap));
+      panel.style.setProperty("--key", key + "px");
+      size = stripSize(panel);
+    }
+    return size;
   }
 
   // The strip's size with what overflows it (a grid wider than the window), rounded up to
@@ -293,29 +300,122 @@ var BallisticsPage = (function () {
   var kSaidKept = 40;
   var saidCount = 0;
 
-  function describe(text) {
-    if (ended) return;
+  // What the program said last, and the sentences of its last description that name keys:
+  // what the page's keys say again.
+  var lastSaid = "";
+  var screenKeys = "";
+  // The program waits for the user (a key, or a loop that only polls), and a key it took in
+  // such a wait has had no answer yet: the answer is the newest thing to say, and what is still
+  // being spoken is stale. Descriptions that come without a key (the events of a flight) are
+  // spoken in turn.
+  var waitingForUser = false;
+  var keyUnanswered = false;
+
+  function addToRegion(text) {
     var region = document.getElementById("said");
-    if (region !== null) {
-      var line = document.createElement("p");
-      line.textContent = text;
-      line.setAttribute("data-n", String(++saidCount));
-      region.appendChild(line);
-      while (region.childNodes.length > kSaidKept) region.removeChild(region.firstChild);
-    }
-    if (voice.on) speak(text);
+    if (region === null) return;
+    var line = document.createElement("p");
+    line.textContent = text;
+    line.setAttribute("data-n", String(++saidCount));
+    region.appendChild(line);
+    while (region.childNodes.length > kSaidKept) region.removeChild(region.firstChild);
   }
 
-  // The text on the screen, a paragraph per line, for the screen reader's reading keys.
+  // The page's own words (its keys and buttons answered): they drop what is being spoken.
+  function say(text) {
+    if (ended) return;
+    addToRegion(text);
+    if (voice.on) speak(text, true);
+  }
+
+  // A sentence names keys when it says what a key does ("Enter — повторить") or asks for one.
+  function keySentences(text) {
+    var sentences = text.match(/[^.!?]+[.!?]*/g) || [];
+    return sentences.map(function (s) { return s.trim(); }).filter(function (s) {
+      return / — /.test(s) || /(^|\s)(нажмите|стрелк)/i.test(s);
+    }).join(" ");
+  }
+
+  function describe(text) {
+    if (ended) return;
+    lastSaid = text;
+    var keys = keySentences(text);
+    if (keys !== "") screenKeys = keys;
+    addToRegion(text);
+    var stale = keyUnanswered;
+    keyUnanswered = false;
+    if (voice.on) speak(text, stale);
+  }
+
+  function waiting(forUser) { waitingForUser = forUser; }
+
+  // The page's keys, said with the screen's by the keys key.
+  var kPageKeys = "Клавиши страницы: F1 — клавиши экрана, F9 — повторить сказанное, " +
+      "F8 — озвучивание, F7 — звук, Tab — кнопки страницы.";
+
+  function repeatLast() {
+    if (lastSaid !== "") say(lastSaid);
+  }
+
+  // The screen's keys as its outline names them, else as its last description that named any.
+  function sayKeys() {
+    var keys = screenOutline !== null && screenOutline.keys !== "" ? screenOutline.keys : screenKeys;
+    say((keys !== "" ? "Клавиши экрана: " + keys + " " : "") + kPageKeys);
+  }
+
+  // The copy of the screen for the screen reader's reading keys: the screen's outline when it
+  // has one (a page as a heading and a list of its sentences or steps, a menu as a list with
+  // its selected item marked, a dialog as a dialog), else its text, a paragraph per line.
+  var screenText = "";
+  var screenOutline = null;
+
   function showText(text) {
+    screenText = text;
+    if (screenOutline === null) renderCopy();
+  }
+
+  function showOutline(outline) {
+    screenOutline = outline.role === "none" ? null : outline;
+    renderCopy();
+  }
+
+  function element(tag, text) {
+    var e = document.createElement(tag);
+    if (text !== undefined) e.textContent = text;
+    return e;
+  }
+
+  function renderCopy() {
     var grid = document.getElementById("grid");
     if (grid === null) return;
-    var lines = text.split("\n").filter(function (line) { return line !== ""; });
     while (grid.firstChild) grid.removeChild(grid.firstChild);
-    for (var i = 0; i < lines.length; ++i) {
-      var p = document.createElement("p");
-      p.textContent = lines[i];
-      grid.appendChild(p);
+    var o = screenOutline;
+    if (o === null) {
+      var lines = screenText.split("\n").filter(function (line) { return line !== ""; });
+      for (var i = 0; i < lines.length; ++i) grid.appendChild(element("p", lines[i]));
+      return;
+    }
+    var box = grid;
+    var heading = element("h2", o.title);
+    if (o.role === "dialog") {
+      box = element("div");
+      box.setAttribute("role", "dialog");
+      heading.id = "outline-title";
+      box.setAttribute("aria-labelledby", heading.id);
+      grid.appendChild(box);
+    }
+    box.appendChild(heading);
+    var list = element(o.role === "page" ? "ol" : "ul");
+    for (var j = 0; j < o.items.length; ++j) {
+      var item = element("li", o.items[j]);
+      if (j === o.selected) item.setAttribute("aria-current", "true");
+      list.appendChild(item);
+    }
+    box.appendChild(list);
+    if (o.keys !== "") {
+      var keys = element("p", o.keys);
+      keys.className = "keys";
+      box.appendChild(keys);
     }
   }
 
@@ -323,6 +423,11 @@ var BallisticsPage = (function () {
   // then each description is spoken by the browser in a Russian voice.
   var voice = { on: false, chosen: null, asking: false };
   var kVoiceKey = "F8";
+  var kRepeatKey = "F9";
+  var kKeysKey = "F1";
+  var kNoVoice = "Озвучивание невозможно: в этом браузере нет русского голоса.";
+  // Said by whatever voice there is, in its own language, besides the sentence above.
+  var kNoVoiceInEnglish = "This browser has no Russian voice: the lesson cannot be spoken.";
 
   function russianVoice() {
     var synth = window.speechSynthesis;
@@ -333,17 +438,43 @@ var BallisticsPage = (function () {
     return null;
   }
 
-  function speak(text) {
-    var synth = window.speechSynthesis;
-    if (!synth || typeof SpeechSynthesisUtterance === "undefined" || voice.chosen === null) return;
+  function canSpeak() {
+    return !!window.speechSynthesis && typeof SpeechSynthesisUtterance !== "undefined";
+  }
+
+  function utter(text, chosen, lang) {
     var utterance = new SpeechSynthesisUtterance(text);
-    utterance.lang = voice.chosen.lang || "ru-RU";
-    try {
-      utterance.voice = voice.chosen;
-    } catch (e) {
-      // a voice the engine did not list itself: the language alone chooses
+    utterance.lang = lang;
+    if (chosen !== null) {
+      try {
+        utterance.voice = chosen;
+      } catch (e) {
+        // a voice the engine did not list itself: the language alone chooses
+      }
     }
-    synth.speak(utterance);
+    window.speechSynthesis.speak(utterance);
+  }
+
+  // `stale`: what is being spoken and queued is dropped first.
+  function speak(text, stale) {
+    if (!canSpeak() || voice.chosen === null) return;
+    if (stale) window.speechSynthesis.cancel();
+    utter(text, voice.chosen, voice.chosen.lang || "ru-RU");
+  }
+
+  // Without a Russian voice the page says so aloud through the voice there is: the sentence in
+  // Russian for an engine that can still read it, and in the voice's language.
+  function sayNoVoice() {
+    if (!canSpeak()) return;
+    var voices = window.speechSynthesis.getVoices();
+    if (voices.length === 0) return;
+    var any = voices[0];
+    for (var i = 0; i < voices.length; ++i) {
+      if (voices[i]["default"]) any = voices[i];
+    }
+    window.speechSynthesis.cancel();
+    utter(kNoVoice, null, "ru-RU");
+    utter(kNoVoiceInEnglish, any, any.lang || "en");
   }
 
   function showVoice(state) {
@@ -365,7 +496,7 @@ var BallisticsPage = (function () {
       voice.asking = false;
       if (synth) synth.cancel();
       showVoice("off");
-      describe("Озвучивание выключено.");
+      say("Озвучивание выключено.");
       return;
     }
     if (voice.on || voice.asking) return;
@@ -375,12 +506,13 @@ var BallisticsPage = (function () {
       voice.chosen = russianVoice();
       if (voice.chosen === null) {
         showVoice("none");
-        describe("Озвучивание невозможно: в этом браузере нет русского голоса.");
+        addToRegion(kNoVoice);
+        sayNoVoice();
         return;
       }
       voice.on = true;
       showVoice("on");
-      describe("Озвучивание включено.");
+      say("Озвучивание включено.");
     };
     voice.asking = true;
     if (!synth || synth.getVoices().length > 0) {
@@ -399,6 +531,175 @@ var BallisticsPage = (function () {
   }
 
   function toggleVoice() { setVoice(!voice.on); }
+
+  // --- Sounds ---------------------------------------------------------------------------
+
+  // Sound cues of the flights, for whoever plays by ear: off until the button or F7 turns them
+  // on (a browser lets a page make sound only after a key or a click). Each sound stands where
+  // its thing is on the picture, from the left ear to the right. The house is a high bell, rung
+  // twice when a scene is drawn; the plane an engine that rises as it closes on the house; a
+  // click marks each 100 m closer (two over the house); the release is a low thud, the falling
+  // bomb a whistle that drops with it, the impact a crash, with a chord when it hit.
+  var sound = { on: false, context: null, engine: null, whistle: null };
+  var kSoundKey = "F7";
+  var kCueKinds = ["house", "plane", "closing", "release", "fall", "impact", "quiet"];
+
+  function setSound(on) {
+    if (on === sound.on) return;
+    if (on) {
+      var Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) {
+        say("Звук невозможен: этот браузер не воспроизводит звуки.");
+        return;
+      }
+      if (sound.context === null) sound.context = new Context();
+      if (sound.context.resume) quietly(sound.context.resume());
+    } else {
+      silence();
+    }
+    sound.on = on;
+    var button = document.getElementById("sound");
+    if (button !== null) button.setAttribute("aria-pressed", on ? "true" : "false");
+    say(on ? "Звук включён." : "Звук выключен.");
+  }
+
+  function quietly(result) {
+    if (result && result.catch) result.catch(function () {});
+  }
+
+  // Where a sound goes: to `pan` (-1 the left ear, 1 the right).
+  function placed(pan) {
+    var ctx = sound.context;
+    if (!ctx.createStereoPanner) return { input: ctx.destination, pan: null };
+    var node = ctx.createStereoPanner();
+    node.pan.setValueAtTime(pan, ctx.currentTime);
+    node.connect(ctx.destination);
+    return { input: node, pan: node.pan };
+  }
+
+  // A tone of `type` from `from` Hz to `to` Hz over `seconds`, fading out, at `pan`; `delay`
+  // seconds from now.
+  function tone(type, from, to, seconds, level, pan, delay) {
+    var ctx = sound.context;
+    var at = ctx.currentTime + (delay || 0);
+    var oscillator = ctx.createOscillator();
+    var gain = ctx.createGain();
+    oscillator.type = type;
+    oscillator.frequency.setValueAtTime(from, at);
+    if (to !== from) oscillator.frequency.exponentialRampToValueAtTime(to, at + seconds);
+    gain.gain.setValueAtTime(level, at);
+    gain.gain.exponentialRampToValueAtTime(0.0001, at + seconds);
+    oscillator.connect(gain);
+    gain.connect(placed(pan).input);
+    oscillator.start(at);
+    oscillator.stop(at + seconds);
+  }
+
+  // A crash of noise at `pan`, the same every time.
+  function crash(pan) {
+    var ctx = sound.context;
+    var seconds = 0.6;
+    var length = Math.max(1, Math.floor(ctx.sampleRate * seconds));
+    var buffer = ctx.createBuffer(1, length, ctx.sampleRate);
+    var data = buffer.getChannelData(0);
+    var state = 12345;
+    for (var i = 0; i < length; ++i) {
+      state = (state * 1103515245 + 12345) & 0x7fffffff;
+      data[i] = (state / 0x3fffffff - 1) * Math.pow(1 - i / length, 2);
+    }
+    var source = ctx.createBufferSource();
+    var gain = ctx.createGain();
+    source.buffer = buffer;
+    gain.gain.setValueAtTime(0.5, ctx.currentTime);
+    source.connect(gain);
+    gain.connect(placed(pan).input);
+    source.start(ctx.currentTime);
+  }
+
+  // A tone that lasts and follows what it stands for: { oscillator, gain, pan }.
+  function lasting(type, frequency, level, pan) {
+    var ctx = sound.context;
+    var oscillator = ctx.createOscillator();
+    var gain = ctx.createGain();
+    var place = placed(pan);
+    oscillator.type = type;
+    oscillator.frequency.setValueAtTime(frequency, ctx.currentTime);
+    gain.gain.setValueAtTime(level, ctx.currentTime);
+    oscillator.connect(gain);
+    gain.connect(place.input);
+    oscillator.start(ctx.currentTime);
+    return { oscillator: oscillator, gain: gain, pan: place.pan };
+  }
+
+  function follow(tone, frequency, pan) {
+    var now = sound.context.currentTime;
+    if (tone.pan !== null) tone.pan.setTargetAtTime(pan, now, 0.01);
+    tone.oscillator.frequency.setTargetAtTime(frequency, now, 0.01);
+  }
+
+  function stop(tone) {
+    if (tone === null) return null;
+    var now = sound.context.currentTime;
+    tone.gain.gain.setTargetAtTime(0, now, 0.02);
+    tone.oscillator.stop(now + 0.1);
+    return null;
+  }
+
+  function silence() {
+    if (sound.context === null) return;
+    sound.engine = stop(sound.engine);
+    sound.whistle = stop(sound.whistle);
+  }
+
+  // The engine's pitch: 880 Hz over the house, an octave lower 1500 m before it, an octave
+  // higher 1500 m beyond it (and no higher), 220 Hz from 3000 m before it on.
+  function enginePitch(metres) {
+    return 880 * Math.pow(2, -Math.max(-1500, Math.min(3000, metres)) / 1500);
+  }
+
+  // A cue of the program's (web_cue): sounded while the sounds are on.
+  function cue(kind, pan, height, metres, hit) {
+    if (ended || !sound.on || sound.context === null) return;
+    switch (kCueKinds[kind]) {
+      case "house":
+        tone("sine", 1568, 1568, 0.25, 0.2, pan, 0);
+        tone("sine", 1568, 1568, 0.25, 0.2, pan, 0.3);
+        break;
+      case "plane":
+        if (sound.engine === null) {
+          sound.engine = lasting("sawtooth", enginePitch(metres), 0.05, pan);
+        } else {
+          follow(sound.engine, enginePitch(metres), pan);
+        }
+        break;
+      case "closing":
+        tone("square", 2000, 2000, 0.03, 0.1, pan, 0);
+        if (metres <= 0) tone("square", 2000, 2000, 0.03, 0.1, pan, 0.08);
+        break;
+      case "release":
+        tone("sine", 220, 80, 0.25, 0.5, pan, 0);
+        break;
+      case "fall":
+        if (sound.whistle === null) {
+          sound.whistle = lasting("triangle", 400 + 1200 * height, 0.08, pan);
+        } else {
+          follow(sound.whistle, 400 + 1200 * height, pan);
+        }
+        break;
+      case "impact":
+        sound.whistle = stop(sound.whistle);
+        crash(pan);
+        if (hit) {
+          tone("sine", 523, 523, 0.8, 0.15, pan, 0.1);
+          tone("sine", 659, 659, 0.8, 0.15, pan, 0.1);
+          tone("sine", 784, 784, 0.8, 0.15, pan, 0.1);
+        }
+        break;
+      case "quiet":
+        silence();
+        break;
+    }
+  }
 
   // --- The licence line ------------------------------------------------------------------
 
@@ -663,6 +964,8 @@ var BallisticsPage = (function () {
   // it never also reaches the browser), or null for a key that is the browser's alone.
   function pressOfKey(code, key, alt, ctrl) {
     if (code === "F11" || code === "F12" || key === "F11" || key === "F12") return null;
+    // Tab and Shift+Tab go from the canvas to the page's buttons and back.
+    if (code === "Tab" || key === "Tab") return null;
     var kind = 0;
     var value = 0;
     var handled = true;
@@ -701,13 +1004,14 @@ var BallisticsPage = (function () {
     if (ended || event.isComposing) return;
     var code = event.code || "";
     var key = event.key || "";
-    // A button of the page that has the focus takes its own keys.
-    if (event.target && event.target.tagName === "BUTTON") return;
-    if (code === kVoiceKey) {
+    var own = pageKeys[code];
+    if (own !== undefined && !event.ctrlKey && !event.metaKey && !event.altKey) {
       event.preventDefault();
-      if (!event.repeat) toggleVoice();
+      if (!event.repeat) own();
       return;
     }
+    // A button of the page that has the focus takes its own keys.
+    if (event.target && event.target.tagName === "BUTTON") return;
     var alt = event.altKey && !event.ctrlKey && !event.metaKey;
     if (alt && (code === "Enter" || code === "NumpadEnter")) {
       event.preventDefault();
@@ -719,6 +1023,13 @@ var BallisticsPage = (function () {
     if (p.handled) event.preventDefault();
     press(p.kind, p.value);
   }
+
+  // The page's own keys, which the program never gets.
+  var pageKeys = {};
+  pageKeys[kVoiceKey] = function () { toggleVoice(); };
+  pageKeys[kRepeatKey] = repeatLast;
+  pageKeys[kKeysKey] = sayKeys;
+  pageKeys[kSoundKey] = function () { setSound(!sound.on); };
 
   function toggleFullscreen() {
     var root = document.documentElement;
@@ -760,6 +1071,13 @@ var BallisticsPage = (function () {
         canvas.focus();
       });
     }
+    var soundButton = document.getElementById("sound");
+    if (soundButton !== null) {
+      soundButton.addEventListener("click", function () {
+        setSound(!sound.on);
+        canvas.focus();
+      });
+    }
     if (window.matchMedia && window.matchMedia("(pointer: coarse)").matches) enableTouch();
     layout();
     canvas.focus();
@@ -771,6 +1089,7 @@ var BallisticsPage = (function () {
 
   // The program has ended: the canvas goes black and the notice below it tells what to do.
   function end(message, isError) {
+    silence();
     ended = true;
     presses = [];
     window.removeEventListener("keydown", onKeyDown, true);
@@ -781,8 +1100,9 @@ var BallisticsPage = (function () {
       notice.className = isError ? "error" : "";
       notice.hidden = false;
     }
-    // A screen reader says the notice (a status message); self-voicing says it too.
-    if (voice.on) speak(message);
+    // A screen reader says the notice (a status message); self-voicing says it too, the newest
+    // thing there is to say.
+    if (voice.on) speak(message, true);
     layout();
     context.fillStyle = "#000";
     context.fillRect(0, 0, canvas.width, canvas.height);
@@ -797,10 +1117,18 @@ var BallisticsPage = (function () {
     present: present,
     sleep: sleep,
     describe: describe,
+    cue: cue,
     showText: showText,
+    outline: showOutline,
     end: end,
     // The oldest press not yet taken, or null.
-    takePress: function () { return presses.length ? presses.shift() : null; },
+    takePress: function () {
+      if (presses.length === 0) return null;
+      if (waitingForUser) keyUnanswered = true;
+      return presses.shift();
+    },
+    // Whether the program's wait from now on is one for the user.
+    waiting: waiting,
     // The shortest time between two pictures, in milliseconds, and how often it was measured.
     framePeriod: function () { return framePeriod; },
     refreshMeasurements: 0,

@@ -47,9 +47,32 @@ mergeInto(LibraryManager.library, {
     BallisticsPage.describe(UTF8ToString(text, length));
   },
 
+  // A sound cue of a flight: its kind (0 house, 1 plane, 2 closing, 3 release, 4 fall,
+  // 5 impact, 6 quiet) and values (Pan -1..1 across the picture, Height 0..1 above the ground,
+  // Metres before the house, Hit).
+  web_cue: function (kind, pan, height, metres, hit) {
+    BallisticsPage.cue(kind, pan, height, metres, hit !== 0);
+  },
+
+  // The program waits for the user from now on (1) or not (0); called when that changes.
+  web_waiting: function (forUser) { BallisticsPage.waiting(forUser !== 0); },
+
   // The text grid as shown, a line per row of text.
   web_text: function (text, length) {
     BallisticsPage.showText(UTF8ToString(text, length));
+  },
+
+  // The screen's outline: its role (0 none, 1 page, 2 menu, 3 dialog), title, items (a line
+  // each), the selected item (from 0, or -1) and the keys in words.
+  web_outline: function (role, title, titleLength, items, itemsLength, selected, keys, keysLength) {
+    var text = UTF8ToString(items, itemsLength);
+    BallisticsPage.outline({
+      role: ["none", "page", "menu", "dialog"][role],
+      title: UTF8ToString(title, titleLength),
+      items: text === "" ? [] : text.split("\n"),
+      selected: selected,
+      keys: UTF8ToString(keys, keysLength)
+    });
   },
 
   web_end: function (message, isError) {

@@ -51,6 +51,14 @@ struct IconPicture {
   std::vector<std::uint8_t> Pixels;  // Size * Size
 };
 
+// What a sentence is to what was said before it, so that a voice can drop what has gone stale
+// rather than read it out late.
+enum class Said {
+  Event,   // something happened on the screen shown: said after whatever came before it
+  Screen,  // a new screen, or a new stage of the one shown: what was still to be said is stale
+  Choice,  // the selection moved: the selection said before it is stale
+};
+
 // What a sound cue is about. The flights give them beside their pictures, for whoever listens
 // rather than looks: a backend with sound may play the plane as an engine tone panned and
 // pitched by its place against the house, a marker where the house stands, a tick for every
@@ -128,7 +136,10 @@ class Backend {
   // One sentence (UTF-8, Russian) saying what the screen now shows or what has just happened,
   // for whoever cannot see the picture: a screen reader, the page's own speech, the tests. A
   // backend with nobody to tell leaves it unsaid.
-  virtual void Describe(std::string_view text) { (void)text; }
+  virtual void Describe(std::string_view text, Said kind) {
+    (void)text;
+    (void)kind;
+  }
   // A sound cue (above), in the order of the pictures it goes with: a backend that can make
   // sounds plays it at once; one that cannot leaves it unheard.
   virtual void Cue(const SoundCue& cue) { (void)cue; }

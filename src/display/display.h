@@ -108,7 +108,7 @@ class Display {
 
   // --- What the program says in words ------------------------------------------------
   // Hands the backend one sentence about what is shown or what has just happened.
-  void Describe(std::string_view text) { backend_.Describe(text); }
+  void Describe(std::string_view text, Said kind = Said::Event) { backend_.Describe(text, kind); }
   // Hands the backend a sound cue of what is drawn (backend.h).
   void Cue(const SoundCue& cue) { backend_.Cue(cue); }
   // Hands the backend the outline of the screen now shown (backend.h).

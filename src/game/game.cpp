@@ -71,7 +71,8 @@ bool Introduction(Display& display) {
       "Игра. Сейчас вы попадёте в игру, в которой положение дома задаёт генератор случайных "
       "чисел. Когда вы нажмёте пробел, самолёт начнёт пикировать. Попасть в дом не так то "
       "просто! Нажмите пробел для продолжения или escape для выхода в меню. Во время "
-      "пикирования и падения бомбы буква M возвращает в меню.");
+      "пикирования и падения бомбы буква M возвращает в меню.",
+      Said::Screen);
   for (;;) {
     display.WaitKey(0);
     const Key key = display.PollKey();
@@ -100,8 +101,9 @@ void SetUpShot(Display& display, GameState& game) {
   display.PrintNumber(game.ShotCount);
   display.NewLine();
   display.Describe("Выстрел номер " + std::to_string(static_cast<long>(game.ShotCount)) +
-                   ". Дом стоит в " + InMetres(std::lround(PixelsToMetres(game.HouseX))) +
-                   " от левого края. Нажмите пробел, чтобы начать.");
+                       ". Дом стоит в " + InMetres(std::lround(PixelsToMetres(game.HouseX))) +
+                       " от левого края. Нажмите пробел, чтобы начать.",
+                   Said::Screen);
 }
 
 // Polls until space (true) or Esc (false). The loop draws nothing and reads no clock, so a
@@ -116,7 +118,8 @@ bool WaitToStart(Display& display, GameState& game) {
   display.PrintText("Нажмите пробел, чтобы начать пикировать               №");
   display.PrintNumber(game.ShotCount);
   display.PrintLine(std::string(15, ' '));
-  display.Describe("Самолёт летит слева направо. Нажмите пробел, чтобы начать пикировать.");
+  display.Describe("Самолёт летит слева направо. Нажмите пробел, чтобы начать пикировать.",
+                   Said::Screen);
   return true;
 }
 
@@ -238,9 +241,10 @@ void ShowScore(Display& display, GameState& game) {
   display.PrintNumber(game.MissCount);
   display.PrintLine(":Хор.");
   display.Describe("Счёт. Выстрелов: " + std::to_string(static_cast<long>(game.ShotCount)) +
-                   ". Попаданий: " + std::to_string(static_cast<long>(game.HitCount)) +
-                   ", промахов: " + std::to_string(static_cast<long>(game.MissCount)) +
-                   ". Счёт обнулён. Пробел — следующий выстрел, escape — выйти.");
+                       ". Попаданий: " + std::to_string(static_cast<long>(game.HitCount)) +
+                       ", промахов: " + std::to_string(static_cast<long>(game.MissCount)) +
+                       ". Счёт обнулён. Пробел — следующий выстрел, escape — выйти.",
+                   Said::Screen);
   // Showing the score starts a new series; its first shot is number 1.
   game.HitCount = 0;
   game.MissCount = 0;

@@ -36,7 +36,8 @@ DemonstrationEnd RunDemonstration(Display& display) {
   display.PrintText("S =");
   display.PrintNumber(distance);
   display.PrintLine(". ");
-  display.Describe("Демонстрация. Расстояние S равно " + Metres(std::lround(distance)) + ".");
+  display.Describe("Демонстрация. Расстояние S равно " + Metres(std::lround(distance)) + ".",
+                   Said::Screen);
 
   // Esc only takes the pauses away; the pass always plays to its end.
   const KeyHandler keys = [](const Key& key, FlightState& flight) {

@@ -27,7 +27,8 @@ std::optional<float> DistanceEntry(Display& display) {
     display.PrintLine("Введите значение расстояния s =                                      ");
     display.Describe(
         "Введите расстояние s в метрах, на котором надо сбросить бомбу, и нажмите Enter. "
-        "Escape — выход.");
+        "Escape — выход.",
+        Said::Screen);
     int entryColumn = 32;
     std::string typedDigits;
     bool restart = false;
@@ -64,7 +65,8 @@ std::optional<float> DistanceEntry(Display& display) {
       display.PrintNumber(std::floor(1789.12f));
       display.PrintLine(std::string(23, ' '));  // the row is 80 characters
       display.Describe("Значение слишком велико. Задайте расстояние от 0 до " +
-                       Metres(static_cast<long>(std::floor(1789.12f))) + ". Нажмите Enter.");
+                           Metres(static_cast<long>(std::floor(1789.12f))) + ". Нажмите Enter.",
+                       Said::Screen);
       // Every key but Enter is swallowed while the message stands.
       while (display.PollKey(PollRest::UntilKey) != KeyEnter) {
       }
@@ -104,7 +106,7 @@ void RunPracticeRun(Display& display) {
 
     state.ReleaseX = ReleaseXForDistance(*s);
     state.DiveCount = 0;
-    display.Describe("Расстояние s равно " + Metres(std::lround(*s)) + ".");
+    display.Describe("Расстояние s равно " + Metres(std::lround(*s)) + ".", Said::Screen);
     display.Describe("Самолёт летит горизонтально.");
     LevelFlight(display, state, keys);
     // The text band and whatever of the plane touches it become sky.

@@ -44,8 +44,9 @@ Answer ChoiceDialog(Display& display, const ChoiceDialogValues& values) {
   // Keys typed before the question was shown are not answers to it.
   for (int i = 0; i < 3; ++i) display.PollKey();
   display.Describe(std::string(values.Question) + " Ответы: " + Spoken(values.FirstAnswer) + ", " +
-                   Spoken(values.SecondAnswer) + ". Выбрано: " + Spoken(values.FirstAnswer) +
-                   ". Стрелки вверх и вниз выбирают ответ, Enter подтверждает его.");
+                       Spoken(values.SecondAnswer) + ". Выбрано: " + Spoken(values.FirstAnswer) +
+                       ". Стрелки вверх и вниз выбирают ответ, Enter подтверждает его.",
+                   Said::Screen);
   OutlineDialog(display, values, true);
 
   int selectedRow = kFirstRow;
@@ -71,7 +72,7 @@ Answer ChoiceDialog(Display& display, const ChoiceDialogValues& values) {
     const std::string answer =
         Spoken(selectedRow == kFirstRow ? values.FirstAnswer : values.SecondAnswer);
     if (k == KeyDown || k == KeyUp) {
-      display.Describe(answer);
+      display.Describe(answer, Said::Choice);
       OutlineDialog(display, values, selectedRow == kFirstRow);
     }
     if (k == KeyEnter) {
@@ -106,7 +107,7 @@ Screen GameOfferDialog(Display& display) {
 void FarewellScreen(Display& display) {
   display.ClearScreen();
   display.SetMode(GraphicsMode);
-  display.Describe("До свидания! Нажмите пробел, чтобы закончить.");
+  display.Describe("До свидания! Нажмите пробел, чтобы закончить.", Said::Screen);
   // Paced at about one circle per 5 ms, so that the red rings are seen growing.
   for (float r = 0; r <= 400; ++r) {
     if (display.PollKey() == KeySpace) display.EndProgram();

@@ -14,7 +14,7 @@ namespace {
 
 // Says the page whole and gives its outline, sentence by sentence.
 void TellPage(Display& display, const ScreenOutline& page) {
-  display.Describe(SpokenPage(page));
+  display.Describe(SpokenPage(page), Said::Screen);
   display.Outline(page);
 }
 

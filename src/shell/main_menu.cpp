@@ -113,7 +113,8 @@ void ScreenSaver(Display& display) {
   const SparingFrames sparing(display);
   display.ClearScreen();
   display.SetMode(GraphicsMode);
-  display.Describe("Заставка: цветные круги. Нажмите любую клавишу, чтобы вернуться в меню.");
+  display.Describe("Заставка: цветные круги. Нажмите любую клавишу, чтобы вернуться в меню.",
+                   Said::Screen);
   for (;;) {
     const int colour = static_cast<int>(std::floor(display.Random() * 15.0f));
     for (float r = 0; r <= 400; ++r) {
@@ -137,7 +138,8 @@ Screen MainMenu(Display& display) {
     for (const MenuItem& item : MenuItems())
       items += std::string(items.empty() ? "" : ", ") + item.Name;
     display.Describe("Главное меню: " + items + ". Выбрано: " + SelectedItem(selectedRow) +
-                     ". Стрелки вверх и вниз выбирают пункт, Enter открывает его.");
+                         ". Стрелки вверх и вниз выбирают пункт, Enter открывает его.",
+                     Said::Screen);
     OutlineMenu(display, selectedRow);
     for (;;) {
       display.WaitKey(15);
@@ -149,7 +151,7 @@ Screen MainMenu(Display& display) {
       if (selectedRow < kFirstRow) selectedRow = kLastRow;
       RedrawSelection(display, selectedRow);
       if (k == KeyDown || k == KeyUp) {
-        display.Describe(SelectedItem(selectedRow));
+        display.Describe(SelectedItem(selectedRow), Said::Choice);
         OutlineMenu(display, selectedRow);
       }
       if (k == KeyEnter) return MenuItems()[(selectedRow - kFirstRow) / 2].Opens;

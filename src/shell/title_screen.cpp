@@ -13,7 +13,8 @@ Screen TitleScreen(Display& display) {
   display.SetMode(GraphicsMode);
   display.Describe(
       "Баллистика: самолёт пикирует и сбрасывает бомбу на дом. Нажмите пробел для "
-      "продолжения.");
+      "продолжения.",
+      Said::Screen);
 
   // Concentric one-pixel rings grow from the centre through the sixteen colours; space
   // skips the rest of the animation, any other key is read and dropped.

@@ -160,7 +160,8 @@ void ShowSolutionSheet(Display& display) {
   outline.Keys = "Escape — выйти.";
   const long count = static_cast<long>(steps.size());
   display.Describe("Решение, " + std::to_string(count) + " " +
-                   std::string(CountedForm(count, "шаг", "шага", "шагов")) + ".");
+                       std::string(CountedForm(count, "шаг", "шага", "шагов")) + ".",
+                   Said::Screen);
   for (std::size_t step = 0; step < steps.size(); ++step) {
     display.Describe("Шаг " + std::to_string(step + 1) + ". " + steps[step]);
     outline.Items.push_back({steps[step]});

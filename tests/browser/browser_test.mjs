@@ -57,7 +57,8 @@ const kKeys = {
 };
 // The Russian layout's letters on their keys, and the digits.
 const kCharacterCodes = { "ж": ["Semicolon", 186], "Ж": ["Semicolon", 186], "ё": ["Backquote", 192],
-                          "з": ["KeyP", 80], "№": ["Digit3", 51] };
+                          "з": ["KeyP", 80], "№": ["Digit3", 51], "ы": ["KeyS", 83], "Ы": ["KeyS", 83],
+                          "ь": ["KeyM", 77], "Ь": ["KeyM", 77] };
 function characterKey(c) {
   if (c >= "0" && c <= "9") return named(c, "Digit" + c, c.charCodeAt(0), { text: c });
   if (/^[a-z]$/i.test(c)) {
@@ -407,7 +408,6 @@ test("key presses reach the program as the desktop's keys, and the page keeps it
     [named("Enter", "NumpadEnter", 13, { text: "\r", location: 3 }), [13], true],
     [kKeys.Space, [32], true],
     [kKeys.Backspace, [8], true],
-    [kKeys.Tab, [9], true],
     [kKeys.Up, [0, 72], true],
     [kKeys.Down, [0, 80], true],
     [kKeys.Left, [0, 75], true],
@@ -418,7 +418,7 @@ test("key presses reach the program as the desktop's keys, and the page keeps it
     [named("PageDown", "PageDown", 34), [0, 81], true],
     [named("Insert", "Insert", 45), [0, 82], true],
     [named("Delete", "Delete", 46), [0, 83], true],
-    [named("F1", "F1", 112), [0, 59], true],
+    [named("F2", "F2", 113), [0, 60], true],
     [named("F10", "F10", 121), [0, 68], true],
     // The keypad gives the cursor keys with Num Lock off and digits with it on.
     [named("ArrowUp", "Numpad8", 38, { location: 3 }), [0, 72], true],
@@ -575,8 +575,8 @@ test("the refresh period is measured again after a busy load, and one stall more
 
 const kVersion = env("BALLISTICS_VERSION");
 const kTablet = { viewport: { width: 1024, height: 768 }, hasTouch: true, isMobile: true };
-const kStripNames = ["Up", "Down", "Left", "Right", "Enter", "Space", "Esc", "Backspace",
-                     "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "+", "-", "S"];
+const kStripNames = ["Вверх", "Вниз", "Влево", "Вправо", "Ввод (Enter)", "Пробел", "Escape", "Стереть",
+                     "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "Плюс", "Минус", "S", "M"];
 
 async function openTouchPage(file, options = kTablet, fragment = `#random=${kRandomState}`) {
   const context = await browser.newContext(options);
@@ -689,27 +689,27 @@ test("on a tablet the key strip plays the demonstration, the practice run and th
     await tap(tab, cdp, name);
     ++presses;
   };
-  for (const name of ["Space", "Down", "Down", "Down", "Enter"]) await tapWhenIdle(name);
+  for (const name of ["Пробел", "Вниз", "Вниз", "Вниз", "Ввод (Enter)"]) await tapWhenIdle(name);
   await settle(tab, presses);
   comparePictures("touch-demonstration", await readPicture(tab), expected["touch-demonstration"]);
-  for (const name of ["Space", "1", "2", "7", "3", "Enter"]) await tapWhenIdle(name);
+  for (const name of ["Пробел", "1", "2", "7", "3", "Ввод (Enter)"]) await tapWhenIdle(name);
   await settle(tab, presses);
   const hit = await readPicture(tab);
   comparePictures("touch-hit-row-1", topRow(hit), topRow(expected["touch-hit"]));
   comparePictures("touch-hit", hit, expected["touch-hit"]);
-  await tapWhenIdle("Esc");
+  await tapWhenIdle("Escape");
   await settle(tab, presses);
   comparePictures("touch-offer", await readPicture(tab), expected["touch-offer"]);
-  await tapWhenIdle("Enter");  // "Да", the answer selected
+  await tapWhenIdle("Ввод (Enter)");  // "Да", the answer selected
   await settle(tab, presses);
   comparePictures("touch-game", await readPicture(tab), expected["touch-game"]);
-  await tapWhenIdle("Space");
+  await tapWhenIdle("Пробел");
   await settle(tab, presses);
   // The plane flies level until the tapped dive, so the shot's place follows the tap; its
   // prompt and shot number are the runner's (the verdict, from column 63, depends on the place).
-  await tapWhenIdle("Space");
+  await tapWhenIdle("Пробел");
   await tab.waitForFunction((n) => window.ballisticsTest.presses >= n, presses, { timeout: 30000, polling: 5 });
-  await tap(tab, cdp, "Space");
+  await tap(tab, cdp, "Пробел");
   presses += 1;
   await settle(tab, presses);
   comparePictures("touch-shot-row-1", topRow(await readPicture(tab), 62), topRow(expected["touch-shot"], 62));
@@ -753,9 +753,9 @@ const pagePlaces = (tab) => tab.evaluate(() => {
 test("the strip stands beside the picture in landscape and below it in portrait", async () => {
   const { context, tab, cdp, errors } = await openTouchPage(testPage);
   await settle(tab);
-  await tap(tab, cdp, "Space");
+  await tap(tab, cdp, "Пробел");
   await settle(tab, 1);
-  await tap(tab, cdp, "Enter");  // the problem statement, which waits for Esc however long
+  await tap(tab, cdp, "Ввод (Enter)");  // the problem statement, which waits for Esc however long
   await settle(tab, 2);
   const cases = [
     // viewport, where the strip stands with the page's own fonts (null: beside or below,
@@ -829,7 +829,8 @@ async function actsOn(tab, at, click, what) {
 }
 
 test("nothing of the page covers a button at any window size, and a click on each acts", async () => {
-  // With a mouse: the self-voicing button, turned on and off by clicks at its centre.
+  // With a mouse: the self-voicing and the sound buttons, turned on and off by clicks at their
+  // centres.
   const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
   await recordSpeech(context, kRussianVoice);
   const tab = await context.newPage();
@@ -849,11 +850,13 @@ test("nothing of the page covers a button at any window size, and a click on eac
       await tab.setViewportSize({ width, height });
       await tab.evaluate(() => window.dispatchEvent(new Event("resize")));  // the new fonts too
       await nextFrames(tab);
-      const at = await buttonAt(tab.locator("#voice"));
-      const on = await actsOn(tab, at, click, "#voice");
-      const off = await actsOn(tab, at, click, "#voice");
-      seen.push(`${width}x${height} with ${fonts}: Озвучивать ${at.covered || "free"}, on ${on}, off ${off}`);
-      wanted.push(`${width}x${height} with ${fonts}: Озвучивать free, on acted, off acted`);
+      for (const [id, name] of [["#voice", "Озвучивать"], ["#sound", "Звук"]]) {
+        const at = await buttonAt(tab.locator(id));
+        const on = await actsOn(tab, at, click, id);
+        const off = await actsOn(tab, at, click, id);
+        seen.push(`${width}x${height} with ${fonts}: ${name} ${at.covered || "free"}, on ${on}, off ${off}`);
+        wanted.push(`${width}x${height} with ${fonts}: ${name} free, on acted, off acted`);
+      }
     }
     if (style !== null) await style.evaluate((e) => e.remove());
   }
@@ -889,11 +892,12 @@ test("nothing of the page covers a button at any window size, and a click on eac
     const at = await buttonAt(stripButton(pad, name));
     return `${name} ${at.covered || "free"} ${await actsOn(pad, at, tapAt, what)}`;
   };
-  for (const name of ["Space", "Enter"]) await tapKey(name);  // the problem statement, which only Esc leaves
+  for (const name of ["Пробел", "Ввод (Enter)"]) await tapKey(name);  // the problem statement, which only Esc leaves
   // Esc leaves the statement for the menu, whose Enter opens it again.
-  const keys = [...kStripNames.filter((n) => n !== "Esc" && n !== "Enter"), "Esc", "Enter"];
+  const keys = [...kStripNames.filter((n) => n !== "Escape" && n !== "Ввод (Enter)"), "Escape", "Ввод (Enter)"];
   const controls = [["Клавиши", "#keys-toggle"], ["Клавиши", "#keys-toggle"], ["Озвучивать", "#voice"],
-                    ["Озвучивать", "#voice"], ["Во весь экран", "fullscreen"], ["Обычный экран", "fullscreen"]];
+                    ["Озвучивать", "#voice"], ["Звук", "#sound"], ["Звук", "#sound"],
+                    ["Во весь экран", "fullscreen"], ["Обычный экран", "fullscreen"]];
   for (const [width, height] of kTabletSizes) {
     await pad.setViewportSize({ width, height });
     await nextFrames(pad);
@@ -915,22 +919,24 @@ test("nothing of the page covers a button at any window size, and a click on eac
 test("every button of the strip is its keyboard key", async () => {
   const { context, tab, cdp, errors } = await openTouchPage(testPage);
   await settle(tab);
-  await tap(tab, cdp, "Space");
+  await tap(tab, cdp, "Пробел");
   await settle(tab, 1);
-  await tap(tab, cdp, "Enter");  // the problem statement, which only Esc leaves
+  await tap(tab, cdp, "Ввод (Enter)");  // the problem statement, which only Esc leaves
   await settle(tab, 2);
   await tab.evaluate(() => { window.ballisticsTest.keys.length = 0; });
   const cases = [
     // [the button, the keyboard key, the Key the program gets (bytes)]
-    ["Up", kKeys.Up, [0, 72]], ["Down", kKeys.Down, [0, 80]], ["Left", kKeys.Left, [0, 75]],
-    ["Right", kKeys.Right, [0, 77]], ["Enter", kKeys.Enter, [13]], ["Space", kKeys.Space, [32]],
-    ["Backspace", kKeys.Backspace, [8]],
+    ["Вверх", kKeys.Up, [0, 72]], ["Вниз", kKeys.Down, [0, 80]], ["Влево", kKeys.Left, [0, 75]],
+    ["Вправо", kKeys.Right, [0, 77]], ["Ввод (Enter)", kKeys.Enter, [13]], ["Пробел", kKeys.Space, [32]],
+    ["Стереть", kKeys.Backspace, [8]],
     ...[..."0123456789"].map((d) => [d, characterKey(d), [d.charCodeAt(0)]]),
-    ["+", named("+", "Equal", 187, { text: "+", modifiers: 8 }), [43]],
-    ["-", named("-", "Minus", 189, { text: "-" }), [45]],
+    ["Плюс", named("+", "Equal", 187, { text: "+", modifiers: 8 }), [43]],
+    ["Минус", named("-", "Minus", 189, { text: "-" }), [45]],
     ["S", named("s", "KeyS", 83, { text: "s" }), [0x73]],
+    // The game's M, the capital letter.
+    ["M", named("M", "KeyM", 77, { text: "M", modifiers: 8 }), [77]],
     // Esc last: it leaves the statement for the menu, where the button's Esc follows.
-    ["Esc", kKeys.Esc, [27]],
+    ["Escape", kKeys.Esc, [27]],
   ];
   let presses = 2;
   for (const [name, key] of cases) {
@@ -950,7 +956,7 @@ test("every button of the strip is its keyboard key", async () => {
 test("a held button repeats at the keyboard's pace; the toggle hides and shows the strip", async () => {
   const { context, tab, cdp, errors } = await openTouchPage(testPage);
   await settle(tab);
-  await tap(tab, cdp, "Space");
+  await tap(tab, cdp, "Пробел");
   await settle(tab, 1);  // the menu
   await tab.evaluate(() => {
     window.fakeRepeat.asked.length = 0;
@@ -970,7 +976,7 @@ test("a held button repeats at the keyboard's pace; the toggle hides and shows t
                    "three repeats, then none after the finger is lifted");
   // Held Down moves the menu's selection as a held arrow key does: three steps to the
   // demonstration, which Enter opens.
-  await touchDown(tab, cdp, "Down");
+  await touchDown(tab, cdp, "Вниз");
   await settle(tab, 6);
   await pass();
   await settle(tab, 7);
@@ -979,7 +985,7 @@ test("a held button repeats at the keyboard's pace; the toggle hides and shows t
   await touchUp(cdp);
   const keys = (await state()).keys.slice(4);
   assert.deepEqual(keys, [[0, 80], [0, 80], [0, 80]]);
-  await tap(tab, cdp, "Enter");
+  await tap(tab, cdp, "Ввод (Enter)");
   await tab.waitForFunction(() => BallisticsPage.backing().height === 480, null, { timeout: 30000 });
 
   // The toggle hides the strip, and the picture takes the room; again, and all is as before.
@@ -991,7 +997,7 @@ test("a held button repeats at the keyboard's pace; the toggle hides and shows t
   await toggled("false");
   const hidden = await pageLayout(tab);
   assert.equal(hidden.strip, false);
-  assert.equal(await stripButton(tab, "Enter").count(), 0, "the hidden strip's buttons are not offered");
+  assert.equal(await stripButton(tab, "Ввод (Enter)").count(), 0, "the hidden strip's buttons are not offered");
   assert.equal(await tab.locator("#keys-toggle").getAttribute("aria-pressed"), "false");
   assert.ok(hidden.at[2] - hidden.at[0] > shown.at[2] - shown.at[0], `larger: ${hidden.canvas} from ${shown.canvas}`);
   await tap(tab, cdp, "Клавиши");
@@ -1015,8 +1021,8 @@ test("on a touch screen the page neither zooms, selects nor scrolls, and goes fu
   const before = await view();
   assert.deepEqual(before, { scale: 1, scroll: [0, 0], selection: "", styles: ["none none", "none none"] });
   // Double taps on a button and on the canvas, a long press on the licence, a swipe.
-  await tap(tab, cdp, "Esc");
-  await tap(tab, cdp, "Esc");
+  await tap(tab, cdp, "Escape");
+  await tap(tab, cdp, "Escape");
   await tab.touchscreen.tap(300, 300);
   await tab.touchscreen.tap(300, 300);
   const line = await tab.locator("#licence").boundingBox();
@@ -1043,12 +1049,12 @@ test("on a touch screen the page neither zooms, selects nor scrolls, and goes fu
   // The end, from the menu by the exit dialog's "Да": the notice stands below the black
   // canvas, beside the strip, whose taps no longer reach anything.
   let presses = (await settle(tab)).presses;
-  for (const name of ["Space", "Up", "Enter", "Down", "Enter", "Space"]) {
+  for (const name of ["Пробел", "Вверх", "Ввод (Enter)", "Вниз", "Ввод (Enter)", "Пробел"]) {
     await settle(tab, presses++);
     await tap(tab, cdp, name);
   }
   await tab.waitForFunction(() => !document.getElementById("notice").hidden, null, { timeout: 30000 });
-  await tap(tab, cdp, "Enter");
+  await tap(tab, cdp, "Ввод (Enter)");
   const end = await tab.evaluate(() => {
     const box = (id) => document.getElementById(id).getBoundingClientRect();
     return { text: document.getElementById("notice").textContent, below: box("notice").top >= box("screen").bottom,
@@ -1068,8 +1074,8 @@ test("with a mouse and keyboard the page shows no strip until the first touch", 
   const plain = await pageLayout(tab);
   assert.deepEqual(plain, { canvas: "1280x960 shown 1024px x 768px auto", at: [0, 0, 1024, 768], strip: false,
                             controls: false, buttons: 0, classes: "" });
-  assert.deepEqual(await tab.getByRole("button").allTextContents(), ["Озвучивать"],
-                   "no button on the page but self-voicing's");
+  assert.deepEqual(await tab.getByRole("button").allTextContents(), ["Озвучивать", "Звук"],
+                   "no button on the page but self-voicing's and the sounds'");
   // The mouse changes nothing; the first touch brings the strip.
   await tab.mouse.click(500, 400);
   await dispatchKey(cdp, kKeys.Space);
@@ -1083,7 +1089,7 @@ test("with a mouse and keyboard the page shows no strip until the first touch", 
   assert.equal(touched.buttons, kStripNames.length);
   // The touch on the canvas is no key; the strip's Enter is the keyboard's.
   await tab.evaluate(() => { window.ballisticsTest.keys.length = 0; });
-  await tap(tab, cdp, "Enter");
+  await tap(tab, cdp, "Ввод (Enter)");
   await settle(tab, 2);
   assert.deepEqual(await tab.evaluate(() => window.ballisticsTest.keys), [[13]]);
   assert.deepEqual(errors, []);
@@ -1186,14 +1192,19 @@ test("the page carries its licence, and links its source when served beside it",
 // --- Words for whoever cannot see the picture ----------------------------------------------
 
 // The lesson and what is said on the way, as the runner's tests read it (spoken_test.cpp):
-// script lines, and after each "screen NAME" the sentences "> ..." said since the screen before.
+// script lines, and after each "screen NAME" the sentences "> ..." said since the screen before
+// and the lines of its outline ("#= ROLE TITLE", "#- ITEM", "#* SELECTED ITEM", "#k KEYS").
 function readLesson() {
   const text = readFileSync(new URL("../spoken_lesson.txt", import.meta.url), "utf8");
-  const lesson = { script: "", steps: [], said: {} };
+  const lesson = { script: "", steps: [], said: {}, outline: {} };
   let screen = null;
   for (const line of text.split("\n")) {
     if (line.startsWith("> ")) {
       lesson.said[screen].push(line.slice(2));
+      continue;
+    }
+    if (/^#[=*k-] /.test(line) && screen !== null) {
+      (lesson.outline[screen] ??= []).push(line);
       continue;
     }
     lesson.script += line + "\n";
@@ -1216,14 +1227,24 @@ function gridLines(txtFile) {
       .map((row) => row.replace(/[\u2500-\u257f\u221a]/g, " ").trim()).filter((row) => row !== "");
 }
 
-// Speech replaced by a recorder before the page starts, with the voices given.
+// Speech replaced by a recorder before the page starts, with the voices given. The recorder's
+// voice never finishes a sentence: `queue` is what a listener still has to hear (what was
+// spoken since the last cancel), `spoken` every sentence ever handed to it.
 const recordSpeech = (context, voices) => context.addInitScript((voices) => {
-  const record = { spoken: [], cancels: 0 };
+  const record = { spoken: [], queue: [], cancels: 0, listeners: [] };
   window.speechRecord = record;
   const engine = {
     getVoices: () => voices,
-    speak: (utterance) => record.spoken.push({ text: utterance.text, lang: utterance.lang }),
-    cancel: () => { record.cancels += 1; },
+    speak: (utterance) => {
+      const said = { text: utterance.text, lang: utterance.lang };
+      record.spoken.push(said);
+      record.queue.push(said.text);
+      for (const listener of record.listeners) listener(said.text);
+    },
+    cancel: () => {
+      record.cancels += 1;
+      record.queue.length = 0;
+    },
     addEventListener() {},
     removeEventListener() {},
   };
@@ -1247,6 +1268,21 @@ async function spokenRecord(tab, count) {
       .catch(() => {});
   return tab.evaluate(() => ({ spoken: window.speechRecord.spoken, cancels: window.speechRecord.cancels }));
 }
+
+// The page's copy of a screen with an outline, written as the lesson writes outlines: a dialog
+// is a dialog named by its heading, a page's items an ordered list, a menu's a list with the
+// selected item the current one, the keys a paragraph after them.
+const copyAsOutline = (tab) => tab.evaluate(() => {
+  const grid = document.getElementById("grid");
+  const dialog = grid.querySelector("[role=dialog]");
+  const heading = grid.querySelector("h2");
+  if (dialog && document.getElementById(dialog.getAttribute("aria-labelledby")) !== heading) return ["unnamed dialog"];
+  const role = dialog ? "dialog" : grid.querySelector("ol") ? "page" : "menu";
+  return [`#= ${role} ${heading.textContent}`,
+          ...[...grid.querySelectorAll("li")].map((li) => (li.getAttribute("aria-current") === "true" ? "#* " : "#- ") +
+                                                      li.textContent),
+          `#k ${grid.querySelector("p.keys")?.textContent ?? ""}`];
+});
 
 test("the lesson is said step by step in the live region and, with self-voicing on, spoken", async () => {
   const lesson = readLesson();
@@ -1297,8 +1333,16 @@ test("the lesson is said step by step in the live region and, with self-voicing 
       const said = await saidAfter(tab, seen, lesson.said[argument].length);
       seen = await lastMessage(tab);
       assert.deepEqual(said, lesson.said[argument], `said up to the screen "${argument}"`);
-      assert.deepEqual(await tab.locator("#grid p").allTextContents(), gridLines(join(dir, `${argument}.txt`)),
-                       `the text of the screen "${argument}"`);
+      if (lesson.outline[argument]) {
+        assert.deepEqual(await copyAsOutline(tab), lesson.outline[argument], `the outline of the screen "${argument}"`);
+      } else {
+        assert.deepEqual(await tab.locator("#grid p").allTextContents(), gridLines(join(dir, `${argument}.txt`)),
+                         `the text of the screen "${argument}"`);
+      }
+      // (Not on the two screens that leave by themselves after 5 s, which the axe run may outlast.)
+      if (argument !== "title" && argument !== "farewell") {
+        assert.deepEqual(await axeViolations(tab), [], `axe on the screen "${argument}"`);
+      }
       if (voiceOn) expectedSpeech.push(...lesson.said[argument]);
       if (!voiceOn) {
         // Self-voicing comes on after the first screen, by its key, which the program never gets.
@@ -1363,23 +1407,180 @@ test("on a loaded machine idle is the program asking: a dialog's first moments t
   await context.close();
 });
 
-test("self-voicing is off by default, stops when turned off, and says when no Russian voice exists", async () => {
-  const open = async (voices) => {
-    const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
-    await recordSpeech(context, voices);
-    const tab = await context.newPage();
-    const cdp = await context.newCDPSession(tab);
-    await tab.goto(pathToFileURL(testPage).href + `#random=${kRandomState}`);
-    await settle(tab);
-    return { context, tab, cdp };
+// Web Audio replaced by a recorder before the page starts: every sound the page starts and
+// every change of a lasting one, as a listener would hear it. `sounds` holds, in order,
+// { what: "start", id, type, frequency, pan, delayed } (type "noise" for a buffer of noise;
+// delayed: it sounds after the ones started with it), { what: "frequency" | "pan", id, value }
+// and { what: "stop", id }; `listeners` are called with each of them as it comes.
+const recordSound = (context) => context.addInitScript(() => {
+  const record = { sounds: [], listeners: [], contexts: 0 };
+  window.soundRecord = record;
+  const hear = (sound) => {
+    record.sounds.push(sound);
+    for (const listener of record.listeners) listener(sound);
   };
-  const record = (tab) => tab.evaluate(() => ({ spoken: window.speechRecord.spoken.map((s) => s.text),
-                                                cancels: window.speechRecord.cancels }));
-  const { context, tab, cdp } = await open(kRussianVoice);
+  let nextId = 1;
+  class Param {
+    constructor(node, name, value) { this.node = node; this.name = name; this.value = value; }
+    set(value) {
+      this.value = value;
+      for (const source of this.node.sources()) {
+        if (source.started) hear({ what: this.name, id: source.id, value });
+      }
+    }
+    setValueAtTime(value) { this.set(value); return this; }
+    setTargetAtTime(value) { this.set(value); return this; }
+    // A ramp is heard as where it starts.
+    linearRampToValueAtTime() { return this; }
+    exponentialRampToValueAtTime() { return this; }
+  }
+  class Node {
+    constructor(ctx) { this.ctx = ctx; this.inputs = []; this.outputs = []; }
+    connect(node) { this.outputs.push(node); node.inputs?.push(this); return node; }
+    disconnect() { this.outputs = []; }
+    sources() { return this.inputs.flatMap((n) => (n instanceof Source ? [n] : n.sources())); }
+    panOf() {
+      for (const n of this.outputs) {
+        if (n.pan) return n.pan.value;
+        const p = n.panOf?.();
+        if (p !== undefined) return p;
+      }
+      return undefined;
+    }
+  }
+  class Source extends Node {
+    constructor(ctx, type) {
+      super(ctx);
+      this.id = nextId++;
+      this.type = type;
+      this.frequency = new Param(this, "frequency", 440);
+      this.started = false;
+    }
+    sources() { return [this]; }
+    start(at = 0) {
+      this.started = true;
+      hear({ what: "start", id: this.id, type: this.type, frequency: this.frequency.value,
+             pan: this.panOf() ?? 0, delayed: at > this.ctx.currentTime });
+    }
+    stop(at = 0) { if (at <= this.ctx.currentTime + 0.5) hear({ what: "stop", id: this.id }); }
+  }
+  class Oscillator extends Source {
+    constructor(ctx) { super(ctx, "sine"); }
+    set type(t) { this.kind = t; }
+    get type() { return this.kind; }
+  }
+  class FakeAudioContext {
+    constructor() {
+      record.contexts += 1;
+      this.currentTime = 0;
+      this.sampleRate = 8000;
+      this.state = "running";
+      this.destination = new Node(this);
+    }
+    resume() { return Promise.resolve(); }
+    createOscillator() { return new Oscillator(this); }
+    createGain() { const g = new Node(this); g.gain = new Param(g, "gain", 1); return g; }
+    createStereoPanner() { const p = new Node(this); p.pan = new Param(p, "pan", 0); return p; }
+    createBuffer(channels, length) {
+      const data = new Float32Array(length);
+      return { getChannelData: () => data };
+    }
+    createBufferSource() { return new Source(this, "noise"); }
+  }
+  Object.defineProperty(window, "AudioContext", { value: FakeAudioContext, configurable: true });
+});
+
+// The cues as a listener makes them out of the sounds, in the runner's words: [kind, pan, and
+// the metres before the house (plane), the height (fall) or the hit (impact)]. The house is
+// the high bell (its echo left out), the plane the engine, whose pitch is its metres before the
+// house (an octave for 1500 m, 880 Hz over it), a click each hundred metres closer, the low
+// thud of the release, the whistle of the fall (its pitch the height), the crash of the impact
+// with a chord when it hit, and the engine's stop the quiet.
+function cuesHeard(sounds) {
+  const types = new Map();
+  const pans = new Map();
+  const cues = [];
+  for (const [i, s] of sounds.entries()) {
+    if (s.what === "pan") pans.set(s.id, s.value);
+    if (s.what === "start") {
+      types.set(s.id, s.type);
+      pans.set(s.id, s.pan);
+    }
+    const pan = pans.get(s.id);  // a lasting sound moves, then changes its pitch
+    const pitch = s.what === "start" ? s.frequency : s.value;
+    const type = types.get(s.id);
+    if (s.what === "start" && !s.delayed) {
+      if (type === "sine" && pitch === 1568) cues.push(["house", pan]);
+      if (type === "square") cues.push(["closing", pan]);
+      if (type === "sine" && pitch === 220) cues.push(["release", pan]);
+      if (type === "noise") {
+        const chord = sounds.slice(i + 1, i + 4).filter((t) => t.what === "start" && t.type === "sine" && t.delayed);
+        cues.push(["impact", pan, chord.length === 3]);
+      }
+    }
+    if ((s.what === "start" || s.what === "frequency") && type === "sawtooth") {
+      cues.push(["plane", pan, -1500 * Math.log2(pitch / 880)]);
+    }
+    if ((s.what === "start" || s.what === "frequency") && type === "triangle") {
+      cues.push(["fall", pan, (pitch - 400) / 1200]);
+    }
+    if (s.what === "stop" && type === "sawtooth") cues.push(["quiet"]);
+  }
+  return cues;
+}
+
+// The runner's cues of a snapshot (NAME.cues) in the same words: the engine's pitch stops
+// rising 1500 m beyond the house.
+function runnerCues(file) {
+  return readFileSync(file, "utf8").split("\n").filter((l) => l !== "").map((line) => {
+    const [, kind, , pan, , height, , metres, hit] = line.split(" ");
+    const p = Number(pan);
+    if (kind === "plane") return [kind, p, Math.max(-1500, Math.min(3000, Number(metres)))];
+    if (kind === "fall") return [kind, p, Number(height)];
+    if (kind === "impact") return [kind, p, hit === "hit"];
+    if (kind === "quiet") return [kind];
+    return [kind, p];
+  });
+}
+
+// The first place where two lists of cues differ (pans to 0.001, metres to 0.1, heights to
+// 0.001), or "".
+function cuesDiffer(heard, expected) {
+  const close = (a, b, within) => typeof a === "number" ? Math.abs(a - b) <= within : a === b;
+  for (let i = 0; i < Math.max(heard.length, expected.length); ++i) {
+    const h = heard[i];
+    const e = expected[i];
+    const same = h && e && h[0] === e[0] && h.length === e.length &&
+        (h.length < 2 || close(h[1], e[1], 0.0011)) &&
+        (h.length < 3 || close(h[2], e[2], e[0] === "plane" ? 0.11 : 0.0011));
+    if (!same) return `cue ${i} of ${expected.length}: heard ${JSON.stringify(h)}, the runner's ${JSON.stringify(e)}`;
+  }
+  return "";
+}
+
+const openSpeaking = async (voices) => {
+  const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
+  await recordSpeech(context, voices);
+  const tab = await context.newPage();
+  const errors = [];
+  tab.on("pageerror", (e) => errors.push(e.message));
+  const cdp = await context.newCDPSession(tab);
+  await tab.goto(pathToFileURL(testPage).href + `#random=${kRandomState}`);
+  await settle(tab);
+  return { context, tab, cdp, errors };
+};
+const speechRecord = (tab) => tab.evaluate(() => ({ spoken: window.speechRecord.spoken.map((s) => s.text),
+                                                    queue: [...window.speechRecord.queue],
+                                                    cancels: window.speechRecord.cancels }));
+const kF8 = named("F8", "F8", 119);
+
+test("self-voicing is off by default, stops when turned off, and says when no Russian voice exists", async () => {
+  const { context, tab, cdp } = await openSpeaking(kRussianVoice);
+  const record = async (t) => { const r = await speechRecord(t); return { spoken: r.spoken, cancels: r.cancels }; };
   assert.equal(await tab.locator("#voice").getAttribute("aria-pressed"), "false");
   // The button turns it on; the menu's sentence is spoken; the button again stops the speech.
   await tab.locator("#voice").click();
-  assert.deepEqual(await record(tab), { spoken: ["Озвучивание включено."], cancels: 0 });
+  assert.deepEqual(await record(tab), { spoken: ["Озвучивание включено."], cancels: 1 });
   assert.equal(await tab.evaluate(() => document.activeElement.id), "screen", "the keys go on to the program");
   await dispatchKey(cdp, kKeys.Space);
   await settle(tab, 1);
@@ -1387,7 +1588,7 @@ test("self-voicing is off by default, stops when turned off, and says when no Ru
   assert.equal(menu.length, 1);
   assert.match(menu[0], /^Главное меню: /);
   await tab.locator("#voice").click();
-  assert.deepEqual(await record(tab), { spoken: ["Озвучивание включено.", ...menu], cancels: 1 });
+  assert.deepEqual(await record(tab), { spoken: ["Озвучивание включено.", ...menu], cancels: 3 });
   assert.equal(await tab.locator("#voice").getAttribute("aria-pressed"), "false");
   const n = await lastMessage(tab);
   await dispatchKey(cdp, kKeys.Down);
@@ -1396,20 +1597,358 @@ test("self-voicing is off by default, stops when turned off, and says when no Ru
   assert.equal((await record(tab)).spoken.length, 2, "nothing spoken once it is off");
   await context.close();
 
-  // Without a Russian voice the page says so, shows it, and stays silent.
-  const english = await open([{ lang: "en-GB", name: "English" }]);
+  // Without a Russian voice the page writes so, shows it, and says it aloud through the voice
+  // there is, in that voice's language too; then it stays silent.
+  const english = await openSpeaking([{ lang: "en-GB", name: "English" }]);
   const before = await lastMessage(english.tab);
-  await dispatchKey(english.cdp, named("F8", "F8", 119));
+  await dispatchKey(english.cdp, kF8);
   await english.tab.waitForFunction((n) => document.querySelectorAll("#said p").length > 0 &&
       Number(document.querySelector("#said p:last-child").dataset.n) > n, before);
-  assert.deepEqual(await liveMessages(english.tab, before),
-                   ["Озвучивание невозможно: в этом браузере нет русского голоса."]);
+  const noVoice = "Озвучивание невозможно: в этом браузере нет русского голоса.";
+  assert.deepEqual(await liveMessages(english.tab, before), [noVoice]);
   assert.deepEqual(await english.tab.evaluate(() => [document.getElementById("voice-status").textContent,
                                                      document.getElementById("voice-status").hidden]),
                    ["Нет русского голоса", false]);
   assert.equal(await english.tab.locator("#voice").getAttribute("aria-pressed"), "false");
-  assert.deepEqual((await record(english.tab)).spoken, []);
+  assert.deepEqual(await english.tab.evaluate(() => window.speechRecord.spoken),
+                   [{ text: noVoice, lang: "ru-RU" },
+                    { text: "This browser has no Russian voice: the lesson cannot be spoken.", lang: "en-GB" }]);
+  await dispatchKey(english.cdp, kKeys.Space);
+  await settle(english.tab, 1);
+  assert.equal((await speechRecord(english.tab)).spoken.length, 2, "nothing more is spoken");
   await english.context.close();
+
+  // With no voice at all there is nothing to say it with: it is written alone.
+  const mute = await openSpeaking([]);
+  const muteBefore = await lastMessage(mute.tab);
+  await dispatchKey(mute.cdp, kF8);
+  await mute.tab.waitForFunction(() => document.getElementById("voice-status").hidden === false, null,
+                                 { timeout: 30000 });
+  assert.deepEqual(await liveMessages(mute.tab, muteBefore), [noVoice]);
+  assert.deepEqual((await speechRecord(mute.tab)).spoken, []);
+  await mute.context.close();
+});
+
+test("self-voicing drops what a key has made stale and speaks a flight's events in turn", async () => {
+  const { context, tab, cdp, errors } = await openSpeaking(kRussianVoice);
+  let presses = 0;
+  const pressWhenIdle = async (k) => {
+    await settle(tab, presses);
+    await dispatchKey(cdp, k);
+    ++presses;
+    await settle(tab, presses);
+  };
+  await dispatchKey(cdp, kF8);
+  await pressWhenIdle(kKeys.Space);
+  // Five Down presses: each item dropped for the next; the last alone is left to hear.
+  let spokenBefore = (await speechRecord(tab)).spoken.length;
+  for (let i = 0; i < 5; ++i) await pressWhenIdle(kKeys.Down);
+  let heard = await speechRecord(tab);
+  const items = heard.spoken.slice(spokenBefore);
+  assert.equal(items.length, 5);
+  assert.ok(items.every((item) => / пункт \d из 6$/.test(item)), items.join(" / "));
+  assert.deepEqual(heard.queue, [items[4]]);
+  // Down held for two seconds: the keyboard's repeats, each when the menu has taken the one
+  // before, as a held key's come at thirty a second; every one spoken, only the last left.
+  const held = { ...kKeys.Down, autoRepeat: true };
+  spokenBefore = heard.spoken.length;
+  for (let i = 0; i < 60; ++i) {
+    await settle(tab, presses);
+    await cdp.send("Input.dispatchKeyEvent", { type: "rawKeyDown", key: held.key, code: held.code,
+                                               windowsVirtualKeyCode: 40, autoRepeat: true, isKeypad: false });
+    ++presses;
+  }
+  await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key: held.key, code: held.code, windowsVirtualKeyCode: 40 });
+  await settle(tab, presses);
+  heard = await speechRecord(tab);
+  assert.equal(heard.spoken.length - spokenBefore, 60);
+  assert.deepEqual(heard.queue, [heard.spoken[heard.spoken.length - 1]]);
+  // Sixty steps of six items: on "Выход" again; two up is the demonstration. Its events, and
+  // everything it says after the Enter, are left to hear in order.
+  assert.equal(heard.queue[0], items[4]);
+  await pressWhenIdle(kKeys.Up);
+  await pressWhenIdle(kKeys.Up);
+  const before = await lastMessage(tab);
+  await pressWhenIdle(kKeys.Enter);
+  const said = await liveMessages(tab, before);
+  assert.ok(said.length >= 5 && said[0].startsWith("Демонстрация."), said.join(" / "));
+  assert.deepEqual((await speechRecord(tab)).queue, said);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("Tab leads to the page's buttons and back; F9 says the last words again, F1 the screen's keys", async () => {
+  const { context, tab, cdp, errors } = await openSpeaking(kRussianVoice);
+  const focused = () => tab.evaluate(() => document.activeElement.id);
+  const keysTaken = () => tab.evaluate(() => window.ballisticsTest.keys.length);
+  const taken = await keysTaken();
+  assert.equal(await focused(), "screen");
+  await tab.keyboard.press("Tab");
+  assert.equal(await focused(), "voice");
+  await tab.keyboard.press("Enter");  // the button's own key: self-voicing on, the focus back
+  assert.equal(await tab.locator("#voice").getAttribute("aria-pressed"), "true");
+  assert.equal(await focused(), "screen");
+  await tab.keyboard.press("Tab");
+  await tab.keyboard.press("Tab");
+  assert.equal(await focused(), "sound");
+  // The page's keys work on its buttons too.
+  let before = await lastMessage(tab);
+  await dispatchKey(cdp, named("F9", "F9", 120));
+  assert.deepEqual(await liveMessages(tab, before), [await tab.evaluate(() =>
+      document.querySelector("#said p[data-n='1']").textContent)], "F9 on a button");
+  await tab.keyboard.press("Shift+Tab");
+  await tab.keyboard.press("Shift+Tab");
+  assert.equal(await focused(), "screen");
+  assert.equal(await keysTaken(), taken, "Tab, Shift+Tab and the button's Enter never reach the program");
+
+  const kF1 = named("F1", "F1", 112);
+  const kF9 = named("F9", "F9", 120);
+  const pageKeys = "Клавиши страницы: F1 — клавиши экрана, F9 — повторить сказанное, F8 — озвучивание, " +
+      "F7 — звук, Tab — кнопки страницы.";
+  // [keys pressed for the program, the screen's keys as F1 says them]
+  const screens = [
+    [[], "Нажмите пробел для продолжения."],
+    [[kKeys.Space], "Стрелки вверх и вниз выбирают пункт, Enter открывает его."],
+    // An item's name names no keys: the menu's stay.
+    [[kKeys.Down], "Стрелки вверх и вниз выбирают пункт, Enter открывает его."],
+    [[kKeys.Up, kKeys.Enter], "Нажмите escape для выхода в меню."],
+  ];
+  let presses = 0;
+  for (const [keys, screenKeys] of screens) {
+    for (const k of keys) {
+      await settle(tab, presses);
+      await dispatchKey(cdp, k);
+      await settle(tab, ++presses);
+    }
+    // The program's last words, not the page's own.
+    const last = (await liveMessages(tab, 0)).filter((m) => !m.startsWith("Озвучивание") &&
+                                                          !m.startsWith("Клавиши экрана")).pop();
+    const before = await lastMessage(tab);
+    const spokenBefore = (await speechRecord(tab)).spoken.length;
+    await dispatchKey(cdp, kF9);
+    await dispatchKey(cdp, kF1);
+    const keysSaid = `Клавиши экрана: ${screenKeys} ${pageKeys}`;
+    assert.deepEqual(await liveMessages(tab, before), [last, keysSaid]);
+    const heard = await speechRecord(tab);
+    assert.deepEqual(heard.spoken.slice(spokenBefore), [last, keysSaid]);
+    assert.deepEqual(heard.queue, [keysSaid], "each page key drops what was being spoken");
+  }
+  assert.equal(await keysTaken(), taken + presses, "F1 and F9 are the page's");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+const kF7 = named("F7", "F7", 118);
+
+test("with the sound on the page sounds a flight's cues as the runner gives them, and none with it off", async () => {
+  const steps = ["idle", "press Space", "idle", "press Down", "idle", "press Down", "idle", "press Down", "idle",
+                 "press Enter", "idle", "screen sounds-demonstration"];
+  const dir = join(out, "sounds");
+  mkdirSync(dir, { recursive: true });
+  const script = join(out, "sounds.script");
+  writeFileSync(script, runnerScript(steps));
+  execFileSync(runner, [script, "--out", dir], { encoding: "utf8" });
+  const expected = runnerCues(join(dir, "sounds-demonstration.cues"));
+  assert.ok(expected.some((c) => c[0] === "closing") && expected.some((c) => c[0] === "impact"), "a whole flight");
+
+  const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
+  await recordSound(context);
+  const tab = await context.newPage();
+  const errors = [];
+  tab.on("pageerror", (e) => errors.push(e.message));
+  const cdp = await context.newCDPSession(tab);
+  await tab.goto(pathToFileURL(testPage).href + `#random=${kRandomState}`);
+  await settle(tab);
+  assert.equal(await tab.locator("#sound").getAttribute("aria-pressed"), "false", "off by default");
+  let before = await lastMessage(tab);
+  await dispatchKey(cdp, kF7);
+  assert.deepEqual(await liveMessages(tab, before), ["Звук включён."]);
+  assert.equal(await tab.locator("#sound").getAttribute("aria-pressed"), "true");
+  let presses = 0;
+  for (const k of [kKeys.Space, kKeys.Down, kKeys.Down, kKeys.Down, kKeys.Enter]) {
+    await settle(tab, presses);
+    await dispatchKey(cdp, k);
+    ++presses;
+  }
+  await settle(tab, presses);
+  assert.equal(await tab.evaluate(() => window.ballisticsTest.keys.length), presses, "F7 is the page's");
+  const sounds = await tab.evaluate(() => window.soundRecord.sounds);
+  assert.equal(cuesDiffer(cuesHeard(sounds), expected), "");
+
+  // The button turns the sound off: the practice run's flight is silent.
+  before = await lastMessage(tab);
+  await tab.locator("#sound").click();
+  assert.deepEqual(await liveMessages(tab, before), ["Звук выключен."]);
+  for (const k of [kKeys.Space, characterKey("9"), characterKey("0"), characterKey("0"), kKeys.Enter]) {
+    await settle(tab, presses);
+    await dispatchKey(cdp, k);
+    ++presses;
+  }
+  await settle(tab, presses);
+  assert.match((await liveMessages(tab, before)).join(" "), /Бомба упала/, "the practice run flew");
+  assert.equal(await tab.evaluate(() => window.soundRecord.sounds.length), sounds.length, "nothing sounded");
+  assert.equal(await tab.evaluate(() => window.soundRecord.contexts), 1);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// A player who only listens: it hears what the page speaks and the sounds it makes, never the
+// picture or the program's state, and presses keys as the page's own key events. It keeps in
+// mind what a pupil keeps: where it means to dive, in metres before the house, first at the
+// lesson's answer, 1273 m; a bomb that fell short moves the next dive later by the metres said
+// plus a margin into the house, one that flew past moves it earlier (as the runner's listening
+// player does). Where the plane is against the house it hears from the engine's place between
+// the ears against the bell's, scaled by the house's distance from the left edge, which is
+// said. Like a person it is late by a little, a different little every time: up to four of
+// the engine's steps after the moment it meant. At the release's thud it presses Esc, to hear
+// the rest without pauses.
+const listeningPlayer = (tab, lateness) => tab.evaluate((lateness) => {
+  const kMargin = 20;
+  const player = {
+    dive: 1273,
+    shots: [],
+    keys: 0,
+    housePan: null,
+    houseMetres: null,
+    engine: null,
+    enginePan: null,
+    flying: false,
+    late: 0,
+    pressedAt: null,
+  };
+  window.listener = player;
+  const press = (key, code) => {
+    ++player.keys;
+    for (const type of ["keydown", "keyup"]) {
+      window.dispatchEvent(new KeyboardEvent(type, { key, code, bubbles: true, cancelable: true }));
+    }
+  };
+  window.speechRecord.listeners.push((text) => {
+    let m;
+    if ((m = /Дом стоит в (\d+) метр/.exec(text))) player.houseMetres = Number(m[1]);
+    if (/^Самолёт летит слева направо/.test(text)) {
+      player.flying = true;
+      player.pressedAt = null;
+      lateness = (lateness * 1103515245 + 12345) % 2147483648;
+      player.late = lateness % 5;
+    }
+    if (/^Бомба упала/.test(text)) {
+      const hit = text.endsWith("Вы попали!");
+      player.shots.push({ house: player.houseMetres, pressedAt: player.pressedAt, hit, said: text });
+      const beside = /в (\d+) метр\S* (перед|за) домом/.exec(text);
+      if (!hit && beside) {
+        const by = Number(beside[1]) + kMargin;
+        player.dive += beside[2] === "перед" ? -by : by;  // short: later, nearer the house
+      }
+    }
+  });
+  window.soundRecord.listeners.push((s) => {
+    if (s.what === "start" && s.type === "sine" && s.frequency === 1568 && !s.delayed) player.housePan = s.pan;
+    if (s.what === "start" && s.type === "sine" && s.frequency === 220 && !s.delayed) press("Escape", "Escape");
+    if (s.what === "start" && s.type === "sawtooth") {
+      player.engine = s.id;
+      player.enginePan = s.pan;
+    }
+    if (s.what === "pan" && s.id === player.engine) player.enginePan = s.value;
+    const engineMoved = s.id === player.engine && (s.what === "start" || s.what === "frequency");
+    if (!engineMoved || !player.flying || player.housePan === null || player.houseMetres === null) return;
+    const before = (player.housePan - player.enginePan) / (player.housePan + 1) * player.houseMetres;
+    if (player.pressedAt === null && before <= player.dive) player.pressedAt = before;
+    if (player.pressedAt !== null && player.late-- <= 0) {
+      player.flying = false;
+      press(" ", "Space");
+    }
+  });
+}, lateness);
+
+test("a player who only listens hits the house in a game within five shots, game after game", async (t) => {
+  // Ten games, each in a page of its own with another generator state, so another house
+  // every shot: the player starts anew each time, knowing only the lesson's answer.
+  const kGames = 10;
+  const won = [];
+  for (let game = 0; game < kGames; ++game) {
+    const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
+    await recordSpeech(context, kRussianVoice);
+    await recordSound(context);
+    const tab = await context.newPage();
+    const errors = [];
+    tab.on("pageerror", (e) => errors.push(e.message));
+    const cdp = await context.newCDPSession(tab);
+    await tab.goto(pathToFileURL(testPage).href + `#random=${1000 + 7919 * game}`);
+    await settle(tab);
+    await dispatchKey(cdp, kF8);
+    await dispatchKey(cdp, kF7);
+    await listeningPlayer(tab, game + 1);
+    let presses = 0;
+    const pressWhenIdle = async (k) => {
+      await settle(tab, presses + await tab.evaluate(() => window.listener.keys));
+      await dispatchKey(cdp, k);
+      ++presses;
+    };
+    // The menu, the game's item, its introduction, the first shot.
+    for (const k of [kKeys.Space, kKeys.Down, kKeys.Down, kKeys.Down, kKeys.Down, kKeys.Enter, kKeys.Space]) {
+      await pressWhenIdle(k);
+    }
+    let player = null;
+    for (let shots = 1; ; ++shots) {
+      await pressWhenIdle(kKeys.Space);  // the plane sets off
+      await tab.waitForFunction((n) => window.listener.shots.length >= n, shots, { timeout: 120000, polling: 20 })
+          .catch(async (e) => {
+            const heard = await tab.evaluate(() => ({
+              said: window.speechRecord.spoken.slice(-6).map((x) => x.text),
+              player: { ...window.listener, shots: window.listener.shots.length },
+            }));
+            throw new Error(`game ${game + 1}, shot ${shots}: ${e.message}; ${JSON.stringify(heard)}`);
+          });
+      player = await tab.evaluate(() => window.listener);
+      if (player.shots[shots - 1].hit || shots === 5) break;
+      await pressWhenIdle(kKeys.Space);  // the next shot
+    }
+    const last = player.shots[player.shots.length - 1];
+    won.push(last.hit ? player.shots.length : 0);
+    t.diagnostic(`game ${game + 1}: ` +
+                 player.shots.map((s) => `house at ${s.house} m, pressed ${Math.round(s.pressedAt)} m before it: ` +
+                                         s.said).join(" | "));
+    assert.deepEqual(errors, []);
+    await context.close();
+  }
+  const hits = won.filter((n) => n > 0).length;
+  t.diagnostic(`the house hit within five shots in ${hits} of ${kGames} games (at the shot: ${won.join(", ")})`);
+  assert.ok(hits >= 7, `the house hit in ${hits} of ${kGames} games`);
+});
+
+test("every distance from 1220 to 1310 in the practice run is said as the page shows its verdict", async () => {
+  // The runner's sentences (tests/practice_verdicts.txt), typed in its order in one visit.
+  const verdicts = readFileSync(new URL("../practice_verdicts.txt", import.meta.url), "utf8").split("\n")
+      .filter((l) => l !== "" && !l.startsWith("#")).map((l) => [Number(l.slice(0, l.indexOf(" "))),
+                                                                 l.slice(l.indexOf(" ") + 1)]);
+  assert.deepEqual(verdicts.map(([m]) => m), Array.from({ length: 91 }, (_, i) => 1220 + i));
+  const { context, tab, cdp, errors } = await openPage(testPage);
+  let presses = 0;
+  const press = async (k) => {
+    await settle(tab, presses);
+    await dispatchKey(cdp, k);
+    ++presses;
+  };
+  for (const k of [kKeys.Space, kKeys.Down, kKeys.Down, kKeys.Down, kKeys.Enter, kKeys.Space]) await press(k);
+  const seen = [];
+  for (const [metres, expected] of verdicts) {
+    for (const c of String(metres)) await press(characterKey(c));
+    const before = await lastMessage(tab);
+    // Esc typed with the Enter takes the pass's pauses away; where the bomb falls is the same.
+    await typeAhead(tab, [kKeys.Enter, kKeys.Esc], presses);
+    presses += 2;
+    await settle(tab, presses);
+    const said = (await liveMessages(tab, before)).find((m) => m.startsWith("Бомба упала"));
+    const shown = (await tab.locator("#grid p").allTextContents()).find((line) => /Вы (попали|промазали)/.test(line));
+    const shownHit = /Вы попали!!!/.test(shown);
+    seen.push(`${metres}: ${said} / ${shownHit ? "shown hit" : "shown miss"}`);
+    await press(kKeys.Enter);  // the next attempt
+  }
+  assert.deepEqual(seen, verdicts.map(([m, sentence]) =>
+      `${m}: ${sentence} / ${sentence.endsWith(" Вы попали!") ? "shown hit" : "shown miss"}`));
+  assert.deepEqual(errors, []);
+  await context.close();
 });
 
 // The accessibility tree as Chromium itself builds it: [role, name] of the nodes that matter.
@@ -1419,11 +1958,14 @@ async function accessibleNodes(cdp) {
       .map((n) => [n.role.value, n.name?.value ?? ""]).sort((a, b) => (a.join() < b.join() ? -1 : 1));
 }
 const kCanvasName = "Баллистика, урок физики: самолёт пикирует и сбрасывает бомбу на дом. Программа говорит, " +
-    "что происходит. Клавиши: стрелки, Enter, пробел, Escape, цифры, Backspace, плюс, минус и S; F8 включает и " +
-    "выключает озвучивание.";
+    "что происходит. Клавиши: стрелки, Enter, пробел, Escape, цифры, Backspace, плюс, минус, S и M. F1 называет " +
+    "клавиши экрана, F9 повторяет сказанное, F8 включает и выключает озвучивание, F7 — звук полёта, Tab ведёт к " +
+    "кнопкам страницы.";
 
 async function axeViolations(tab) {
-  await tab.addScriptTag({ content: readFileSync(new URL("node_modules/axe-core/axe.min.js", import.meta.url), "utf8") });
+  if (!(await tab.evaluate(() => "axe" in window))) {
+    await tab.addScriptTag({ content: readFileSync(new URL("node_modules/axe-core/axe.min.js", import.meta.url), "utf8") });
+  }
   const result = await tab.evaluate(() => window.axe.run(document));
   return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
 }
@@ -1434,8 +1976,9 @@ test("the canvas has its name and the focus, the buttons theirs, and axe finds n
   assert.equal(await tab.evaluate(() => document.activeElement.id), "screen", "the canvas has the focus");
   assert.equal(await tab.evaluate(() => getComputedStyle(document.activeElement).outlineStyle), "solid",
                "a visible focus ring");
-  assert.deepEqual(await accessibleNodes(cdp), [["application", kCanvasName], ["button", "Озвучивать"],
-                                                ["heading", "Баллистика"], ["log", "Что происходит"], ["main", ""]]);
+  assert.deepEqual(await accessibleNodes(cdp), [["application", kCanvasName], ["button", "Звук"],
+                                                ["button", "Озвучивать"], ["heading", "Баллистика"],
+                                                ["log", "Что происходит"], ["main", ""]]);
   assert.deepEqual(await axeViolations(tab), []);
   await context.close();
 
@@ -1445,8 +1988,22 @@ test("the canvas has its name and the focus, the buttons theirs, and axe finds n
   assert.deepEqual(nodes.filter(([role]) => role !== "button"),
                    [["application", kCanvasName], ["heading", "Баллистика"], ["log", "Что происходит"], ["main", ""]]);
   assert.deepEqual(nodes.filter(([role]) => role === "button").map(([, name]) => name).sort(),
-                   [...kStripNames, "Клавиши", "Во весь экран", "Озвучивать"].sort());
+                   [...kStripNames, "Клавиши", "Во весь экран", "Озвучивать", "Звук"].sort());
   assert.deepEqual(await axeViolations(touch.tab), []);
+  // With the strip on the menu, a page and a dialog too.
+  let presses = 0;
+  const screens = [["the menu", ["Пробел"]], ["the statement", ["Ввод (Enter)"]],
+                   ["the exit dialog", ["Escape", "Вверх", "Ввод (Enter)"]]];
+  for (const [screen, names] of screens) {
+    for (const name of names) {
+      await settle(touch.tab, presses);
+      await tap(touch.tab, touch.cdp, name);
+      ++presses;
+    }
+    await settle(touch.tab, presses);
+    assert.deepEqual(await axeViolations(touch.tab), [], `axe with the strip on ${screen}`);
+  }
+  assert.equal(await touch.tab.locator("#grid [role=dialog] h2").textContent(), "Вы действительно хотите выйти?");
   assert.deepEqual([...errors, ...touch.errors], []);
   await touch.context.close();
 });

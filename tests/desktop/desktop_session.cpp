@@ -371,7 +371,9 @@ DesktopSession::DesktopSession(int width, int height) {
   const Clock::time_point asked = Clock::now();
   while (!RunTool(
       {"xmodmap", "-e", "keycode 120 = Cyrillic_ef Cyrillic_EF", "-e",
-       "keycode 97 = Cyrillic_zhe Cyrillic_ZHE", "-e", "keycode 103 = Cyrillic_io Cyrillic_IO"},
+       "keycode 97 = Cyrillic_zhe Cyrillic_ZHE", "-e", "keycode 103 = Cyrillic_io Cyrillic_IO",
+       "-e", "keycode 132 = Cyrillic_yeru Cyrillic_YERU", "-e",
+       "keycode 149 = Cyrillic_softsign Cyrillic_SOFTSIGN"},
       display_)) {
     if (SecondsSince(asked) > kStartUpLimitSeconds) {
       throw std::runtime_error("Xvfb on " + display_ + " takes no clients");

@@ -76,11 +76,10 @@ std::vector<std::string> Typed(const std::vector<SDL_Event>& events) {
   for (const SDL_Event& event : events) {
     now = event.common.timestamp / 1000.0;
     translator.Settle(now, presses);
-    if (translator.Handle(event, now, presses) == KeyTranslator::Action::ToggleFullscreen) {
-      take();
-      typed.emplace_back("fullscreen");
-    }
+    const KeyTranslator::Action action = translator.Handle(event, now, presses);
     take();
+    if (action == KeyTranslator::Action::ToggleFullscreen) typed.emplace_back("fullscreen");
+    if (action == KeyTranslator::Action::ToggleVoicing) typed.emplace_back("voice");
   }
   translator.Settle(now + 1, presses);
   take();
@@ -123,6 +122,12 @@ const TypingCase kTypingCases[] = {
       Down(40, SDL_SCANCODE_RETURN, KMOD_LALT), Up(50, SDL_SCANCODE_RETURN, KMOD_LALT),
       Up(60, SDL_SCANCODE_LALT)},
      {"fullscreen", "fullscreen"}},
+    // F8 turns the voice on or off once however long it is held; the keys around it type.
+    {"F8BelongsToTheWindowOncePerPress",
+     {Down(10, SDL_SCANCODE_A), Text(10, "a"), Down(20, SDL_SCANCODE_F8),
+      Down(520, SDL_SCANCODE_F8, 0, 1), Up(530, SDL_SCANCODE_F8), Down(540, SDL_SCANCODE_F8),
+      Up(550, SDL_SCANCODE_F8), Down(560, SDL_SCANCODE_B), Text(560, "b")},
+     {"press 61", "voice", "voice", "press 62"}},
     // Back from Alt+Tab with Alt still held: SDL reports the Alt as pressed with the focus.
     {"AltHeldWhenTheFocusCameBackIsNoPress",
      {WindowEvent(100, SDL_WINDOWEVENT_FOCUS_GAINED), Down(106, SDL_SCANCODE_LALT, KMOD_LALT),

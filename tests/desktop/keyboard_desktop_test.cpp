@@ -99,6 +99,12 @@ TEST_F(KeyProbe, FullscreenTogglesAreNotPassedOn) {
   EXPECT_EQ(PressesOf("alt+Return"), std::vector<std::string>{});
 }
 
+// F8 turns the window's own voice on and off; the program never sees it.
+TEST_F(KeyProbe, TheVoiceKeyIsNotPassedOn) {
+  EXPECT_EQ(PressesOf("F8"), std::vector<std::string>{});
+  EXPECT_EQ(PressesOf("F8"), std::vector<std::string>{});
+}
+
 TEST_F(KeyProbe, HeldKeyRepeatsAndItsReleaseIsNoPress) {
   session_->HoldKey("Down");
   int presses = 0;

@@ -222,6 +222,11 @@ TEST_F(DebPackage, DependsOnThePackagesOfTheLibrariesItLinks) {
   EXPECT_EQ(depends, owners) << "Depends: " << Field("Depends");
 }
 
+// The voice the program speaks with when F8 turns it on, with a Russian voice of its own.
+TEST_F(DebPackage, RecommendsSpeechDispatcherWithARussianVoice) {
+  EXPECT_EQ(Field("Recommends"), "speech-dispatcher, speech-dispatcher-espeak-ng");
+}
+
 TEST_F(DebPackage, LintianFindsNoErrorAndOnlyExplainedTags) {
   SKIP_WITHOUT("lintian");
   const Result lintian =
@@ -397,6 +402,11 @@ TEST_F(RpmPackage, CarriesTheVersionTheLicenceAndTheProgramsFiles) {
   std::vector<std::string> listed = Lines(Query("-l").Output);
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed, expected);
+}
+
+TEST_F(RpmPackage, RecommendsSpeechDispatcherWithARussianVoice) {
+  EXPECT_EQ(Lines(Query("--recommends").Output),
+            (std::vector<std::string>{"speech-dispatcher", "speech-dispatcher-espeak-ng"}));
 }
 
 TEST_F(RpmPackage, RequiresTheLibrariesItLinksAndNothingElse) {

@@ -40,7 +40,7 @@ class LoadedBackend : public Backend {
     seen.push_back({request.Kind, request.ForUser, said_});
     now_ += waitSeconds_;
   }
-  void Describe(std::string_view) override { ++said_; }
+  void Describe(std::string_view, Said) override { ++said_; }
 
   std::vector<Seen> seen;
 

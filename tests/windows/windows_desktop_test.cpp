@@ -10,6 +10,7 @@
 // with status 0.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -115,6 +116,82 @@ TEST_F(WineDesktop, TitleAtWholeScaleThenMenuAndTheExitDialogEndWithStatusZero) 
   ASSERT_EQ(Shows("farewell"), "");
   session_->SendKeys({"space"});
   EXPECT_EQ(session_->WaitForExit(30), 0) << session_->ErrorOutput();
+}
+
+// Wine's SAPI makes a voice that cannot speak and its UI Automation has no notifications: the
+// program says each once, on standard error and in its title, and the lesson runs on to its
+// end with status 0, F8 pressed again on the way telling nothing new.
+TEST_F(WineDesktop, WithoutAVoiceOrNotificationsTheLessonRunsOnAndSaysSoOnce) {
+  static const Result lesson = RunScript(
+      "idle\nscreen title\npress Space\nidle\nscreen menu\n"
+      "press Down\nidle\nscreen down1\npress Down\nidle\nscreen down2\n"
+      "press Down\nidle\nscreen down3\npress Enter\nidle\nscreen demonstration\n"
+      "press Space\nidle\nscreen entry\ntype \"1273\"\nidle\nscreen typed\n"
+      "press Enter\nwait 60\nidle\nscreen verdict\npress Esc\nidle\nscreen offer\n"
+      "press Down\nidle\nscreen offer-no\npress Enter\nidle\nscreen menu-again\n"
+      "press Up\nidle\nscreen exit-item\npress Enter\nidle\nscreen exit-dialog\n"
+      "press Down\nidle\nscreen yes\npress Enter\nwait 3\nscreen farewell\n"
+      "press Space\nexpect-exit\n");
+  ASSERT_EQ(lesson.Failed, 0);
+  const auto shows = [&](const std::string& name, double timeoutSeconds = 30) {
+    return session_->WaitForPicture(lesson.Screens.at(name), timeoutSeconds);
+  };
+  const auto row = [&](const std::string& name, double timeoutSeconds = 30) {
+    return session_->WaitForTopRow(lesson.Screens.at(name), timeoutSeconds);
+  };
+  session_->StartCommand(UnderWine("ballistics.exe"), kStartSeconds);
+  session_->SendKeys({"F8"});
+  ASSERT_EQ(shows("title", 60), "");
+  const std::string noted = "_NET_WM_NAME(UTF8_STRING) = \"Баллистика — озвучивание невозможно\"\n";
+  std::optional<std::string> title;
+  for (int i = 0; i < 600 && title != noted; ++i) {
+    title = desktop::RunTool({"xprop", "-id", session_->Window(), "_NET_WM_NAME"},
+                             session_->XDisplay());
+    if (title != noted) usleep(50000);
+  }
+  EXPECT_EQ(title.value_or("(xprop failed)"), noted);
+  session_->SendKeys({"space"});
+  ASSERT_EQ(shows("menu"), "");
+  // Off, and on again: the same failure, told no more.
+  session_->SendKeys({"F8", "F8"});
+  for (const char* step : {"down1", "down2", "down3"}) {
+    session_->SendKeys({"Down"});
+    ASSERT_EQ(shows(step), "") << step;
+  }
+  session_->SendKeys({"Return"});
+  ASSERT_EQ(row("demonstration", 120), "");
+  session_->SendKeys({"space"});
+  ASSERT_EQ(row("entry"), "");
+  session_->SendKeys({"1", "2", "7", "3"});
+  ASSERT_EQ(row("typed"), "");
+  session_->SendKeys({"Return"});
+  ASSERT_EQ(row("verdict", 120), "");
+  session_->SendKeys({"Escape"});
+  ASSERT_EQ(shows("offer"), "");
+  session_->SendKeys({"Down"});
+  ASSERT_EQ(shows("offer-no"), "");
+  session_->SendKeys({"Return"});
+  ASSERT_EQ(shows("menu-again"), "");
+  session_->SendKeys({"Up"});
+  ASSERT_EQ(shows("exit-item"), "");
+  session_->SendKeys({"Return"});
+  ASSERT_EQ(shows("exit-dialog"), "");
+  session_->SendKeys({"Down"});
+  ASSERT_EQ(shows("yes"), "");
+  session_->SendKeys({"Return"});
+  ASSERT_EQ(shows("farewell"), "");
+  session_->SendKeys({"space"});
+  EXPECT_EQ(session_->WaitForExit(30), 0) << session_->ErrorOutput();
+  const std::string said = session_->ErrorOutput();
+  auto count = [&](const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = said.find(part); at != std::string::npos; at = said.find(part, at + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  EXPECT_EQ(count("no voice can speak: SAPI"), 1u) << said;
+  EXPECT_EQ(count("screen readers hear only the window's name"), 1u) << said;
 }
 
 TEST_F(WineDesktop, ClosingTheWindowEndsWithStatusZero) {

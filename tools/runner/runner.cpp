@@ -309,7 +309,10 @@ class ScriptDriver : public HeadlessDriver {
       spool_->Add(backend.TakeSaid());
       cueSpool_->Add(backend.TakeCues());
     } else {
-      snapshot.Said = backend.TakeSaid();
+      for (auto& [text, kind] : backend.TakeSaidWithKinds()) {
+        snapshot.Said.push_back(std::move(text));
+        snapshot.SaidKinds.push_back(kind);
+      }
       snapshot.Cues = backend.TakeCues();
     }
     snapshot.Outline = backend.CurrentOutline();

@@ -46,11 +46,12 @@ struct Snapshot {
   DisplayMode Mode = TextMode;
   int Width = 0;
   int Height = 0;
-  std::vector<std::uint8_t> Pixels;       // colour indices, Width * Height (Picture::Render)
-  std::vector<std::string> Rows;          // the text grid: one UTF-8 row of 80 characters per row
-  std::vector<std::string> Said;          // the descriptions since the snapshot before (TakeScreen)
-  std::vector<HeardCue> Cues;             // the sound cues since the snapshot before, timed
-  ScreenOutline Outline;                  // the outline of the screen at the snapshot
+  std::vector<std::uint8_t> Pixels;  // colour indices, Width * Height (Picture::Render)
+  std::vector<std::string> Rows;     // the text grid: one UTF-8 row of 80 characters per row
+  std::vector<std::string> Said;     // the descriptions since the snapshot before (TakeScreen)
+  std::vector<HeardCue> Cues;        // the sound cues since the snapshot before, timed
+  ScreenOutline Outline;             // the outline of the screen at the snapshot
+  std::vector<ballistics::Said> SaidKinds;  // what each of Said is to what came before it
   int At(int x, int y) const;             // colour index; throws std::out_of_range off the picture
   const std::string& Row(int row) const;  // 1-based; throws std::out_of_range
 };

@@ -54,11 +54,24 @@ class HeadlessBackend : public Backend {
   void Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) override;
   // The descriptions the program gives are kept, in order, once RecordSaid is on (the
   // scripted runner), until TakeSaid hands them over; a long run nobody listens to keeps none.
-  void Describe(std::string_view text) override {
-    if (recordSaid_) said_.emplace_back(text);
+  void Describe(std::string_view text, Said kind) override {
+    if (!recordSaid_) return;
+    said_.emplace_back(text);
+    saidKinds_.push_back(kind);
   }
   void RecordSaid(bool on) { recordSaid_ = on; }
-  std::vector<std::string> TakeSaid() { return std::exchange(said_, {}); }
+  std::vector<std::string> TakeSaid() {
+    saidKinds_.clear();
+    return std::exchange(said_, {});
+  }
+  // The same with what each sentence is (Said), in the same order.
+  std::vector<std::pair<std::string, Said>> TakeSaidWithKinds() {
+    std::vector<std::pair<std::string, Said>> taken;
+    for (std::size_t i = 0; i < said_.size(); ++i) taken.emplace_back(said_[i], saidKinds_[i]);
+    said_.clear();
+    saidKinds_.clear();
+    return taken;
+  }
   // The sound cues likewise, each with the virtual time it came at, once RecordCues is on.
   void Cue(const SoundCue& cue) override {
     if (recordCues_) cues_.push_back(HeardCue{now_, cue});
@@ -121,6 +134,7 @@ class HeadlessBackend : public Backend {
   std::uint64_t waits_ = 0;
   bool recordSaid_ = false;
   std::vector<std::string> said_;
+  std::vector<Said> saidKinds_;
   bool recordCues_ = false;
   std::vector<HeardCue> cues_;
   ScreenOutline outline_;

@@ -12,14 +12,19 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "display/display.h"
+#include "display/sdl/cue_sound.h"
 #include "display/sdl/lost_display.h"
 #include "display/sdl/platform.h"
 #include "display/sdl/sdl_keys.h"
 #include "display/sdl/sdl_presenter.h"
 #include "display/sdl/sdl_video.h"
+#include "display/sdl/speech.h"
 
 namespace ballistics {
 
@@ -27,6 +32,12 @@ namespace {
 
 // Events gathered from the window system this recently need not be gathered again.
 constexpr double kFreshEventsSeconds = 0.0005;
+
+// What F8 says, as the page says it, and what the window says when no voice can speak.
+constexpr const char* kVoicingOn = "Озвучивание включено.";
+constexpr const char* kVoicingOff = "Озвучивание выключено.";
+constexpr const char* kNoVoice = "Озвучивание невозможно.";
+constexpr const char* kNoVoiceTitle = "озвучивание невозможно";
 
 // SDL from its first initialisation to SDL_Quit, with the stop signals able to wake it.
 struct SdlSession {
@@ -96,6 +107,13 @@ struct SdlBackend::Window {
       : owner_(owner), presenter_(PathFromEnvironment(), trace_.File, icon) {
     SDL_StartTextInput();
     sdl::SetStopEventsOpen(true);
+    speechEvent_ = SDL_RegisterEvents(1);
+    speech_ = sdl::OpenSpeech(presenter_.Window(), [type = speechEvent_] {
+      if (type == static_cast<Uint32>(-1)) return;
+      SDL_Event event{};
+      event.type = type;
+      SDL_PushEvent(&event);
+    });
   }
   ~Window() { sdl::StopWatchingForLostDisplay(); }
   Window(const Window&) = delete;
@@ -105,6 +123,13 @@ struct SdlBackend::Window {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   }
   void Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys);
+  void Describe(std::string_view text, Said kind);
+  void Cue(const SoundCue& cue) { sound_.Play(cue); }
+  // F8: the own voice and the sound cues on, or off.
+  void ToggleVoicing();
+  // Tells, once, that the own voice fell silent: on standard error, in the title and to the
+  // screen reader.
+  void ReportSpeech();
 
   // Events. Drain gathers what has arrived and handles it; TakeQueued handles what an event
   // wait has just gathered (HandleQueued); Settle then acts on a stop signal and on a
@@ -133,7 +158,56 @@ struct SdlBackend::Window {
   std::vector<Key> presses_;
   KeyboardQueue* keys_ = nullptr;
   double lastGathered_ = -1;  // when events were last gathered from the window system
+  Uint32 speechEvent_ = 0;    // posted by the speech's thread when it has news
+  std::unique_ptr<sdl::Speech> speech_;
+  sdl::CueSound sound_;  // its device open only while the voice is on
+  bool voiceOn_ = false;
+  std::string lastScreen_;  // said again when the own voice is turned on
+  bool titleNoted_ = false;
+  std::string reportedFailure_;  // the last reason told on standard error
 };
+
+void SdlBackend::Window::Describe(std::string_view text, Said kind) {
+  if (kind == Said::Screen) {
+    lastScreen_ = text;
+    speech_->NameWindow(text);
+  }
+  speech_->Say(text, kind);
+}
+
+void SdlBackend::Window::ToggleVoicing() {
+  if (voiceOn_) {
+    sound_.Close();
+    speech_->Say(kVoicingOff, Said::Screen);
+    speech_->SetVoicing(false);
+    voiceOn_ = false;
+    return;
+  }
+  voiceOn_ = true;
+  // A machine without an audio device has the words alone.
+  sound_.Open();
+  if (titleNoted_) {
+    presenter_.SetTitleNote("");
+    titleNoted_ = false;
+  }
+  speech_->SetVoicing(true);
+  speech_->Say(kVoicingOn, Said::Screen);
+  // Where the program is: the screen's own words, after the news.
+  if (!lastScreen_.empty()) speech_->Say(lastScreen_, Said::Event);
+}
+
+void SdlBackend::Window::ReportSpeech() {
+  const std::optional<std::string> failure = speech_->TakeFailure();
+  if (!failure) return;
+  presenter_.SetTitleNote(kNoVoiceTitle);
+  titleNoted_ = true;
+  speech_->Say(kNoVoice, Said::Screen);
+  // The same reason again, after another F8, is news to nobody.
+  if (*failure == reportedFailure_) return;
+  reportedFailure_ = *failure;
+  std::fprintf(stderr, "no voice can speak: %s\n", failure->c_str());
+  std::fflush(stderr);
+}
 
 void SdlBackend::Window::Wait(const WaitRequest& request, const Picture& picture,
                               KeyboardQueue& keys) {
@@ -232,9 +306,20 @@ void SdlBackend::Window::Handle(const SDL_Event& event) {
       (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
     throw ProgramEnd{0};
   }
+  if (event.type == speechEvent_) {
+    ReportSpeech();
+    return;
+  }
   presenter_.Handle(event);
-  if (translator_.Handle(event, Now(), presses_) == sdl::KeyTranslator::Action::ToggleFullscreen) {
-    presenter_.ToggleFullscreen();
+  switch (translator_.Handle(event, Now(), presses_)) {
+    case sdl::KeyTranslator::Action::ToggleFullscreen:
+      presenter_.ToggleFullscreen();
+      break;
+    case sdl::KeyTranslator::Action::ToggleVoicing:
+      ToggleVoicing();
+      break;
+    case sdl::KeyTranslator::Action::None:
+      break;
   }
   Deliver();
 }
@@ -258,5 +343,9 @@ double SdlBackend::TimeOfDay() { return sdl::LocalTimeOfDay(); }
 void SdlBackend::Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) {
   window_->Wait(request, picture, keys);
 }
+
+void SdlBackend::Describe(std::string_view text, Said kind) { window_->Describe(text, kind); }
+
+void SdlBackend::Cue(const SoundCue& cue) { window_->Cue(cue); }
 
 }  // namespace ballistics

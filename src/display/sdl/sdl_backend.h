@@ -31,6 +31,10 @@ class SdlBackend : public Backend {
   // Throws ProgramEnd{0} when the window is closed or the process is asked to stop
   // (Ctrl+C in the terminal, SIGTERM).
   void Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) override;
+  // To the screen reader, and to the program's own voice while F8 has it on (display/sdl/speech.h).
+  void Describe(std::string_view text, Said kind) override;
+  // Played while F8 has the voice on (display/sdl/cue_sound.h).
+  void Cue(const SoundCue& cue) override;
 
  protected:
   // Every press handed to the keyboard queue, in order ("" for a press without a key).

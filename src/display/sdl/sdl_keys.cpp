@@ -173,6 +173,7 @@ KeyTranslator::Action KeyTranslator::KeyDown(const SDL_KeyboardEvent& event, dou
   if (scancode == SDL_SCANCODE_F11 || altEnter) {
     return event.repeat == 0 ? Action::ToggleFullscreen : Action::None;
   }
+  if (scancode == SDL_SCANCODE_F8) return event.repeat == 0 ? Action::ToggleVoicing : Action::None;
   if (const std::optional<Key> key = NamedKey(scancode, modifiers)) {
     presses.push_back(*key);
     return Action::None;

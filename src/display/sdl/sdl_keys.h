@@ -3,8 +3,8 @@
 // The keyboard as the screens expect it: SDL's key and text events turned into Key values.
 // Named keys come from scan codes, characters from the text events (so every layout, Cyrillic
 // included, types what its keys show), mapped to code page 866. Alt+Enter and F11 belong to
-// the window. Plain functions of the events and the time they are handled at, so a table
-// test can drive them without a window.
+// the window, F8 (the own voice on and off) too. Plain functions of the events and the time they
+// are handled at, so a table test can drive them without a window.
 #pragma once
 
 #include <SDL.h>
@@ -31,7 +31,7 @@ bool IsModifier(SDL_Scancode scancode);
 
 class KeyTranslator {
  public:
-  enum class Action { None, ToggleFullscreen };
+  enum class Action { None, ToggleFullscreen, ToggleVoicing };
 
   // Handles one event of any type at `now`, adding the presses it completes to `presses`
   // (an empty Key is a press without a key, like Shift alone).

@@ -48,8 +48,9 @@ bool Direct3DIsSoftware();
 // rasteriser; false when that cannot be told.
 bool DisplayLacksDirectRendering(SDL_Window* window);
 // Sets the window's legacy title property (WM_NAME) as UTF-8 text, which SDL sets as
-// Latin-1 bytes.
-void SetLegacyTitle(SDL_Window* window, const char* utf8);
+// Latin-1 bytes, and the current one (_NET_WM_NAME), which SDL fails to change to a text
+// outside the locale's characters (and leaks it). False where the window is not an X11 one.
+bool SetLegacyTitle(SDL_Window* window, const char* utf8);
 // After a fullscreen switch SDL takes the window to have the size it asked for (the
 // screen's, or the window's size before); where the window system did not grant it (no
 // window manager, or a busy one), tells SDL the size the window really has, so that both

@@ -50,6 +50,11 @@ Presenter::Presenter(PathChoice choice, std::FILE* trace, const IconPicture& ico
   path_->Present(Picture{}, true, 0);
 }
 
+void Presenter::SetTitleNote(const std::string& note) {
+  const std::string title = note.empty() ? kWindowTitle : std::string(kWindowTitle) + " — " + note;
+  if (!SetLegacyTitle(window_, title.c_str())) SDL_SetWindowTitle(window_, title.c_str());
+}
+
 Presenter::~Presenter() {
   path_.reset();
   SDL_DestroyWindow(window_);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "display/backend.h"
 #include "display/frame_schedule.h"
@@ -47,6 +48,9 @@ class Presenter {
   // Window events that ask for a whole frame: exposes, resizes, a new display.
   void Handle(const SDL_Event& event);
   void ToggleFullscreen();
+  // "Баллистика", or "Баллистика — " and `note`.
+  void SetTitleNote(const std::string& note);
+  SDL_Window* Window() const { return window_; }
 
  private:
   void ChoosePath(PathChoice choice);

@@ -98,17 +98,20 @@ bool DisplayLacksDirectRendering(SDL_Window* window) {
   return true;
 }
 
-void SetLegacyTitle(SDL_Window* window, const char* utf8) {
+bool SetLegacyTitle(SDL_Window* window, const char* utf8) {
   Display* display = nullptr;
   ::Window handle = 0;
-  if (!X11Window(window, display, handle)) return;
+  if (!X11Window(window, display, handle)) return false;
   const Atom utf8String = Calls().internAtom(display, "UTF8_STRING", 0);
-  const Atom wmName = Calls().internAtom(display, "WM_NAME", 0);
-  if (utf8String == 0 || wmName == 0) return;
-  Calls().changeProperty(display, handle, wmName, utf8String, 8, PropModeReplace,
-                         reinterpret_cast<const unsigned char*>(utf8),
-                         static_cast<int>(std::strlen(utf8)));
+  for (const char* property : {"WM_NAME", "_NET_WM_NAME"}) {
+    const Atom name = Calls().internAtom(display, property, 0);
+    if (utf8String == 0 || name == 0) return false;
+    Calls().changeProperty(display, handle, name, utf8String, 8, PropModeReplace,
+                           reinterpret_cast<const unsigned char*>(utf8),
+                           static_cast<int>(std::strlen(utf8)));
+  }
   Calls().flush(display);
+  return true;
 }
 
 void FollowRealWindowSize(SDL_Window* window) {
@@ -166,9 +169,10 @@ bool DisplayLacksDirectRendering(SDL_Window* window) {
   return false;
 }
 
-void SetLegacyTitle(SDL_Window* window, const char* utf8) {
+bool SetLegacyTitle(SDL_Window* window, const char* utf8) {
   (void)window;
   (void)utf8;
+  return false;
 }
 
 void FollowRealWindowSize(SDL_Window* window) { (void)window; }

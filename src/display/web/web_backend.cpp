@@ -28,6 +28,10 @@ double web_time_of_day();
 void web_end(const char* message, int isError);
 void web_describe(const char* text, int length);
 void web_text(const char* text, int length);
+void web_outline(int role, const char* title, int titleLength, const char* items, int itemsLength,
+                 int selected, const char* keys, int keysLength);
+void web_waiting(int forUser);
+void web_cue(int kind, double pan, double height, double metres, int hit);
 #if defined(BALLISTICS_WEB_TEST)
 void web_test_state(int idle, double version, double shownVersion, double presses, double waits);
 void web_test_key(int first, int second, int length);
@@ -145,6 +149,12 @@ void WebBackend::Sleep(double seconds, bool onKey) {
 
 void WebBackend::Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) {
   ++waits_;
+  // Told before the presses are taken: the page counts a key taken in a wait for the user as
+  // one that the next description answers.
+  if (request.ForUser != waitingForUser_) {
+    waitingForUser_ = request.ForUser;
+    web_waiting(waitingForUser_ ? 1 : 0);
+  }
   schedule_.SetShortestPeriod(request.ShortestFramePeriod);
   const std::uint64_t pressesAtStart = keys.Presses();
   const double deadline = request.Deadline;
@@ -185,8 +195,35 @@ void WebBackend::Wait(const WaitRequest& request, const Picture& picture, Keyboa
   ShowIfDue(picture);
 }
 
-void WebBackend::Describe(std::string_view text) {
+void WebBackend::Describe(std::string_view text, Said kind) {
+  (void)kind;
   web_describe(text.data(), static_cast<int>(text.size()));
+}
+
+void WebBackend::Outline(const ScreenOutline& outline) {
+  // The page knows the roles by their numbers in this order (BallisticsPage.outline).
+  static_assert(
+      static_cast<int>(OutlineRole::None) == 0 && static_cast<int>(OutlineRole::Page) == 1 &&
+      static_cast<int>(OutlineRole::Menu) == 2 && static_cast<int>(OutlineRole::Dialog) == 3);
+  std::string items;
+  int selected = -1;
+  for (std::size_t i = 0; i < outline.Items.size(); ++i) {
+    if (i > 0) items += '\n';  // the items are single lines
+    items += outline.Items[i].Text;
+    if (outline.Items[i].Selected) selected = static_cast<int>(i);
+  }
+  web_outline(static_cast<int>(outline.Role), outline.Title.data(),
+              static_cast<int>(outline.Title.size()), items.data(), static_cast<int>(items.size()),
+              selected, outline.Keys.data(), static_cast<int>(outline.Keys.size()));
+}
+
+void WebBackend::Cue(const SoundCue& cue) {
+  // The page knows the kinds by their numbers in this order (BallisticsPage.cue).
+  static_assert(static_cast<int>(CueKind::House) == 0 && static_cast<int>(CueKind::Plane) == 1 &&
+                static_cast<int>(CueKind::Closing) == 2 &&
+                static_cast<int>(CueKind::Release) == 3 && static_cast<int>(CueKind::Fall) == 4 &&
+                static_cast<int>(CueKind::Impact) == 5 && static_cast<int>(CueKind::Quiet) == 6);
+  web_cue(static_cast<int>(cue.Kind), cue.Pan, cue.Height, cue.Metres, cue.Hit ? 1 : 0);
 }
 
 void WebBackend::ShowText(const Picture& picture) {

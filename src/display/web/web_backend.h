@@ -24,7 +24,11 @@ class WebBackend : public Backend {
   double TimeOfDay() override;
   void Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) override;
   // Hands the sentence to the page: its live region, and its speech when that is on.
-  void Describe(std::string_view text) override;
+  void Describe(std::string_view text, Said kind) override;
+  // Hands the sound cue to the page, which plays it while its sounds are on.
+  void Cue(const SoundCue& cue) override;
+  // Hands the screen's outline to the page, whose copy for screen readers it becomes.
+  void Outline(const ScreenOutline& outline) override;
 
   // Clears the canvas and shows `message` below it; no picture is shown after it.
   static void ShowEnd(const char* message, bool isError);
@@ -47,6 +51,7 @@ class WebBackend : public Backend {
   std::uint64_t waits_ = 0;
   std::vector<std::uint8_t> shownCells_;  // the text grid last given to the page
   bool textShown_ = false;
+  bool waitingForUser_ = false;  // as the page was last told
 };
 
 }  // namespace ballistics
