@@ -30,8 +30,8 @@ add_custom_target(ballistics_page_keys DEPENDS ${web_keys})
 set(web_page_files ${web_shell} ${web_dir}/web_library.js ${web_keys} ${web_dir}/page.js)
 
 # The browser backend; the test page builds it again with its hooks.
-ballistics_layer(ballistics_web src/display/web ballistics_display)
-ballistics_layer(ballistics_web_test src/display/web ballistics_display)
+ballistics_layer(ballistics_web src/display/web)
+ballistics_layer(ballistics_web_test src/display/web)
 target_compile_definitions(ballistics_web_test PRIVATE BALLISTICS_WEB_TEST)
 
 function(ballistics_web_page name backend)

@@ -5,5 +5,7 @@
 // A comment may name getenv, argv and fopen; a text may too.
 const char* kText = "getenv(\"HOME\") or argv";
 const char kQuote = '"';
-const char* home = std::getenv("HOME");
-const char* secure = secure_getenv("HOME");
+const char* Home() { return std::getenv("HOME"); }
+const char* Secure() { return secure_getenv("HOME"); }
+int Thousand() { return 1'000 + (std::getenv("LANG") != nullptr); }
+const char* Raw() { return R"(")" + (std::getenv("PATH") != nullptr); }

@@ -1,3 +1,3 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <GL/gl.h>
+#include <dlfcn.h>

@@ -1,4 +1,3 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
-#pragma once
-#include <SDL3/SDL.h>
+#include_next <SDL2/SDL.h>
