@@ -209,8 +209,8 @@ set(CPACK_RPM_PACKAGE_LICENSE "GPL-3.0-or-later AND GPL-2.0-or-later")
 set(CPACK_RPM_PACKAGE_GROUP "Amusements/Teaching")
 # No links from /usr/lib/.build-id: the package holds the program and its data only.
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none")
-# CPack has no variable of its own for weak dependencies other than Suggests; the line is one
-# of the spec's preamble like the definition above.
+# CPack has no variable of its own for weak dependencies other than Suggests; the line joins
+# the header of rpmbuild's recipe, like the definition above.
 string(APPEND CPACK_RPM_SPEC_MORE_DEFINE "\nRecommends: ${ballistics_speech_packages}")
 set(CPACK_RPM_PACKAGE_AUTOREQ ON)
 # The .rpm owns its own files only, not the directories the system already has.
