@@ -26,7 +26,6 @@ const runs = Number(process.env.RUNS || 5);
 const heapSeconds = Number(process.env.HEAP_SECONDS || 300);
 if (!page || !chromiumPath) throw new Error("run through bench/page.sh");
 
-const kTicks = 100;  // the kernel's clock ticks a second in /proc/PID/stat (USER_HZ)
 const kRingsSeconds = 5.0;  // within the title's 6.02 s, from half a second after its first picture
 const kPassSeconds = 4.5;   // within the pass's 5.1 s, from 0.3 s after its Enter
 const kSaverSeconds = 5.0;  // from a second after the saver begins (15 s idle in the menu)
@@ -36,11 +35,10 @@ const kSaverSeconds = 5.0;  // from a second after the saver begins (15 s idle i
 
 // --- Processes ------------------------------------------------------------------------------
 
-function stat(pid) {
+function parent(pid) {
   try {
     const text = readFileSync(`/proc/${pid}/stat`, "utf8");
-    const fields = text.slice(text.lastIndexOf(")") + 2).split(" ");
-    return { ppid: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) };
+    return Number(text.slice(text.lastIndexOf(")") + 2).split(" ")[1]);
   } catch {
     return null;
   }
@@ -55,31 +53,49 @@ function processType(pid) {
   }
 }
 
-// The renderer and GPU processes below the browser's, with their processor ticks so far.
+// The processor time of all threads of a process so far, in nanoseconds (schedstat: the
+// stat file's clock ticks of 10 ms were too coarse for the screen saver's 1 to 2 %).
+function cpuNs(pid) {
+  let ns = 0;
+  try {
+    for (const task of readdirSync(`/proc/${pid}/task`)) {
+      try {
+        ns += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, "utf8").split(" ")[0]);
+      } catch {
+        // the thread has ended
+      }
+    }
+  } catch {
+    // the process has ended
+  }
+  return ns;
+}
+
+// The renderer and GPU processes below the browser's, with their processor time so far.
 function measuredProcesses(root) {
-  const all = new Map();
+  const parents = new Map();
   for (const name of readdirSync("/proc")) {
     if (!/^\d+$/.test(name)) continue;
-    const s = stat(Number(name));
-    if (s) all.set(Number(name), s);
+    const ppid = parent(Number(name));
+    if (ppid !== null) parents.set(Number(name), ppid);
   }
   const below = new Set([root]);
   let grew = true;
   while (grew) {
     grew = false;
-    for (const [pid, s] of all) {
-      if (!below.has(pid) && below.has(s.ppid)) {
+    for (const [pid, ppid] of parents) {
+      if (!below.has(pid) && below.has(ppid)) {
         below.add(pid);
         grew = true;
       }
     }
   }
-  const ticks = new Map();
+  const times = new Map();
   for (const pid of below) {
     const type = processType(pid);
-    if (type === "renderer" || type === "gpu-process") ticks.set(pid, all.get(pid).ticks);
+    if (type === "renderer" || type === "gpu-process") times.set(pid, cpuNs(pid));
   }
-  return ticks;
+  return times;
 }
 
 // Percent of a core the renderer and GPU processes spent over `seconds` from now.
@@ -89,9 +105,9 @@ async function cpuOver(root, seconds) {
   await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
   const after = measuredProcesses(root);
   const wall = Number(process.hrtime.bigint() - start) / 1e9;
-  let ticks = 0;
-  for (const [pid, t] of after) ticks += t - (before.get(pid) || 0);
-  return (100 * ticks) / kTicks / wall;
+  let ns = 0;
+  for (const [pid, t] of after) ns += t - (before.get(pid) || 0);
+  return (100 * ns) / 1e9 / wall;
 }
 
 // --- The pages ------------------------------------------------------------------------------
@@ -248,10 +264,10 @@ try {
     const f = floor[run];
     console.log(`run ${run + 1}: load ${p.load.toFixed(1)} ms (baseline ${b.load.toFixed(1)}), ` +
                 `rings ${p.rings.toFixed(1)} % (${b.rings.toFixed(1)}), pass ${p.pass.toFixed(1)} % ` +
-                `(${b.pass.toFixed(1)}), saver ${p.saver.toFixed(1)} % (${b.saver.toFixed(1)}), ` +
-                `then ${p.saverLater.toFixed(1)} % (${b.saverLater.toFixed(1)}), ` +
+                `(${b.pass.toFixed(1)}), saver ${p.saver.toFixed(2)} % (${b.saver.toFixed(1)}), ` +
+                `then ${p.saverLater.toFixed(2)} % (${b.saverLater.toFixed(1)}), ` +
                 `title ${p.title.toFixed(3)} s, pass ${p.passSeconds.toFixed(3)} s; saver's floor ` +
-                `${f.saver.toFixed(1)} %, then ${f.saverLater.toFixed(1)} % (${p.saverTrace.length} pictures ` +
+                `${f.saver.toFixed(2)} %, then ${f.saverLater.toFixed(2)} % (${p.saverTrace.length} pictures ` +
                 `replayed as ${f.pictures})`);
   }
   const row = (name, key, digits, unit) => {
@@ -264,15 +280,15 @@ try {
   console.log(`medians of ${runs} runs (renderer + GPU process, % of a core):`);
   row("title's rings", "rings", 1, " %");
   row("demonstration's pass", "pass", 1, " %");
-  row("screen saver, 1-6 s", "saver", 1, " %");
-  row("screen saver, 6-11 s", "saverLater", 1, " %");
+  row("screen saver, 1-6 s", "saver", 2, " %");
+  row("screen saver, 6-11 s", "saverLater", 2, " %");
   row("load to the first picture", "load", 1, " ms");
   const floorRow = (name, key) => {
     const p = program.map((r) => r[key]);
     const f = floor.map((r) => r[key]);
     const ratio = program.map((r, i) => r[key] / floor[i][key]);
-    console.log(`${name}: ${median(p).toFixed(1)} % against its floor, a bare canvas replaying its ` +
-                `pictures, ${median(f).toFixed(1)} % (${range(f, 1)}), ratio ${median(ratio).toFixed(2)}×`);
+    console.log(`${name}: ${median(p).toFixed(2)} % against its floor, a bare canvas replaying its ` +
+                `pictures, ${median(f).toFixed(2)} % (${range(f, 2)}), ratio ${median(ratio).toFixed(2)}×`);
   };
   floorRow("screen saver, 1-6 s", "saver");
   floorRow("screen saver, 6-11 s", "saverLater");

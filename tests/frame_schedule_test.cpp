@@ -59,7 +59,7 @@ TEST(FrameSchedule, AChangedPictureIsDueOncePerPeriodAnEighthEarlyAndWholeAfterA
   EXPECT_DOUBLE_EQ(schedule.Period(), 0.05);
   EXPECT_FALSE(schedule.Due(PictureAt(4), 2.0 + 0.0499));
   EXPECT_TRUE(schedule.Due(PictureAt(4), 2.0 + 0.05));
-  schedule.SetShortestPeriod(0.01);                      // shorter than the period: no effect
+  schedule.SetShortestPeriod(0.01);  // shorter than the period: no effect
   EXPECT_TRUE(schedule.Due(PictureAt(4), 2.0 + 0.014));
   EXPECT_FALSE(schedule.Due(PictureAt(4), 2.0 + 0.013));
 

@@ -153,7 +153,8 @@ void WebBackend::ShowIfDue(const Picture& picture) {
   int left = kSurfaceWidth;
   int right = -1;
   const auto convert = [&](int y, int from, int to) {
-    const std::size_t at = static_cast<std::size_t>(y) * kSurfaceWidth + static_cast<std::size_t>(from);
+    const std::size_t at =
+        static_cast<std::size_t>(y) * kSurfaceWidth + static_cast<std::size_t>(from);
     const auto count = static_cast<std::size_t>(to - from + 1);
     ToPixels(indices + at, count, kRgbaBytePalette, pixels_.get() + at);
     std::memcpy(shown_.get() + at, indices + at, count);
