@@ -94,8 +94,9 @@ struct FallRules {
   float BombMinX = -std::numeric_limits<float>::infinity();  // sprite shown while
   float BombMaxX = 636;                                      // BombMinX <= px <= BombMaxX
 };
-// The bomb's fall from (ReleaseX, 40) while t <= 32.3, the plane flying on level at 29.5.
-// Leaves T (the first value above 32.3), BombPixelX/Y of the last frame and Hit in the state.
+// The bomb's fall from (ReleaseX, 40), the plane flying on level at 29.5: a frame at each time
+// of FallClock(rules.TimeStep), drawn from FallFrameAt, while t <= 32.3. Leaves T (the first
+// value above 32.3), BombPixelX/Y of the last frame and Hit in the state.
 PhaseResult BombFall(Display& display, FlightState& state, const FallRules& rules,
                      const KeyHandler& keys, const BlockBuffer& bombSprite);
 
