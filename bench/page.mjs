@@ -4,8 +4,10 @@
 // processor time of the renderer and GPU processes while the title's rings grow, during the
 // demonstration's bombing pass and in the screen saver, each against a bare 640x480 canvas
 // that puts one changed band per animation frame, measured in the same browser right after
-// the page over a stretch of the same length (interleaved, run after run); the time from the
-// start of loading to the first picture; the JS heap while the demonstration loops. Medians of
+// the page over a stretch of the same length (interleaved, run after run); the screen saver
+// also against its floor, a bare canvas putting the saver's own rectangles at their moments;
+// the time from the start of loading to the first picture; the JS heap while the
+// demonstration loops. Medians of
 // RUNS runs (5 by default). The page is the test page (the release page with the hooks that
 // say when the program waits for a key), steered with the keys a person would press.
 //
