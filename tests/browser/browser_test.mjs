@@ -1705,13 +1705,17 @@ test("Tab leads to the page's buttons and back; F9 says the last words again, F1
   const kF9 = named("F9", "F9", 120);
   const pageKeys = "Клавиши страницы: F1 — клавиши экрана, F9 — повторить сказанное, F8 — озвучивание, " +
       "F7 — звук, Tab — кнопки страницы.";
-  // [keys pressed for the program, the screen's keys as F1 says them]
+  // [keys pressed for the program, what F1 says before the page's keys]
+  const menuKeys = "Пункты меню: Полное условие, Решение, Помощь, Демонстрация, Игра, Выход. " +
+      "Клавиши экрана: Стрелки вверх и вниз выбирают пункт, Enter открывает его.";
   const screens = [
-    [[], "Нажмите пробел для продолжения."],
-    [[kKeys.Space], "Стрелки вверх и вниз выбирают пункт, Enter открывает его."],
+    [[], "Клавиши экрана: Нажмите пробел для продолжения."],
+    [[kKeys.Space], menuKeys],
     // An item's name names no keys: the menu's stay.
-    [[kKeys.Down], "Стрелки вверх и вниз выбирают пункт, Enter открывает его."],
-    [[kKeys.Up, kKeys.Enter], "Нажмите escape для выхода в меню."],
+    [[kKeys.Down], menuKeys],
+    [[kKeys.Up, kKeys.Enter], "Клавиши экрана: Нажмите escape для выхода в меню."],
+    // Back in the menu, which now says only the item selected: F1 has its items and keys.
+    [[kKeys.Esc], menuKeys],
   ];
   let presses = 0;
   for (const [keys, screenKeys] of screens) {
@@ -1727,7 +1731,7 @@ test("Tab leads to the page's buttons and back; F9 says the last words again, F1
     const spokenBefore = (await speechRecord(tab)).spoken.length;
     await dispatchKey(cdp, kF9);
     await dispatchKey(cdp, kF1);
-    const keysSaid = `Клавиши экрана: ${screenKeys} ${pageKeys}`;
+    const keysSaid = `${screenKeys} ${pageKeys}`;
     assert.deepEqual(await liveMessages(tab, before), [last, keysSaid]);
     const heard = await speechRecord(tab);
     assert.deepEqual(heard.spoken.slice(spokenBefore), [last, keysSaid]);
