@@ -51,7 +51,7 @@ constexpr const char* kMenuKeys = "Стрелки вверх и вниз выб�
 // The menu as it is first heard: its items, the selected one and its keys. Some 170
 // characters, which a voice may still be reading when the screen saver begins after 15 s: a
 // listener who has heard them once hears on later visits only where the selector stands (the
-// page's keys key names the items and the keys again).
+// page's F1 names the items and the keys again).
 std::string WholeGreeting(int selectedRow) {
   std::string items;
   for (const MenuItem& item : MenuItems())
