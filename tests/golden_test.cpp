@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "runner/runner.h"
+#include "runner/snapshot_png.h"
 #include "support/scripts.h"
 
 namespace ballistics {

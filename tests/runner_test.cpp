@@ -24,6 +24,7 @@
 
 #include "display/cp866.h"
 #include "display/headless/headless_backend.h"
+#include "runner/snapshot_png.h"
 
 namespace ballistics::runner {
 namespace {

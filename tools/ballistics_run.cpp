@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/files.h"
 #include "runner/runner.h"
 #include "runner/script.h"
 
