@@ -288,7 +288,7 @@ class ScriptDriver : public HeadlessDriver {
         said = [this](std::FILE* file) { return spool_->CopyTo(file); };
         cues = [this](std::FILE* file) { return cueSpool_->CopyTo(file); };
       }
-      const std::string written =
+      std::string written =
           WriteSnapshot(snapshot, *options_.OutDir, std::string(name), said, cues);
       if (spool_) {
         spool_->Clear();
