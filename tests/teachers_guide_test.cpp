@@ -24,6 +24,7 @@
 #include "runs/practice_run.h"
 #include "scene/physics.h"
 #include "shell/information_pages.h"
+#include "support/files.h"
 #include "support/scripts.h"
 
 namespace ballistics {
@@ -31,10 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using ballistics::testing::ReadFile;
 
 const std::string kGuide = ReadFile(BALLISTICS_SOURCE_DIR "/docs/teachers-guide-ru.md");
 
