@@ -1,9 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The scripted runner's files: the script read only from a regular file, its outputs written
-// all or nothing and never through a link, what a run ended from outside leaves behind, the
-// folder one run holds, and paths, errors and text as the system gives them (files_posix.cpp,
-// files_windows.cpp).
+// The scripted runner's files on each system (files_posix.cpp, files_windows.cpp): the script
+// read safely, the snapshots written all or nothing, the folder a run holds, paths and texts.
 #pragma once
 
 #include <cstdio>
