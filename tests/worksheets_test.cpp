@@ -28,7 +28,7 @@
 
 #include "runner/runner.h"
 #include "runs/practice_run.h"
-#include "scene/physics.h"
+#include "scene/physics/problem.h"
 #include "shell/information_pages.h"
 #include "support/files.h"
 

@@ -204,14 +204,8 @@ PhaseResult DiveAndDrop(Display& display, GameState& game) {
                SayingSpeedKeys(display, DiveKeys), game.BombSprite) == PhaseResult::Left) {
     return PhaseResult::Left;
   }
-  if (flight.Hit) game.ResultText = "Вы попали!!!";
-  display.Describe(VerdictSentence(LandingOf(flight, true)));
-
-  display.Locate(1, 63);
-  display.PrintLine(game.ResultText);
+  game.ResultText = ShowVerdict(display, flight);
   if (game.ResultText.empty()) {
-    display.Locate(1, 63);
-    display.PrintLine("Вы промазали...");
     game.MissCount = game.MissCount + 1;
   } else {
     game.HitCount = game.HitCount + 1;

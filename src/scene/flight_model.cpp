@@ -105,20 +105,19 @@ bool HitTest(const Display& display, float px, float py) {
 
 PhaseResult BombFall(Display& display, FlightState& state, const FallRules& rules,
                      const KeyHandler& keys, const BlockBuffer& bombSprite) {
-  state.T = 0;
-  while (state.T <= kFallEnd) {
-    const float t = state.T;
-    state.PlaneX = std::floor(PlaneXAt(t, state.ReleaseX)) - 10;
+  FallClock clock(rules.TimeStep);
+  for (; clock.Running(); clock.Tick()) {
+    state.T = clock.Time();
+    const FallFrame frame = FallFrameAt(state.T, state.ReleaseX);
+    state.PlaneX = std::floor(frame.PlaneX) - 10;
     DrawLevelPlane(display, state.PlaneX, LevelPlaneY(state), 2);
     CuePlane(display, state, state.PlaneX, LevelPlaneY(state));
     if (keys(display.PollKey(), state) == KeyOutcome::Leave) return Left(display);
 
-    const BombTravel travel = BombTravelAt(t);
-    state.Bx = travel.X;
-    state.By = travel.Y;
-    const BombPixel bomb = BombPixelAt(t, state.ReleaseX);
-    const float px = bomb.X;
-    const float py = bomb.Y;
+    state.Bx = frame.Travel.X;
+    state.By = frame.Travel.Y;
+    const float px = frame.Bomb.X;
+    const float py = frame.Bomb.Y;
     state.BombPixelX = px;
     state.BombPixelY = py;
 
@@ -134,8 +133,8 @@ PhaseResult BombFall(Display& display, FlightState& state, const FallRules& rule
     CueBomb(display, state, px, py);
     FrameDelay(display, state, kFallPause);
     if (shown) PutBomb(display, bombSprite, px, py);
-    state.T = t + rules.TimeStep;
   }
+  state.T = clock.Time();
   CueImpact(display, LandingOf(state, rules.HitProbes > 0));
   return PhaseResult::Done;
 }

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The dive-bombing model: one bombing pass in four phases (level flight, the 30-degree dive,
 // the bomb's fall with the plane flying on, the fly-out with explosion rings), the frame
-// pauses and the hit test by pixel colour; the positions come from the problem's physics
-// (scene/physics.h). Every run plays the same phases and passes in
+// pauses and the hit test by pixel colour; the fall and its positions are the physics'
+// (scene/physics/fall.h). Every run plays the same phases and passes in
 // what differs: the release point, the dive's row rule, the time step, the bomb's bounds,
 // the ring rules and its own key handling.
 #pragma once
@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "display/display.h"
-#include "scene/physics.h"
+#include "scene/physics/fall.h"
 #include "scene/scene.h"
 
 namespace ballistics {
@@ -94,8 +94,9 @@ struct FallRules {
   float BombMinX = -std::numeric_limits<float>::infinity();  // sprite shown while
   float BombMaxX = 636;                                      // BombMinX <= px <= BombMaxX
 };
-// The bomb's fall from (ReleaseX, 40) while t <= 32.3, the plane flying on level at 29.5.
-// Leaves T (the first value above 32.3), BombPixelX/Y of the last frame and Hit in the state.
+// The bomb's fall from (ReleaseX, 40), the plane flying on level at 29.5: a frame at each time
+// of FallClock(rules.TimeStep), drawn from FallFrameAt, while t <= 32.3. Leaves T (the first
+// value above 32.3), BombPixelX/Y of the last frame and Hit in the state.
 PhaseResult BombFall(Display& display, FlightState& state, const FallRules& rules,
                      const KeyHandler& keys, const BlockBuffer& bombSprite);
 

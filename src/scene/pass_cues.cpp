@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scene/pass_descriptions.h"
+#include "scene/physics/fall.h"
 
 namespace ballistics {
 
