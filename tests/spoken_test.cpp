@@ -61,7 +61,7 @@ TEST(Spoken, ThePassSaysWhereTheBombCameDownAgainstTheDrawnHouse) {
   };
   for (const Case& c : cases) {
     FlightState state;
-    state.HouseX = 400;
+    state.Cues.HouseX = 400;
     state.BombPixelX = c.Column - 1;
     state.BombPixelY = 438;
     state.Hit = c.Hit;

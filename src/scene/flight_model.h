@@ -10,9 +10,9 @@
 
 #include <functional>
 #include <limits>
-#include <optional>
 
 #include "display/display.h"
+#include "scene/pass_cues.h"
 #include "scene/physics/fall.h"
 #include "scene/scene.h"
 
@@ -43,10 +43,8 @@ struct FlightState {
   bool Hit = false;  // set by the hit test during the fall, never cleared in a pass
   // A probe that set Hit lay on the drawn house itself, not on a flower's yellow centre.
   bool HitHouse = false;
-  // What the pass's sound cues are placed against (scene/pass_cues.h): the house's apex x,
-  // and the whole hundreds of metres the plane was last heard before it.
-  float HouseX = kHouseGroundX;
-  std::optional<long> CuedHundreds;
+  // The house the pass is flown against, and the hundreds its sound cues have counted.
+  CueMarks Cues;
 };
 
 // What a run's key handling asks of the phase after a poll.
@@ -114,6 +112,10 @@ struct FlyOutRules {
 // the ring (the game) passes `keysBeforeRing`.
 PhaseResult FlyOut(Display& display, FlightState& state, const FlyOutRules& rules,
                    const KeyHandler& keys, const KeyHandler& keysBeforeRing = {});
+
+// Where the bomb of the pass's finished fall came down; `judged`: the fall made the hit test
+// (its Hit and HitHouse tell the verdict).
+Landing LandingOf(const FlightState& state, bool judged);
 
 // Yes if GetPixel(px + 1, py + 2) is yellow (14) or brown (6).
 bool HitTest(const Display& display, float px, float py);
