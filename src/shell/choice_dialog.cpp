@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "display/prompt.h"
 #include "shell/selector_frame.h"
 
 namespace ballistics {
@@ -114,13 +115,14 @@ void FarewellScreen(Display& display) {
     display.DrawCircle(320, 240, r, Colour::Red);
     display.Pace(0.005);
   }
-  display.PrintLine(
-      "Нажмите <пробел> для продолжения                                                ");
-  for (;;) {
-    display.WaitKey(5);
-    const Key k = display.PollKey();
-    if (k.Empty() || k == KeySpace) display.EndProgram();
-  }
+  // The rings leave the text cursor where the cleared screen put it, on row 1.
+  Ask(display,
+      {.Lines =
+           {{1, 1,
+             "Нажмите <пробел> для продолжения                                                "}},
+       .Keys = {Key{}, KeySpace},
+       .TimeOut = 5});
+  display.EndProgram();
 }
 
 }  // namespace ballistics
