@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "display/prompt.h"
 #include "shell/selector_frame.h"
+#include "shell/title_screen.h"
 
 namespace ballistics {
 
@@ -116,12 +116,8 @@ void FarewellScreen(Display& display) {
     display.Pace(0.005);
   }
   // The rings leave the text cursor where the cleared screen put it, on row 1.
-  Ask(display,
-      {.Lines =
-           {{1, 1,
-             "Нажмите <пробел> для продолжения                                                "}},
-       .Keys = {Key{}, KeySpace},
-       .TimeOut = 5});
+  AwaitSpaceOrTimeOut(
+      display, "Нажмите <пробел> для продолжения                                                ");
   display.EndProgram();
 }
 

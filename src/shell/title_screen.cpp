@@ -27,15 +27,13 @@ Screen TitleScreen(Display& display) {
     display.Delay(1000);
   }
 
-  // Space, the time-out or a key without a character (Shift) leads on; any other key is
-  // dropped and the wait starts again.
-  Ask(display,
-      {.Lines =
-           {{1, 1,
-             "                        Нажмите <пробел> для продолжения                        "}},
-       .Keys = {Key{}, KeySpace},
-       .TimeOut = 5});
+  AwaitSpaceOrTimeOut(
+      display, "                        Нажмите <пробел> для продолжения                        ");
   return Screen::MainMenu;
+}
+
+void AwaitSpaceOrTimeOut(Display& display, std::string_view text) {
+  Ask(display, {.Lines = {{1, 1, text}}, .Keys = {Key{}, KeySpace}, .TimeOut = 5});
 }
 
 }  // namespace ballistics
