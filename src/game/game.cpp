@@ -38,7 +38,8 @@ KeyOutcome DiveKeys(const Key& key, FlightState& flight) {
   return KeyOutcome::Continue;
 }
 
-// During the fly-out there is no way out: Esc only takes the pauses away.
+// During the fly-out there is no way out: Esc only takes the pauses away. The fly-out polls a
+// second time after the ring, where only Esc counts (SkipKey) and any other key is lost.
 KeyOutcome FlyOutKeys(const Key& key, FlightState& flight) {
   ApplySpeedKey(key, flight, kMaxDelayStep);
   return SkipKey(key, flight);
@@ -197,8 +198,7 @@ PhaseResult DiveAndDrop(Display& display, GameState& game) {
   }
 
   // 40 frames past the screen's edge, so that the plane leaves it wholly; rings of radius
-  // 0 to 8, yellow or red at even odds, whether the bomb hit or not. The fly-out polls a
-  // second time after the ring, where only Esc counts and any other key is lost.
+  // 0 to 8, yellow or red at even odds, whether the bomb hit or not.
   FlyOut(display, flight,
          FlyOutRules{.ExtraLength = 40, .RingLimit = 8, .RingColour = YellowOrRedRingColour},
          SkipKey, SayingSpeedKeys(display, FlyOutKeys));
