@@ -89,12 +89,8 @@ Table ReadTable() {
   return table;
 }
 
-// The folder of a path relative to the source root: "display/sdl", "shell", ".", and
-// "scene/physics" for the physics pair of scene/.
+// The folder of a path relative to the source root: "display/sdl", "shell", ".".
 std::string FolderOf(const fs::path& path) {
-  if (fs::path(path).replace_extension().generic_string() == "scene/physics") {
-    return "scene/physics";
-  }
   const std::string parent = path.parent_path().generic_string();
   return parent.empty() ? "." : parent;
 }
@@ -782,7 +778,7 @@ TEST(Guard, NamesEveryPlantedBreakWithItsFileAndLine) {
       "scene/files.cpp:10: uses std::basic_ofstream::basic_ofstream" + kMachine,
       "scene/files.cpp:10: uses std::basic_ofstream::~basic_ofstream" + kMachine,
       "scene/files.cpp:11: uses std::basic_ifstream::~basic_ifstream" + kMachine,
-      "scene/physics.h:5: includes display/keys.h (scene/physics may not include display)",
+      "scene/physics/problem.h:5: includes display/keys.h (scene/physics may not include display)",
       "scene/processes.cpp:8: uses system" + kMachine,
       "scene/processes.cpp:9: uses popen" + kMachine,
       "scene/processes.cpp:10: uses freopen" + kMachine,

@@ -18,7 +18,7 @@
 #include "display/headless/headless_backend.h"
 #include "runner/runner.h"
 #include "scene/pass_descriptions.h"
-#include "scene/physics.h"
+#include "scene/physics/fall.h"
 #include "support/scripts.h"
 
 namespace ballistics {
@@ -60,7 +60,7 @@ TEST(Spoken, ThePassSaysWhereTheBombCameDownAgainstTheDrawnHouse) {
   };
   for (const Case& c : cases) {
     FlightState state;
-    state.HouseX = 400;
+    state.Cues.HouseX = 400;
     state.BombPixelX = c.Column - 1;
     state.BombPixelY = 438;
     state.Hit = c.Hit;
@@ -127,7 +127,8 @@ TEST(Spoken, EveryDistanceFrom1220To1310IsSaidAsThePictureShowsIt) {
 
     // A hit is in the house; a miss is said from the drawn landing (the probe's column in the
     // fall's last frame) to the nearer of the house's walls at 395 and 405.
-    const float column = LandingPixel(ReleaseXForDistance(static_cast<float>(metres)), 0.09f).X + 1;
+    const float column =
+        FallEndOf(ReleaseXForDistance(static_cast<float>(metres)), 0.09f).Bomb.X + 1;
     if (hit) {
       EXPECT_EQ(said, "Бомба упала прямо в дом. Вы попали!") << metres;
     } else {

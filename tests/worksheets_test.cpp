@@ -28,8 +28,9 @@
 
 #include "runner/runner.h"
 #include "runs/practice_run.h"
-#include "scene/physics.h"
+#include "scene/physics/problem.h"
 #include "shell/information_pages.h"
+#include "support/demonstration_times.h"
 
 namespace ballistics {
 namespace {
@@ -592,6 +593,7 @@ TEST(TeachingTexts, EveryFigureOfTheGuideAndTheReadMeComesFromTheBuild) {
   const double b = exact.Speed * std::sin(alpha);
   const double negativeRoot =
       (b + std::sqrt(b * b + 2 * exact.Gravity * exact.Height)) / exact.Gravity;
+  const testing::PassDurations demonstration = testing::DemonstrationDurations();
 
   // The class the plan is written for: pairs at the computers, one group of three.
   const int pupils = GuideCount(R"(\*\*(\d+) учеников\*\*)");
@@ -611,7 +613,7 @@ TEST(TeachingTexts, EveryFigureOfTheGuideAndTheReadMeComesFromTheBuild) {
         Whole(ReleaseDistance(WithGravity(kProblem, 10)))}},
       {"с",
        {Decimal(FallTime(exact), 2), Decimal(FallTime(kProblem), 2), Decimal(negativeRoot, 1),
-        "3600"}},
+        Decimal(demonstration.Fall, 1), Decimal(demonstration.Flight, 1), "3600"}},
       {"м/с",
        {Decimal(exact.Speed, 1), Whole(kProblem.Speed), Whole(kProblem.SpeedKmh),
         Whole(kProblem.SpeedKmh * 3.6), Decimal(b, 1), Decimal(exact.Speed * std::cos(alpha), 1)}},

@@ -7,7 +7,7 @@
 
 #include "display/prompt.h"
 #include "display/spoken.h"
-#include "scene/physics.h"
+#include "scene/physics/fall.h"
 
 namespace ballistics {
 
