@@ -19,6 +19,7 @@
 #include "runner/runner.h"
 #include "scene/pass_descriptions.h"
 #include "scene/physics/fall.h"
+#include "support/files.h"
 #include "support/scripts.h"
 
 namespace ballistics {
@@ -248,10 +249,7 @@ TEST(Spoken, TheLessonSaysWhatTheTableSaysAndTheSaidFilesHoldIt) {
   for (const std::string& name : lesson.Screens) {
     const auto& expected = lesson.Said.at(name);
     EXPECT_EQ(Joined(result.Screens.at(name).Said), Joined(expected)) << name;
-    std::ifstream file(out / (name + ".said"), std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    EXPECT_EQ(text.str(), Joined(expected)) << name << ".said";
+    EXPECT_EQ(testing::ReadFile(out / (name + ".said")), Joined(expected)) << name << ".said";
     const auto outline = lesson.Outline.find(name);
     EXPECT_EQ(
         Joined(OutlineLines(result.Screens.at(name).Outline)),
@@ -293,10 +291,7 @@ TEST(Spoken, EachSentenceOfTheLessonSaysWhatItMakesStale) {
 }
 
 TEST(Spoken, TheTeachersGuideQuotesWhatTheLessonSays) {
-  std::ifstream in(std::filesystem::path(BALLISTICS_SOURCE_DIR) / "docs/teachers-guide-ru.md");
-  std::stringstream guide;
-  guide << in.rdbuf();
-  const std::string text = guide.str();
+  const std::string text = testing::ReadFile(BALLISTICS_SOURCE_DIR "/docs/teachers-guide-ru.md");
   const std::size_t begin = text.find("<!-- spoken -->");
   const std::size_t end = text.find("<!-- /spoken -->");
   ASSERT_TRUE(begin != std::string::npos && end != std::string::npos && begin < end);

@@ -25,6 +25,7 @@
 #include "scene/physics/problem.h"
 #include "shell/information_pages.h"
 #include "support/demonstration_times.h"
+#include "support/files.h"
 #include "support/scripts.h"
 
 namespace ballistics {
@@ -32,10 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using ballistics::testing::ReadFile;
 
 const std::string kGuide = ReadFile(BALLISTICS_SOURCE_DIR "/docs/teachers-guide-ru.md");
 
