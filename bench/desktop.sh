@@ -26,6 +26,8 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=bench/xvfb.sh
+source "$root/bench/xvfb.sh"
 program="${1:-}"
 if [[ -z "$program" ]]; then
   for candidate in "$root"/build/bench/ballistics-traced "$root"/build/*/ballistics-traced; do
@@ -75,21 +77,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-now() { date +%s.%N; }
 elapsed_ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b - a) * 1000 }'; }
 
 # A free display number, and a screen on which the window opens at the size asked for.
-display_number=90
-while [[ -e "/tmp/.X${display_number}-lock" || -e "/tmp/.X11-unix/X${display_number}" ]]; do
-  display_number=$((display_number + 1))
-done
-export DISPLAY=":${display_number}"
-Xvfb "$DISPLAY" -screen 0 "${screen}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.05
-done
+start_xvfb "${screen}x24"
 if [[ "$size" == full ]]; then
   openbox --sm-disable >/dev/null 2>&1 &
   manager_pid=$!
