@@ -1194,14 +1194,26 @@ test("the page carries its licence, and links its source when served beside it",
 // The lesson and what is said on the way, as the runner's tests read it (spoken_test.cpp):
 // script lines, and after each "screen NAME" the sentences "> ..." said since the screen before
 // and the lines of its outline ("#= ROLE TITLE", "#- ITEM", "#* SELECTED ITEM", "#k KEYS").
+// Besides, the page's own keys, which the runner takes for comments: a step "page KEY" for
+// each "#page KEY" line, and in `pageSaid`, by the step's index, its sentences "#> ...".
 function readLesson() {
   const text = readFileSync(new URL("../spoken_lesson.txt", import.meta.url), "utf8");
-  const lesson = { script: "", steps: [], said: {}, outline: {} };
+  const lesson = { script: "", steps: [], said: {}, outline: {}, pageSaid: {} };
   let screen = null;
   for (const line of text.split("\n")) {
     if (line.startsWith("> ")) {
       lesson.said[screen].push(line.slice(2));
       continue;
+    }
+    if (line.startsWith("#page ")) {
+      // Pressed where the program waits and all it said has been compared: after a screen.
+      assert.match(lesson.steps.at(-1) ?? "", /^(screen|page) /, `"${line}" follows a screen`);
+      lesson.pageSaid[lesson.steps.length] = [];
+      lesson.steps.push(line.slice(1));
+    }
+    if (line.startsWith("#> ")) {
+      assert.ok(lesson.steps.at(-1)?.startsWith("page "), `"${line}" follows a "#page" line`);
+      lesson.pageSaid[lesson.steps.length - 1].push(line.slice(3));
     }
     if (/^#[=*k-] /.test(line) && screen !== null) {
       (lesson.outline[screen] ??= []).push(line);
@@ -1296,9 +1308,16 @@ function stripNameOfStep(word) {
   return { "+": "Плюс", "-": "Минус", s: "S", "ы": "S", M: "M", "Ь": "M" }[c];
 }
 
+// The page's own keys of the lesson ("#page KEY"); F7 is the button "Звук" on a tablet, which
+// has no button for the others (a tablet's pupil with a keyboard presses them).
+const kPageKeyOfStep = { F1: named("F1", "F1", 112), F9: named("F9", "F9", 120), F7: named("F7", "F7", 118) };
+const kPageButtonOfStep = { F7: "Звук" };
+const kSoundSaid = { "Звук включён.": "true", "Звук выключен.": "false" };
+
 // The lesson by the keyboard, or (`strip`) on a tablet by the touch strip's buttons wherever
 // the strip has the key, self-voicing turned on by its button: the same words either way, and
-// axe-core finds nothing on any screen with the strip shown or without it.
+// axe-core finds nothing on any screen with the strip shown or without it. The page's own keys
+// say what the lesson has them say and never reach the program.
 async function playSpokenLesson(strip) {
   const lesson = readLesson();
   const dir = join(out, "spoken");
@@ -1340,6 +1359,10 @@ async function playSpokenLesson(strip) {
   };
   const heard = [];
   const expectedSpeech = [];
+  let lastScreen = "";
+  const focused = () => tab.evaluate(() => document.activeElement.id || document.activeElement.tagName);
+  let focusBeforeTab = "";
+  const pageTapped = [];
   for (const [i, step] of lesson.steps.entries()) {
     const [verb, ...rest] = step.split(" ");
     const argument = rest.join(" ");
@@ -1361,6 +1384,7 @@ async function playSpokenLesson(strip) {
     } else if (verb === "idle") {
       await settle(tab, presses);
     } else if (verb === "screen") {
+      lastScreen = argument;
       const said = await saidAfter(tab, seen, lesson.said[argument].length);
       seen = await lastMessage(tab);
       assert.deepEqual(said, lesson.said[argument], `said up to the screen "${argument}"`);
@@ -1396,6 +1420,32 @@ async function playSpokenLesson(strip) {
       heard.push(...spoken.slice(spokenSeen));
       spokenSeen = spoken.length;
       assert.deepEqual(heard.map((s) => s.text), expectedSpeech, `spoken up to the screen "${argument}"`);
+    } else if (verb === "page") {
+      assert.ok(voiceOn, "the page's keys are pressed with self-voicing on");
+      const expected = lesson.pageSaid[i];
+      const where = `${argument} after the screen "${lastScreen}"`;
+      const keysBefore = await tab.evaluate(() => window.ballisticsTest.keys.length);
+      if (argument === "Tab" || argument === "Shift+Tab") {
+        if (argument === "Tab") focusBeforeTab = await focused();
+        await tab.keyboard.press(argument);
+        if (argument === "Tab") {
+          assert.equal(await tab.evaluate(() => document.activeElement.tagName), "BUTTON", `${where}: a page's button`);
+        } else {
+          assert.equal(await focused(), focusBeforeTab, `${where}: back where Tab left`);
+        }
+      } else if (strip && kPageButtonOfStep[argument]) {
+        await tap(tab, cdp, kPageButtonOfStep[argument]);
+        pageTapped.push(argument);
+      } else {
+        await dispatchKey(cdp, kPageKeyOfStep[argument]);
+      }
+      assert.deepEqual(await saidAfter(tab, seen, expected.length), expected, `said for ${where}`);
+      seen = await lastMessage(tab);
+      expectedSpeech.push(...expected);
+      if (kSoundSaid[expected[0]]) {
+        assert.equal(await tab.locator("#sound").getAttribute("aria-pressed"), kSoundSaid[expected[0]], where);
+      }
+      assert.equal(await tab.evaluate(() => window.ballisticsTest.keys.length), keysBefore, `${where} is the page's`);
     } else if (verb === "expect-exit") {
       await tab.waitForFunction(() => !document.getElementById("notice").hidden, null, { timeout: 30000 });
     }
@@ -1411,6 +1461,10 @@ async function playSpokenLesson(strip) {
     // Every key the script presses one at a time was a tap on the strip.
     assert.deepEqual(untapped, [], "keys the strip does not have");
     assert.equal(tapped.length, presses - typedAhead);
+    // And the page's keys it has a button for.
+    const withButton = lesson.steps.filter((s) => s.startsWith("page ") && kPageButtonOfStep[s.slice(5)]);
+    assert.ok(withButton.length > 0);
+    assert.deepEqual(pageTapped, withButton.map((s) => s.slice(5)), "the page's keys tapped on their buttons");
   }
   assert.deepEqual(errors, []);
   await context.close();
