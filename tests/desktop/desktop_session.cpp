@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "display/layout.h"
+#include "display/output/layout.h"
 #include "display/picture.h"
 #include "png/png_writer.h"
 

@@ -28,9 +28,12 @@ class SdlBackend : public Backend {
 
   double Now() override;
   double TimeOfDay() override;
-  // Throws ProgramEnd{0} when the window is closed or the process is asked to stop
-  // (Ctrl+C in the terminal, SIGTERM).
-  void Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) override;
+  void BeginWait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) override;
+  // Gather and Sleep throw ProgramEnd{0} when the window is closed or the process is asked to
+  // stop (Ctrl+C in the terminal, SIGTERM).
+  void Gather() override;
+  FrameTiming Present() override;
+  void Sleep(double until, bool untilKey) override;
   // To the screen reader, and to the program's own voice while F8 has it on (display/sdl/speech.h).
   void Describe(std::string_view text, Said kind) override;
   // Played while F8 has the voice on (display/sdl/cue_sound.h).

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "display/frame_schedule.h"
+#include "display/output/frame_schedule.h"
 #include "display/picture.h"
 
 namespace ballistics::sdl {

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "display/layout.h"
+#include "display/output/layout.h"
 #include "display/sdl/sdl_backend.h"
 #include "display/sdl/sdl_icon.h"
 #include "display/sdl/sdl_video.h"
@@ -29,11 +29,11 @@ Presenter::Presenter(PathChoice choice, std::FILE* trace, const IconPicture& ico
     scale = WholeScaleWithin(usable.w, usable.h - kDecorationAllowance);
   }
   window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kFrameWidth * scale, kFrameHeight * scale,
+                             kSurfaceWidth * scale, kSurfaceHeight * scale,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) throw WindowError(SdlError());
   SetWindowIcon(window_, icon);
-  SDL_SetWindowMinimumSize(window_, kFrameWidth / 4, kFrameHeight / 4);
+  SDL_SetWindowMinimumSize(window_, kSurfaceWidth / 4, kSurfaceHeight / 4);
   try {
     ChoosePath(choice);
   } catch (...) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "display/layout.h"
-#include "display/pixels.h"
+#include "display/output/layout.h"
+#include "display/output/pixels.h"
 #include "display/sdl/sdl_backend.h"
 #include "display/sdl/sdl_paths.h"
 #include "display/sdl/sdl_video.h"
