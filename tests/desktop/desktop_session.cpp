@@ -39,6 +39,7 @@ extern char** environ;
 namespace ballistics::desktop {
 
 const char* const kBallisticsProgram = BALLISTICS_PROGRAM;
+const char* const kReleasedProgram = RELEASED_PROGRAM;
 const char* const kKeyProbeProgram = KEY_PROBE_PROGRAM;
 
 namespace {

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,16 +58,6 @@ struct SdlSession {
   SdlSession& operator=(const SdlSession&) = delete;
 };
 
-// BALLISTICS_PRESENT=software or =accelerated forces the way the window presents (the
-// desktop tests run once with each); otherwise the machine decides.
-sdl::PathChoice PathFromEnvironment() {
-  const char* forced = SDL_getenv("BALLISTICS_PRESENT");
-  if (forced == nullptr) return sdl::PathChoice::ByMachine;
-  if (std::strcmp(forced, "software") == 0) return sdl::PathChoice::Software;
-  if (std::strcmp(forced, "accelerated") == 0) return sdl::PathChoice::Accelerated;
-  return sdl::PathChoice::ByMachine;
-}
-
 #if defined(BALLISTICS_PRESENT_TRACE_HOOK)
 // The benchmarks' build of the program (bench/desktop.sh) alone: BALLISTICS_PRESENT_TRACE
 // names a file that receives every presented rectangle, for the benchmarks' bare SDL program
@@ -103,8 +92,8 @@ struct TraceFile {
 }  // namespace
 
 struct SdlBackend::Window {
-  Window(SdlBackend& owner, const IconPicture& icon)
-      : owner_(owner), presenter_(PathFromEnvironment(), trace_.File, icon) {
+  Window(SdlBackend& owner, const IconPicture& icon, PresentChoice choice)
+      : owner_(owner), presenter_(choice, trace_.File, icon) {
     SDL_StartTextInput();
     sdl::SetStopEventsOpen(true);
     speechEvent_ = SDL_RegisterEvents(1);
@@ -301,7 +290,8 @@ void SdlBackend::Window::Deliver() {
   presses_.clear();
 }
 
-SdlBackend::SdlBackend(const IconPicture& icon) : window_(std::make_unique<Window>(*this, icon)) {}
+SdlBackend::SdlBackend(const IconPicture& icon, PresentChoice choice)
+    : window_(std::make_unique<Window>(*this, icon, choice)) {}
 
 SdlBackend::~SdlBackend() = default;
 

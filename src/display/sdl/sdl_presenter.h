@@ -17,12 +17,10 @@
 #include "display/backend.h"
 #include "display/output/frame_schedule.h"
 #include "display/picture.h"
+#include "display/sdl/sdl_backend.h"
 #include "display/sdl/sdl_paths.h"
 
 namespace ballistics::sdl {
-
-// How the window presents: chosen by what the machine has, or forced.
-enum class PathChoice { ByMachine, Software, Accelerated };
 
 class Presenter {
  public:
@@ -30,7 +28,7 @@ class Presenter {
   // until the program draws. SDL's video must be open. With `trace`, each presentation is
   // written to it as "<seconds> <x> <y> <width> <height>" lines, one per window rectangle.
   // The window takes `icon` as its icon. Throws WindowError.
-  explicit Presenter(PathChoice choice = PathChoice::ByMachine, std::FILE* trace = nullptr,
+  explicit Presenter(PresentChoice choice = PresentChoice::ByMachine, std::FILE* trace = nullptr,
                      const IconPicture& icon = {});
   ~Presenter();
   Presenter(const Presenter&) = delete;
@@ -55,7 +53,7 @@ class Presenter {
   SDL_Window* Window() const { return window_; }
 
  private:
-  void ChoosePath(PathChoice choice);
+  void ChoosePath(PresentChoice choice);
   void ReadRefreshRate();
 
   SDL_Window* window_ = nullptr;
