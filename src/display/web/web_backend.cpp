@@ -18,7 +18,7 @@
 #include "display/output/pixels.h"
 
 extern "C" {
-void web_start(const void* pixels);
+void web_start(const void* pixels, int width, int height);
 void web_sleep(double ms, int onKey);
 int web_take_press();
 double web_frame_period();
@@ -74,7 +74,7 @@ constexpr int kPressScanCode = 2;
 // any of them.
 WebBackend::WebBackend()
     : pixels_(new std::uint32_t[static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight]) {
-  web_start(pixels_.get());
+  web_start(pixels_.get(), kSurfaceWidth, kSurfaceHeight);
 }
 
 double WebBackend::Now() { return emscripten_get_now() / 1000.0; }
