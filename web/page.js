@@ -8,8 +8,10 @@
 var BallisticsPage = (function () {
   "use strict";
 
-  var kWidth = 640;
-  var kFrameHeight = 480;  // both modes fill the same 4:3 frame
+  // The picture's width and the frame's height, which both modes fill (4:3), as the program
+  // gives them at its start.
+  var kWidth = 0;
+  var kFrameHeight = 0;
   var kMaxBacking = 8192;
 
   var kScanCodes = BallisticsKeyTable.scanCodes;
@@ -1076,6 +1078,8 @@ var BallisticsPage = (function () {
   function start(programSide) {
     page.startedAt = performance.now();
     program = programSide;
+    kWidth = program.width;
+    kFrameHeight = program.height;
     canvas = document.getElementById("screen");
     // Desynchronized: a picture put on the canvas goes to the screen without waiting for the
     // page's own next frame, which the page then never needs to run.
