@@ -17,14 +17,14 @@ set(web_dir ${CMAKE_CURRENT_SOURCE_DIR}/web)
 # The page names the program's version (its licence comment, the source tarball it links).
 set(web_shell ${CMAKE_CURRENT_BINARY_DIR}/web/shell.html)
 configure_file(${web_dir}/shell.html ${web_shell} @ONLY)
-# The page's key tables, made from the program's table of scan codes.
+# The page's key tables, made from the program's table of keys.
 set(web_keys ${CMAKE_CURRENT_BINARY_DIR}/web/page_keys.js)
 add_custom_command(
   OUTPUT ${web_keys}
-  COMMAND ${CMAKE_COMMAND} -DTABLE=${CMAKE_CURRENT_SOURCE_DIR}/src/display/scan_codes.inc
+  COMMAND ${CMAKE_COMMAND} -DTABLE=${CMAKE_CURRENT_SOURCE_DIR}/src/display/keys.inc
           -DOUT=${web_keys} -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/make_page_keys.cmake
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/make_page_keys.cmake
-          ${CMAKE_CURRENT_SOURCE_DIR}/src/display/scan_codes.inc
+          ${CMAKE_CURRENT_SOURCE_DIR}/src/display/keys.inc
   COMMENT "Making the page's key tables"
   VERBATIM)
 # The page's script: its parts, a concern each, joined in this order into one (see

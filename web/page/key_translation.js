@@ -6,12 +6,8 @@
 
 var kScanCodes = BallisticsKeyTable.scanCodes;
 var kKeypadNames = BallisticsKeyTable.keypad;
-var kControlCharacters = { Escape: 27, Enter: 13, NumpadEnter: 13, Backspace: 8, Tab: 9 };
-var kModifiers = {
-  ShiftLeft: 1, ShiftRight: 1, ControlLeft: 1, ControlRight: 1, AltLeft: 1, AltRight: 1,
-  MetaLeft: 1, MetaRight: 1, OSLeft: 1, OSRight: 1, CapsLock: 1, NumLock: 1, ScrollLock: 1,
-  AltGraph: 1, ContextMenu: 1
-};
+var kControlCharacters = BallisticsKeyTable.characters;
+var kModifiers = BallisticsKeyTable.keyless;
 var kLetterScanCodes = BallisticsKeyTable.letters;
 
 function letterScanCode(code) {
