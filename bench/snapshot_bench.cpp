@@ -16,6 +16,7 @@
 
 #include "bench_support.h"
 #include "runner/runner.h"
+#include "support/files.h"
 
 namespace ballistics::bench {
 namespace {
@@ -52,12 +53,7 @@ const runner::Result& Screens() {
   return result;
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
+using ballistics::testing::ReadFile;
 
 bool CopyTo(const fs::path& path, const std::string& bytes) {
   std::FILE* file = std::fopen(path.string().c_str(), "wb");

@@ -25,8 +25,8 @@ browser_packages=(emscripten chromium binaryen)
 # tools/site, scripts/print-pdf, the worksheets' tests): python3-markdown renders the guide,
 # Chromium prints, poppler-utils reads the PDFs back, DejaVu is the pages' font.
 document_packages=(python3-markdown chromium poppler-utils fonts-dejavu-core)
-# CI's extra checks: formatting and the fuzzers.
-check_packages=(clang-format clang-14 libclang-rt-14-dev)
+# CI's extra checks: formatting, clang-tidy (scripts/tidy) and the fuzzers.
+check_packages=(clang-format clang-tidy clang-14 libclang-rt-14-dev)
 
 # install_missing PACKAGE...: apt-get the packages that dpkg does not know as installed.
 install_missing() {

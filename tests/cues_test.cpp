@@ -17,6 +17,7 @@
 #include "runner/runner.h"
 #include "runs/demonstration.h"
 #include "scene/pass_descriptions.h"
+#include "support/files.h"
 #include "support/scripts.h"
 
 namespace ballistics {
@@ -119,10 +120,7 @@ TEST(Cues, TheDemonstrationIsHeardFromTheHouseToTheImpact) {
     }
     lines += CueLine(cues[i].At, cues[i].Cue) + "\n";
   }
-  std::ifstream file(out / "end.cues", std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  EXPECT_EQ(text.str(), lines);
+  EXPECT_EQ(testing::ReadFile(out / "end.cues"), lines);
 }
 
 TEST(Cues, LeavingTheGameInFlightSilencesThePlane) {

@@ -214,9 +214,10 @@ TEST_F(FlightModel, FallFrameCountsAndLastPositionDependOnTheTimeStep) {
     EXPECT_EQ(state.BombPixelX, c.lastPx);
     EXPECT_EQ(state.BombPixelY, c.lastPy);
     // The physics gives the same end without drawing.
-    EXPECT_EQ(state.T, FallEndTime(c.dt));
-    EXPECT_EQ(LandingPixel(c.releaseX, c.dt).X, state.BombPixelX);
-    EXPECT_EQ(LandingPixel(c.releaseX, c.dt).Y, state.BombPixelY);
+    const FallEnd end = FallEndOf(c.releaseX, c.dt);
+    EXPECT_EQ(state.T, end.T);
+    EXPECT_EQ(state.BombPixelX, end.Bomb.X);
+    EXPECT_EQ(state.BombPixelY, end.Bomb.Y);
     EXPECT_FALSE(state.Hit);
     // The last dot stays; the bomb put around it was taken away again.
     if (c.lastPx < 640) {

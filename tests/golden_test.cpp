@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "runner/runner.h"
+#include "runner/snapshot_png.h"
+#include "support/files.h"
 #include "support/scripts.h"
 
 namespace ballistics {
@@ -24,10 +26,7 @@ namespace fs = std::filesystem;
 
 const fs::path kGolden = BALLISTICS_SOURCE_DIR "/tests/golden";
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using ballistics::testing::ReadFile;
 
 class Golden : public ::testing::TestWithParam<std::string> {};
 

@@ -26,6 +26,8 @@
 #include <tuple>
 #include <vector>
 
+#include "support/files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -50,14 +52,7 @@ std::vector<std::string> Words(const std::string& text) {
   return {std::istream_iterator<std::string>(in), {}};
 }
 
-// In one read: the compiler's dumps are tens of megabytes.
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  std::string text(in ? static_cast<std::size_t>(in.tellg()) : 0, '\0');
-  in.seekg(0);
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  return text;
-}
+using ballistics::testing::ReadFile;
 
 Table ReadTable() {
   Table table;
@@ -89,12 +84,8 @@ Table ReadTable() {
   return table;
 }
 
-// The folder of a path relative to the source root: "display/sdl", "shell", ".", and
-// "scene/physics" for the physics pair of scene/.
+// The folder of a path relative to the source root: "display/sdl", "shell", ".".
 std::string FolderOf(const fs::path& path) {
-  if (fs::path(path).replace_extension().generic_string() == "scene/physics") {
-    return "scene/physics";
-  }
   const std::string parent = path.parent_path().generic_string();
   return parent.empty() ? "." : parent;
 }
@@ -782,7 +773,7 @@ TEST(Guard, NamesEveryPlantedBreakWithItsFileAndLine) {
       "scene/files.cpp:10: uses std::basic_ofstream::basic_ofstream" + kMachine,
       "scene/files.cpp:10: uses std::basic_ofstream::~basic_ofstream" + kMachine,
       "scene/files.cpp:11: uses std::basic_ifstream::~basic_ifstream" + kMachine,
-      "scene/physics.h:5: includes display/keys.h (scene/physics may not include display)",
+      "scene/physics/problem.h:5: includes display/keys.h (scene/physics may not include display)",
       "scene/processes.cpp:8: uses system" + kMachine,
       "scene/processes.cpp:9: uses popen" + kMachine,
       "scene/processes.cpp:10: uses freopen" + kMachine,

@@ -228,6 +228,27 @@ TEST(ScreenSaver, AnyKeyBringsBackAFreshMenuAndIsConsumed) {
   }
 }
 
+// The menu names its items and keys when first shown in a run; once heard, back from the
+// screen saver or from an item's screen, it says only where the selector stands.
+TEST(MainMenu, NamesEveryItemOnlyTheFirstTimeItIsShown) {
+  const Result result =
+      RunScript(std::string(kToMenu) + "screen first\npress Shift\nwait 0.2\npress Down\nidle\n" +
+                "screen after-saver\npress Enter\nidle\npress Esc\nidle\nscreen again\n");
+  ASSERT_EQ(result.Failed, 0) << LogOf(result);
+  const std::string again = "Главное меню. Выбрано: Полное условие, пункт 1 из 6.";
+  EXPECT_EQ(Shot(result, "first").Said.back(),
+            "Главное меню: Полное условие, Решение, Помощь, Демонстрация, Игра, Выход. Выбрано: "
+            "Полное условие, пункт 1 из 6. Стрелки вверх и вниз выбирают пункт, Enter открывает "
+            "его.");
+  EXPECT_EQ(Shot(result, "after-saver").Said,
+            (std::vector<std::string>{
+                "Заставка: цветные круги. Нажмите любую клавишу, чтобы вернуться в меню.", again}));
+  EXPECT_EQ(Shot(result, "again").Said.back(), again);
+  // The same picture every time.
+  EXPECT_EQ(Shot(result, "after-saver").Rows, Shot(result, "first").Rows);
+  EXPECT_EQ(Shot(result, "again").Rows, Shot(result, "first").Rows);
+}
+
 struct OpenCase {
   const char* Keys;
   Screen Opens;

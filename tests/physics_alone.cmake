@@ -2,8 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Compiles the physics from a folder that holds the files of the folders the layer table lets
 # it include (its own) and nothing else of the source tree, so that any include of another part
-# of the program fails. A folder of the table is a folder of src/ or, for a file pair, the
-# files of that name (scene/physics.h and scene/physics.cpp).
+# of the program fails.
 # Arguments: -DCOMPILER=... -DSOURCE_DIR=<src> -DTABLE=<cmake/layers.txt>
 #            -DWORK_DIR=<an empty folder to use>
 file(STRINGS ${TABLE} rows REGEX "^folder +scene/physics ")
@@ -15,11 +14,7 @@ list(SUBLIST words 4 -1 folders)
 file(REMOVE_RECURSE ${WORK_DIR})
 set(sources)
 foreach(folder ${folders})
-  if(IS_DIRECTORY ${SOURCE_DIR}/${folder})
-    file(GLOB files ${SOURCE_DIR}/${folder}/*)
-  else()
-    file(GLOB files ${SOURCE_DIR}/${folder}.*)
-  endif()
+  file(GLOB files LIST_DIRECTORIES false ${SOURCE_DIR}/${folder}/*)
   foreach(file ${files})
     file(RELATIVE_PATH path ${SOURCE_DIR} ${file})
     get_filename_component(into ${WORK_DIR}/${path} DIRECTORY)

@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The problem's physics without a display: this program links the physics library alone.
-#include "scene/physics.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 #include <vector>
+
+#include "scene/physics/fall.h"
 
 namespace ballistics {
 namespace {
@@ -113,6 +113,34 @@ TEST(Physics, TheBombsPathInSinglePrecision) {
   EXPECT_LE(samples.back().X, BombTravelAt(kFallEnd, PathAngle::Sheet).X);
 }
 
+TEST(Physics, TheFallsClockCountsTheFramesOfEveryFall) {
+  // Each frame's time is the last one's plus the step, stored in single precision, so the
+  // times drift from the step's multiples: 646 steps of 0.05 make 32.2998, not 32.3.
+  struct Case {
+    float dt;
+    int frames;
+    float lastT, endT;
+  };
+  for (const Case& c : std::vector<Case>{{0.07f, 462, 32.27f, 32.34f},         // the demonstration
+                                         {0.09f, 359, 32.22f, 32.31f},         // practice and game
+                                         {0.05f, 647, 32.2998f, 32.3498f}}) {  // the sketch
+    FallClock clock(c.dt);
+    int frames = 0;
+    float last = -1;
+    for (; clock.Running(); clock.Tick()) {
+      EXPECT_EQ(clock.Time(), frames == 0 ? 0 : last + c.dt) << c.dt << " frame " << frames;
+      last = clock.Time();
+      ++frames;
+    }
+    EXPECT_EQ(frames, c.frames) << c.dt;
+    EXPECT_NEAR(last, c.lastT, 1e-4) << c.dt;
+    EXPECT_LE(last, kFallEnd) << c.dt;
+    EXPECT_NEAR(clock.Time(), c.endT, 1e-4) << c.dt;
+    EXPECT_GT(clock.Time(), kFallEnd) << c.dt;
+    EXPECT_EQ(PathSamples(c.dt, PathAngle::Flight).size(), static_cast<std::size_t>(c.frames));
+  }
+}
+
 TEST(Physics, TheFallsOfTheRunsEndWhereTheirPicturesDo) {
   struct Case {
     float releaseX, dt, endT;
@@ -121,16 +149,35 @@ TEST(Physics, TheFallsOfTheRunsEndWhereTheirPicturesDo) {
   for (const Case& c : std::vector<Case>{{400 - 355.52f, 0.07f, 32.34f, {402, 439}},
                                          {80, 0.09f, 32.31f, {437, 438}},
                                          {400, 0.09f, 32.31f, {757, 438}}}) {
-    EXPECT_NEAR(FallEndTime(c.dt), c.endT, 1e-4) << c.dt;
-    const BombPixel landing = LandingPixel(c.releaseX, c.dt);
-    EXPECT_EQ(landing.X, c.landing.X) << c.releaseX;
-    EXPECT_EQ(landing.Y, c.landing.Y) << c.releaseX;
+    const FallEnd end = FallEndOf(c.releaseX, c.dt);
+    EXPECT_NEAR(end.T, c.endT, 1e-4) << c.dt;
+    EXPECT_EQ(end.Bomb.X, c.landing.X) << c.releaseX;
+    EXPECT_EQ(end.Bomb.Y, c.landing.Y) << c.releaseX;
   }
-  const BombPixel start = BombPixelAt(0, 44.48f);
-  EXPECT_EQ(start.X, 44);
-  EXPECT_EQ(start.Y, 40);
+  // The bomb starts at the release column on row 40, the plane above it.
+  const FallFrame start = FallFrameAt(0, 44.48f);
+  EXPECT_EQ(start.Bomb.X, 44);
+  EXPECT_EQ(start.Bomb.Y, 40);
+  EXPECT_EQ(start.PlaneX, 44.48f);
+  // At t = 10 the bomb has gone 1732 m across and 1490 m down: 110.9 and 71.5 pixels.
+  const FallFrame later = FallFrameAt(10, 44.48f);
+  EXPECT_EQ(later.Bomb.X, std::floor(44.48 + 1000 * std::sqrt(3.0) * 0.064));
+  EXPECT_EQ(later.Bomb.Y, std::floor(40 + 1490 * 0.048));
+  EXPECT_EQ(later.Travel.X, BombTravelAt(10).X);
   // The plane flies on at 12.8 pixels a second.
   EXPECT_NEAR(PlaneXAt(32.34f, 44.48f), 12.8 * 32.34 + 44.48, 1e-3);
+  EXPECT_EQ(later.PlaneX, PlaneXAt(10, 44.48f));
+}
+
+TEST(Physics, PixelsToMetresUndoesTheReleaseScale) {
+  // 355.52 pixels are the answer's 1273 m; a release column is that far before the house.
+  EXPECT_NEAR(PixelsToMetres(355.52f), 1273, 0.01);
+  for (const float metres : {0.0f, 1.0f, 1229.0f, 1273.0f, 1789.0f}) {
+    EXPECT_NEAR(PixelsToMetres(kHouseGroundX - ReleaseXForDistance(metres)), metres, 1e-3)
+        << metres;
+  }
+  // A pixel is about 3.58 m on the ground.
+  EXPECT_NEAR(PixelsToMetres(1), 10000 / 2792.77, 1e-6);
 }
 
 }  // namespace

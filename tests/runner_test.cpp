@@ -24,6 +24,8 @@
 
 #include "display/cp866.h"
 #include "display/headless/headless_backend.h"
+#include "runner/snapshot_png.h"
+#include "support/files.h"
 
 namespace ballistics::runner {
 namespace {
@@ -523,12 +525,7 @@ class TempDir : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
-  static std::string Read(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str();
-  }
+  static std::string Read(const std::filesystem::path& path) { return testing::ReadFile(path); }
   std::filesystem::path dir_;
 };
 
@@ -684,14 +681,8 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::filesystem
   if (wait4(pid, &status, 0, &usage) != pid) return run;
   run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.MaxResidentKb = usage.ru_maxrss;
-  const auto read = [](const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str();
-  };
-  run.Out = read(out);
-  run.Err = read(err);
+  run.Out = testing::ReadFile(out);
+  run.Err = testing::ReadFile(err);
   return run;
 }
 

@@ -1,13 +1,14 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The build scripts take the number of build jobs from JOBS, as scripts/setup.sh says. Each
-// script runs in a copy of the scripts of its own, with cmake, cpack, emscripten, dpkg's tools
-// and the PDF printer replaced by stand-ins (cmake's notes how it was called), so nothing is
-// built.
+// The build scripts take the number of build jobs from JOBS, as scripts/setup.sh says, and the
+// picture scripts keep what they should. Each script runs in a copy of the scripts of its own,
+// with cmake, cpack, emscripten, dpkg's tools, the PDF printer and the runner replaced by
+// stand-ins (cmake's notes how it was called), so nothing is built.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,18 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path kSource = BALLISTICS_SOURCE_DIR;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
+using ballistics::testing::ReadFile;
 
 void WriteTool(const fs::path& path, const std::string& body) {
   std::ofstream(path) << "#!/bin/sh\n" << body;
@@ -137,12 +135,55 @@ TEST_F(Scripts, EveryBuildRunsAsManyJobsAsJobsSays) {
 }
 
 TEST_F(Scripts, JobsThatIsNoNumberStopsEachScriptBeforeItBuilds) {
-  for (const char* script : {"web", "linux", "package", "fuzz"}) {
+  for (const char* script : {"web", "linux", "package", "fuzz", "tidy"}) {
     SCOPED_TRACE(script);
     fs::remove(root_ / "calls");
     EXPECT_EQ(Run(std::string("JOBS=all bash scripts/") + script), 2);
     EXPECT_EQ(ReadFile(root_ / "out"), "JOBS must be a whole number of at least 1, not 'all'.\n");
     EXPECT_FALSE(fs::exists(root_ / "calls"));
+  }
+}
+
+// make-pictures and update-golden play every script of their folder and keep only the snapshot
+// files they want; a script that fails stops them, with the runner's words and its name.
+TEST_F(Scripts, PicturesAndGoldenFilesKeepOnlyTheirKindsOfSnapshotFile) {
+  // The runner's stand-in: one snapshot file of each kind, named after the script.
+  const fs::path runner = root_ / "bin" / "runner";
+  WriteTool(runner, R"(name=$(basename "$1" .script)
+for kind in png txt said cues; do echo "$name" >"$3/$name.$kind"; done
+echo "1 steps passed, 0 failed"
+)");
+  struct Case {
+    const char* Script;
+    const char* Folder;
+    std::vector<std::string> Kept;
+  };
+  for (const Case& c : {Case{"make-pictures", "docs/pictures", {"png"}},
+                        Case{"update-golden", "tests/golden", {"png", "txt"}}}) {
+    SCOPED_TRACE(c.Script);
+    const fs::path folder = root_ / c.Folder;
+    fs::create_directories(folder);
+    std::vector<std::string> expected;
+    for (const std::string name : {"a", "b"}) {
+      std::ofstream(folder / (name + ".script"));
+      expected.push_back(name + ".script");
+      for (const std::string& kind : c.Kept) expected.push_back(name + "." + kind);
+    }
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(Run("RUNNER=" + runner.string() + " bash scripts/" + c.Script), 0)
+        << ReadFile(root_ / "out");
+    std::vector<std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+      files.push_back(entry.path().filename().string());
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, expected);
+
+    const fs::path failing = root_ / "bin" / "failing-runner";
+    WriteTool(failing, "echo \"$1: line 1: unknown step\" >&2; exit 1\n");
+    EXPECT_EQ(Run("RUNNER=" + failing.string() + " bash scripts/" + c.Script), 1);
+    EXPECT_EQ(ReadFile(root_ / "out"), (folder / "a.script").string() + ": line 1: unknown step\n" +
+                                           c.Folder + "/a.script failed.\n");
   }
 }
 

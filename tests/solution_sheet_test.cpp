@@ -12,7 +12,7 @@
 
 #include "display/cp866.h"
 #include "display/headless/headless_backend.h"
-#include "scene/physics.h"
+#include "scene/physics/fall.h"
 
 namespace ballistics {
 namespace {

@@ -18,7 +18,8 @@
 #include "display/headless/headless_backend.h"
 #include "runner/runner.h"
 #include "scene/pass_descriptions.h"
-#include "scene/physics.h"
+#include "scene/physics/fall.h"
+#include "support/files.h"
 #include "support/scripts.h"
 
 namespace ballistics {
@@ -60,7 +61,7 @@ TEST(Spoken, ThePassSaysWhereTheBombCameDownAgainstTheDrawnHouse) {
   };
   for (const Case& c : cases) {
     FlightState state;
-    state.HouseX = 400;
+    state.Cues.HouseX = 400;
     state.BombPixelX = c.Column - 1;
     state.BombPixelY = 438;
     state.Hit = c.Hit;
@@ -127,7 +128,8 @@ TEST(Spoken, EveryDistanceFrom1220To1310IsSaidAsThePictureShowsIt) {
 
     // A hit is in the house; a miss is said from the drawn landing (the probe's column in the
     // fall's last frame) to the nearer of the house's walls at 395 and 405.
-    const float column = LandingPixel(ReleaseXForDistance(static_cast<float>(metres)), 0.09f).X + 1;
+    const float column =
+        FallEndOf(ReleaseXForDistance(static_cast<float>(metres)), 0.09f).Bomb.X + 1;
     if (hit) {
       EXPECT_EQ(said, "Бомба упала прямо в дом. Вы попали!") << metres;
     } else {
@@ -247,10 +249,7 @@ TEST(Spoken, TheLessonSaysWhatTheTableSaysAndTheSaidFilesHoldIt) {
   for (const std::string& name : lesson.Screens) {
     const auto& expected = lesson.Said.at(name);
     EXPECT_EQ(Joined(result.Screens.at(name).Said), Joined(expected)) << name;
-    std::ifstream file(out / (name + ".said"), std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    EXPECT_EQ(text.str(), Joined(expected)) << name << ".said";
+    EXPECT_EQ(testing::ReadFile(out / (name + ".said")), Joined(expected)) << name << ".said";
     const auto outline = lesson.Outline.find(name);
     EXPECT_EQ(
         Joined(OutlineLines(result.Screens.at(name).Outline)),
@@ -292,10 +291,7 @@ TEST(Spoken, EachSentenceOfTheLessonSaysWhatItMakesStale) {
 }
 
 TEST(Spoken, TheTeachersGuideQuotesWhatTheLessonSays) {
-  std::ifstream in(std::filesystem::path(BALLISTICS_SOURCE_DIR) / "docs/teachers-guide-ru.md");
-  std::stringstream guide;
-  guide << in.rdbuf();
-  const std::string text = guide.str();
+  const std::string text = testing::ReadFile(BALLISTICS_SOURCE_DIR "/docs/teachers-guide-ru.md");
   const std::size_t begin = text.find("<!-- spoken -->");
   const std::size_t end = text.find("<!-- /spoken -->");
   ASSERT_TRUE(begin != std::string::npos && end != std::string::npos && begin < end);

@@ -22,8 +22,10 @@
 
 #include "runner/runner.h"
 #include "runs/practice_run.h"
-#include "scene/physics.h"
+#include "scene/physics/problem.h"
 #include "shell/information_pages.h"
+#include "support/demonstration_times.h"
+#include "support/files.h"
 #include "support/scripts.h"
 
 namespace ballistics {
@@ -31,10 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using ballistics::testing::ReadFile;
 
 const std::string kGuide = ReadFile(BALLISTICS_SOURCE_DIR "/docs/teachers-guide-ru.md");
 
@@ -355,8 +354,14 @@ TEST(TeachersGuide, FiguresOfTheSolutionComeFromThePhysics) {
                " = 0: t ≈ " + Ru(FallTime(exact), 2) + " с (второй корень, ≈ " + Ru(negative, 1) +
                " с, отрицательный и не годится).");
   ExpectQuoted("**Ответ:** L = v·t·cos α ≈ **" + Ru(ReleaseDistance(exact)) + " м**.");
-  ExpectQuoted("бомба падает там быстрее, чем за " + Ru(FallTime(kProblem), 2) +
-               " с, которые она падала бы при " + Ru(v) + " м/с.");
+  // The demonstration's own times beside the real one, as its pauses play them.
+  const testing::PassDurations shown = testing::DemonstrationDurations();
+  EXPECT_LT(shown.Fall, FallTime(kProblem));
+  EXPECT_GT(shown.Flight, shown.Fall);
+  ExpectQuoted("бомба падает там около " + Ru(shown.Fall, 1) + " с, а не " +
+               Ru(FallTime(kProblem), 2) + " с, которые она падала бы при " + Ru(v) +
+               " м/с, и весь полёт самолёта через экран занимает около " + Ru(shown.Flight, 1) +
+               " с.");
   ExpectQuoted("Время падения бомбы при 200 м/с t = L / (v·cos α) ≈ " + Ru(FallTime(kProblem), 2) +
                " с.");
 }

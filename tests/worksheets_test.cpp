@@ -28,8 +28,10 @@
 
 #include "runner/runner.h"
 #include "runs/practice_run.h"
-#include "scene/physics.h"
+#include "scene/physics/problem.h"
 #include "shell/information_pages.h"
+#include "support/demonstration_times.h"
+#include "support/files.h"
 
 namespace ballistics {
 namespace {
@@ -38,10 +40,7 @@ namespace fs = std::filesystem;
 
 const fs::path kPages = BALLISTICS_BINARY_DIR "/worksheets";
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using ballistics::testing::ReadFile;
 
 // Every run of white space (the no-break space included) as one space, none at the ends.
 std::string Flowing(std::string text) {
@@ -592,6 +591,7 @@ TEST(TeachingTexts, EveryFigureOfTheGuideAndTheReadMeComesFromTheBuild) {
   const double b = exact.Speed * std::sin(alpha);
   const double negativeRoot =
       (b + std::sqrt(b * b + 2 * exact.Gravity * exact.Height)) / exact.Gravity;
+  const testing::PassDurations demonstration = testing::DemonstrationDurations();
 
   // The class the plan is written for: pairs at the computers, one group of three.
   const int pupils = GuideCount(R"(\*\*(\d+) учеников\*\*)");
@@ -611,7 +611,7 @@ TEST(TeachingTexts, EveryFigureOfTheGuideAndTheReadMeComesFromTheBuild) {
         Whole(ReleaseDistance(WithGravity(kProblem, 10)))}},
       {"с",
        {Decimal(FallTime(exact), 2), Decimal(FallTime(kProblem), 2), Decimal(negativeRoot, 1),
-        "3600"}},
+        Decimal(demonstration.Fall, 1), Decimal(demonstration.Flight, 1), "3600"}},
       {"м/с",
        {Decimal(exact.Speed, 1), Whole(kProblem.Speed), Whole(kProblem.SpeedKmh),
         Whole(kProblem.SpeedKmh * 3.6), Decimal(b, 1), Decimal(exact.Speed * std::cos(alpha), 1)}},
@@ -724,7 +724,7 @@ ShellRun Shell(const std::string& command) {
 
 std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
 
-bool Have(const std::string& tool) { return Shell("command -v " + tool).Status == 0; }
+using testing::OnPath;
 
 // An 8-bit grey picture (a binary PGM as pdftoppm -gray writes it).
 struct Grey {
@@ -752,9 +752,9 @@ class PrintedWorksheets : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* tool : {"pdftotext", "pdftoppm", "pdffonts", "pdfinfo"}) {
-      if (!Have(tool)) GTEST_SKIP() << "no " << tool << " (Debian package poppler-utils)";
+      if (!OnPath(tool)) GTEST_SKIP() << "no " << tool << " (Debian package poppler-utils)";
     }
-    if (!Have("chromium") && !Have("chromium-browser")) {
+    if (!OnPath("chromium") && !OnPath("chromium-browser")) {
       GTEST_SKIP() << "no Chromium to print with (Debian package chromium)";
     }
     // A folder per test: ctest runs them at once.

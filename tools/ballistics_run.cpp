@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/files.h"
 #include "runner/runner.h"
 #include "runner/script.h"
 
@@ -59,12 +60,10 @@ int main(int argc, char** argv) {
       if (i + 1 >= arguments.size() || options.OutDir) return Usage();
       options.OutDir = arguments[++i];
       if (options.OutDir->empty()) return Refuse("ballistics-run: --out needs a folder's name");
-    } else if (!argument.empty() && argument[0] == '-') {
-      return Usage();
-    } else if (scriptPath.empty()) {
+    } else if ((argument.empty() || argument[0] != '-') && scriptPath.empty()) {
       scriptPath = arguments[i];
     } else {
-      return Usage();
+      return Usage();  // an option it does not know, or a second script
     }
   }
   if (scriptPath.empty()) return Usage();

@@ -158,7 +158,7 @@ void Display::FillBox(float x1, float y1, float x2, float y2, int colour) {
   if (left > right || top > bottom) return;
   for (int y = top; y <= bottom; ++y) {
     std::memset(picture_.Pixels.data() + static_cast<std::size_t>(y) * kSurfaceWidth + left,
-                penColour_, static_cast<std::size_t>(right - left + 1));
+                penColour_, static_cast<std::size_t>(right - left) + 1);
   }
   Changed(top, bottom);
 }

@@ -11,7 +11,7 @@ namespace ballistics {
 
 // kScanUp, kScanDown, ... kScanF10.
 enum ScanCode : std::uint8_t {
-#define BALLISTICS_NAMED_KEY(name, code, pageCode, keypad) kScan##name = code,
+#define BALLISTICS_NAMED_KEY(name, code, pageCode, keypad) kScan##name = (code),
 #include "display/keys.inc"
 };
 

@@ -89,7 +89,7 @@ void SetUpShot(Display& display, GameState& game) {
   game.Flight = FlightState{};
   game.Flight.SkipFactor = 1;
   game.Flight.DelayStep = 1.5f;
-  game.Flight.HouseX = game.HouseX;
+  game.Flight.Cues.HouseX = game.HouseX;
   game.ResultText = "";
   game.ShotCount = game.ShotCount + 1;
 
@@ -135,7 +135,7 @@ bool CrossTheSky(Display& display, GameState& game) {
       display.Describe("Самолёт начинает полёт снова.");
     }
     DrawLevelPlane(display, game.FlightPosition - 10, 14);
-    CuePlane(display, flight, game.FlightPosition - 10, 14);
+    CuePlane(display, flight.Cues, game.FlightPosition - 10, 14);
     const Key key = display.PollKey();
     const float delayStep = flight.DelayStep;
     ApplySpeedKey(key, flight, kMaxDelayStep);
@@ -171,7 +171,7 @@ PhaseResult DiveAndDrop(Display& display, GameState& game) {
   FlightState& flight = game.Flight;
   const float p = game.FlightPosition;
   // The sounds and the landing are placed against this shot's house.
-  flight.HouseX = game.HouseX;
+  flight.Cues.HouseX = game.HouseX;
 
   // The text band of row 1 becomes sky again, so that the dive shows over it.
   EraseLevelPlane(display, p - 10, 14);
@@ -204,14 +204,8 @@ PhaseResult DiveAndDrop(Display& display, GameState& game) {
                SayingSpeedKeys(display, DiveKeys), game.BombSprite) == PhaseResult::Left) {
     return PhaseResult::Left;
   }
-  if (flight.Hit) game.ResultText = "Вы попали!!!";
-  display.Describe(VerdictSentence(LandingOf(flight, true)));
-
-  display.Locate(1, 63);
-  display.PrintLine(game.ResultText);
+  game.ResultText = ShowVerdict(display, flight);
   if (game.ResultText.empty()) {
-    display.Locate(1, 63);
-    display.PrintLine("Вы промазали...");
     game.MissCount = game.MissCount + 1;
   } else {
     game.HitCount = game.HitCount + 1;

@@ -11,7 +11,7 @@
 #include "display/spoken.h"
 #include "scene/flight_model.h"
 #include "scene/pass_descriptions.h"
-#include "scene/physics.h"
+#include "scene/physics/fall.h"
 #include "scene/scene.h"
 
 namespace ballistics {

@@ -12,7 +12,7 @@
 #include "display/spoken.h"
 #include "scene/flight_model.h"
 #include "scene/pass_descriptions.h"
-#include "scene/physics.h"
+#include "scene/physics/fall.h"
 #include "scene/scene.h"
 
 namespace ballistics {
@@ -97,7 +97,6 @@ void RunPracticeRun(Display& display) {
     FlightState state;
     state.SkipFactor = 1;
     state.DelayStep = 1.5f;
-    std::string_view resultText;
 
     display.Locate(1, 1);
     display.PrintLine(std::string(80, ' '));
@@ -122,14 +121,7 @@ void RunPracticeRun(Display& display) {
     BombFall(display, state,
              FallRules{.TimeStep = 0.09f, .HitProbes = 1, .BombMinX = 2, .BombMaxX = 636}, keys,
              bombSprite);
-    if (state.Hit) resultText = "Вы попали!!!";
-    display.Describe(VerdictSentence(LandingOf(state, true)));
-    display.Locate(1, 63);
-    display.PrintLine(resultText);
-    if (resultText.empty()) {
-      display.Locate(1, 63);
-      display.PrintLine("Вы промазали...");
-    }
+    ShowVerdict(display, state);
 
     const float ringLimit = 6 + 14 * display.Random();
     FlyOut(display, state,

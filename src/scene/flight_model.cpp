@@ -5,8 +5,7 @@
 #include "scene/flight_model.h"
 
 #include <cmath>
-
-#include "scene/pass_cues.h"
+#include <optional>
 
 namespace ballistics {
 
@@ -51,7 +50,7 @@ PhaseResult LevelFlight(Display& display, FlightState& state, const KeyHandler& 
   for (float i = 0; i <= state.ReleaseX - 30; ++i) {
     state.PlaneX = i - 10;
     DrawLevelPlane(display, state.PlaneX, LevelPlaneY(state));
-    CuePlane(display, state, state.PlaneX, LevelPlaneY(state));
+    CuePlane(display, state.Cues, state.PlaneX, LevelPlaneY(state));
     if (keys(display.PollKey(), state) == KeyOutcome::Leave) return Left(display);
     FrameDelay(display, state, kLevelPause);
   }
@@ -71,7 +70,7 @@ PhaseResult Dive(Display& display, FlightState& state, const DiveRules& rules,
     y = row - 20;
     state.PlaneX = x;
     DrawDivingPlane(display, x, y);
-    CuePlane(display, state, x, y);
+    CuePlane(display, state.Cues, x, y);
     if (keys(display.PollKey(), state) == KeyOutcome::Leave) return Left(display);
     FrameDelay(display, state, kDivePause);
     FrameDelay(display, state, kDivePause);
@@ -91,7 +90,7 @@ bool IsHouseColour(int colour) { return colour == Colour::Yellow || colour == Co
 // row 420 down to the eaves at 427, two pixels wider than the walls below it.
 void Struck(FlightState& state, float x, float y) {
   state.Hit = true;
-  const float across = std::abs(x - state.HouseX);
+  const float across = std::abs(x - state.Cues.HouseX);
   const bool roof = y >= 420 && y <= 427 && across <= kHouseWallOffset + 2;
   const bool walls = y > 427 && y <= 440 && across <= kHouseWallOffset;
   if (roof || walls) state.HitHouse = true;
@@ -99,26 +98,31 @@ void Struck(FlightState& state, float x, float y) {
 
 }  // namespace
 
+Landing LandingOf(const FlightState& state, bool judged) {
+  return LandingAt(state.Cues, state.BombPixelX, state.BombPixelY,
+                   judged ? std::optional(HitFound{.Hit = state.Hit, .HitHouse = state.HitHouse})
+                          : std::nullopt);
+}
+
 bool HitTest(const Display& display, float px, float py) {
   return IsHouseColour(display.GetPixel(px + 1, py + 2));
 }
 
 PhaseResult BombFall(Display& display, FlightState& state, const FallRules& rules,
                      const KeyHandler& keys, const BlockBuffer& bombSprite) {
-  state.T = 0;
-  while (state.T <= kFallEnd) {
-    const float t = state.T;
-    state.PlaneX = std::floor(PlaneXAt(t, state.ReleaseX)) - 10;
+  FallClock clock(rules.TimeStep);
+  for (; clock.Running(); clock.Tick()) {
+    state.T = clock.Time();
+    const FallFrame frame = FallFrameAt(state.T, state.ReleaseX);
+    state.PlaneX = std::floor(frame.PlaneX) - 10;
     DrawLevelPlane(display, state.PlaneX, LevelPlaneY(state), 2);
-    CuePlane(display, state, state.PlaneX, LevelPlaneY(state));
+    CuePlane(display, state.Cues, state.PlaneX, LevelPlaneY(state));
     if (keys(display.PollKey(), state) == KeyOutcome::Leave) return Left(display);
 
-    const BombTravel travel = BombTravelAt(t);
-    state.Bx = travel.X;
-    state.By = travel.Y;
-    const BombPixel bomb = BombPixelAt(t, state.ReleaseX);
-    const float px = bomb.X;
-    const float py = bomb.Y;
+    state.Bx = frame.Travel.X;
+    state.By = frame.Travel.Y;
+    const float px = frame.Bomb.X;
+    const float py = frame.Bomb.Y;
     state.BombPixelX = px;
     state.BombPixelY = py;
 
@@ -131,11 +135,12 @@ PhaseResult BombFall(Display& display, FlightState& state, const FallRules& rule
     display.SetPixel(px, py, Colour::Red);
     const bool shown = px >= rules.BombMinX && px <= rules.BombMaxX;
     if (shown) PutBomb(display, bombSprite, px, py);
-    CueBomb(display, state, px, py);
+    if (state.T == 0) CueRelease(display, state.Cues, state.ReleaseX, py);
+    CueBomb(display, state.Cues, px, py);
     FrameDelay(display, state, kFallPause);
     if (shown) PutBomb(display, bombSprite, px, py);
-    state.T = t + rules.TimeStep;
   }
+  state.T = clock.Time();
   CueImpact(display, LandingOf(state, rules.HitProbes > 0));
   return PhaseResult::Done;
 }
@@ -153,7 +158,7 @@ PhaseResult FlyOut(Display& display, FlightState& state, const FlyOutRules& rule
   for (float m = 0; m <= length; ++m) {
     state.PlaneX = xe - 10 + m;
     DrawLevelPlane(display, state.PlaneX, LevelPlaneY(state));
-    CuePlane(display, state, state.PlaneX, LevelPlaneY(state));
+    CuePlane(display, state.Cues, state.PlaneX, LevelPlaneY(state));
     if (keysBeforeRing && keysBeforeRing(display.PollKey(), state) == KeyOutcome::Leave) {
       return Left(display);
     }

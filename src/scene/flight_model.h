@@ -2,18 +2,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The dive-bombing model: one bombing pass in four phases (level flight, the 30-degree dive,
 // the bomb's fall with the plane flying on, the fly-out with explosion rings), the frame
-// pauses and the hit test by pixel colour; the positions come from the problem's physics
-// (scene/physics.h). Every run plays the same phases and passes in
+// pauses and the hit test by pixel colour; the fall and its positions are the physics'
+// (scene/physics/fall.h). Every run plays the same phases and passes in
 // what differs: the release point, the dive's row rule, the time step, the bomb's bounds,
 // the ring rules and its own key handling.
 #pragma once
 
 #include <functional>
 #include <limits>
-#include <optional>
 
 #include "display/display.h"
-#include "scene/physics.h"
+#include "scene/pass_cues.h"
+#include "scene/physics/fall.h"
 #include "scene/scene.h"
 
 namespace ballistics {
@@ -43,10 +43,8 @@ struct FlightState {
   bool Hit = false;  // set by the hit test during the fall, never cleared in a pass
   // A probe that set Hit lay on the drawn house itself, not on a flower's yellow centre.
   bool HitHouse = false;
-  // What the pass's sound cues are placed against (scene/pass_cues.h): the house's apex x,
-  // and the whole hundreds of metres the plane was last heard before it.
-  float HouseX = kHouseGroundX;
-  std::optional<long> CuedHundreds;
+  // The house the pass is flown against, and the hundreds its sound cues have counted.
+  CueMarks Cues;
 };
 
 // What a run's key handling asks of the phase after a poll.
@@ -94,8 +92,9 @@ struct FallRules {
   float BombMinX = -std::numeric_limits<float>::infinity();  // sprite shown while
   float BombMaxX = 636;                                      // BombMinX <= px <= BombMaxX
 };
-// The bomb's fall from (ReleaseX, 40) while t <= 32.3, the plane flying on level at 29.5.
-// Leaves T (the first value above 32.3), BombPixelX/Y of the last frame and Hit in the state.
+// The bomb's fall from (ReleaseX, 40), the plane flying on level at 29.5: a frame at each time
+// of FallClock(rules.TimeStep), drawn from FallFrameAt, while t <= 32.3. Leaves T (the first
+// value above 32.3), BombPixelX/Y of the last frame and Hit in the state.
 PhaseResult BombFall(Display& display, FlightState& state, const FallRules& rules,
                      const KeyHandler& keys, const BlockBuffer& bombSprite);
 
@@ -113,6 +112,10 @@ struct FlyOutRules {
 // the ring (the game) passes `keysBeforeRing`.
 PhaseResult FlyOut(Display& display, FlightState& state, const FlyOutRules& rules,
                    const KeyHandler& keys, const KeyHandler& keysBeforeRing = {});
+
+// Where the bomb of the pass's finished fall came down; `judged`: the fall made the hit test
+// (its Hit and HitHouse tell the verdict).
+Landing LandingOf(const FlightState& state, bool judged);
 
 // Yes if GetPixel(px + 1, py + 2) is yellow (14) or brown (6).
 bool HitTest(const Display& display, float px, float py);

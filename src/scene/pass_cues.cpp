@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scene/pass_descriptions.h"
-
 namespace ballistics {
 
 namespace {
@@ -28,48 +26,48 @@ void CueHouse(Display& display, float houseX) {
                        .Metres = static_cast<float>(PixelsToMetres(houseX))});
 }
 
-void CuePlane(Display& display, FlightState& state, float x, float y) {
-  const float metres = MetresBefore(state.HouseX, x);
+void CuePlane(Display& display, CueMarks& marks, float x, float y) {
+  const float metres = MetresBefore(marks.HouseX, x);
   // The hundreds are counted from the plane's first frame on; a plane that starts again at
   // the left is further away and is ticked again as it comes closer.
   const long hundreds = std::lround(std::floor(metres / 100));
-  if (state.CuedHundreds && hundreds < *state.CuedHundreds && hundreds >= -1) {
+  if (marks.CuedHundreds && hundreds < *marks.CuedHundreds && hundreds >= -1) {
     display.Cue(SoundCue{.Kind = CueKind::Closing,
                          .Pan = CuePan(x),
                          .Height = CueHeight(y),
                          .Metres = static_cast<float>((hundreds + 1) * 100)});
   }
-  state.CuedHundreds = hundreds;
+  marks.CuedHundreds = hundreds;
   display.Cue(
       SoundCue{.Kind = CueKind::Plane, .Pan = CuePan(x), .Height = CueHeight(y), .Metres = metres});
 }
 
-void CueBomb(Display& display, const FlightState& state, float px, float py) {
-  const SoundCue cue{.Kind = CueKind::Fall,
-                     .Pan = CuePan(px),
-                     .Height = CueHeight(py),
-                     .Metres = MetresBefore(state.HouseX, px)};
-  if (state.T == 0) {
-    // Placed where the release is said to be, not at the bomb's whole pixel.
-    display.Cue(SoundCue{.Kind = CueKind::Release,
-                         .Pan = CuePan(state.ReleaseX),
-                         .Height = cue.Height,
-                         .Metres = MetresBefore(state.HouseX, state.ReleaseX)});
-  }
-  display.Cue(cue);
+void CueRelease(Display& display, const CueMarks& marks, float releaseX, float py) {
+  // Placed where the release is said to be, not at the bomb's whole pixel.
+  display.Cue(SoundCue{.Kind = CueKind::Release,
+                       .Pan = CuePan(releaseX),
+                       .Height = CueHeight(py),
+                       .Metres = MetresBefore(marks.HouseX, releaseX)});
+}
+
+void CueBomb(Display& display, const CueMarks& marks, float px, float py) {
+  display.Cue(SoundCue{.Kind = CueKind::Fall,
+                       .Pan = CuePan(px),
+                       .Height = CueHeight(py),
+                       .Metres = MetresBefore(marks.HouseX, px)});
 }
 
 void CueQuiet(Display& display) { display.Cue(SoundCue{.Kind = CueKind::Quiet}); }
 
-Landing LandingOf(const FlightState& state, bool judged) {
+Landing LandingAt(const CueMarks& marks, float px, float py, std::optional<HitFound> found) {
   Landing landing;
-  landing.Column = state.BombPixelX + 1;
-  landing.Row = state.BombPixelY + 2;
-  const float leftWall = state.HouseX - kHouseWallOffset;
-  const float rightWall = state.HouseX + kHouseWallOffset;
+  landing.Column = px + 1;
+  landing.Row = py + 2;
+  const float leftWall = marks.HouseX - kHouseWallOffset;
+  const float rightWall = marks.HouseX + kHouseWallOffset;
   const bool betweenWalls = landing.Column >= leftWall && landing.Column <= rightWall;
-  landing.InHouse = judged ? state.HitHouse : betweenWalls;
-  landing.Hit = judged ? state.Hit : betweenWalls;
+  landing.InHouse = found ? found->HitHouse : betweenWalls;
+  landing.Hit = found ? found->Hit : betweenWalls;
   if (!landing.InHouse) {
     if (landing.Column < leftWall) {
       landing.WallMetres = MetresBefore(leftWall, landing.Column);

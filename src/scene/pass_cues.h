@@ -7,8 +7,10 @@
 // in the same metres as the house's place is said in.
 #pragma once
 
+#include <optional>
+
 #include "display/display.h"
-#include "scene/flight_model.h"
+#include "scene/physics/fall.h"
 
 namespace ballistics {
 
@@ -19,17 +21,33 @@ inline constexpr float kHouseWallOffset = 5;
 float CuePan(float x);
 float CueHeight(float y);
 
+// What a pass's cues are placed against: the drawn house's apex column, and the whole hundreds
+// of metres before it that the plane was last heard at (none before the plane's first frame).
+struct CueMarks {
+  float HouseX = kHouseGroundX;
+  std::optional<long> CuedHundreds;
+};
+
 // The house drawn with its apex at houseX (DrawScene gives it).
 void CueHouse(Display& display, float houseX);
 // The plane drawn at reference point (x, y) in a frame of the pass; a Closing tick before it
-// when the plane has just come within another whole hundred metres of state.HouseX.
-void CuePlane(Display& display, FlightState& state, float x, float y);
-// The bomb drawn at (px, py) in a frame of its fall, t = 0 being its release.
-void CueBomb(Display& display, const FlightState& state, float px, float py);
+// when the plane has just come within another whole hundred metres of marks.HouseX.
+void CuePlane(Display& display, CueMarks& marks, float x, float y);
+// The release at column releaseX, heard at the height of the bomb's first frame at row py.
+void CueRelease(Display& display, const CueMarks& marks, float releaseX, float py);
+// The bomb drawn at (px, py) in a frame of its fall.
+void CueBomb(Display& display, const CueMarks& marks, float px, float py);
 // The plane and the bomb fall silent.
 void CueQuiet(Display& display);
 
-// Where the bomb of a finished fall came down against the drawn house at state.HouseX.
+// What the hit test of a judged fall found: a probe on the house's colours, and one of them
+// on the drawn house itself rather than on a flower's yellow centre.
+struct HitFound {
+  bool Hit = false;
+  bool HitHouse = false;
+};
+
+// Where the bomb of a finished fall came down against the drawn house.
 struct Landing {
   float Column = 0;  // the first probe's column in the fall's last frame: px + 1
   float Row = 0;     // its row: py + 2
@@ -41,8 +59,9 @@ struct Landing {
   bool InHouse = false;
   bool Hit = false;  // the verdict: in the house, or a flower's yellow centre under a probe
 };
-// `judged`: the fall made the hit test (its Hit and HitHouse tell the verdict).
-Landing LandingOf(const FlightState& state, bool judged);
+// The bomb drew its last frame at (px, py) against the house at marks.HouseX; `found` is what
+// the fall's hit test found, none when the fall was not judged.
+Landing LandingAt(const CueMarks& marks, float px, float py, std::optional<HitFound> found);
 // The cue of that landing.
 void CueImpact(Display& display, const Landing& landing);
 

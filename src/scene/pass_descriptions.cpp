@@ -8,13 +8,8 @@
 #include <utility>
 
 #include "display/spoken.h"
-#include "scene/physics.h"
 
 namespace ballistics {
-
-double PixelsToMetres(float pixels) {
-  return pixels * static_cast<double>(kScaleMetres) / kDistancePixels;
-}
 
 std::string ReleaseSentence(double releaseMetres) {
   const long metres = std::lround(releaseMetres);
@@ -36,6 +31,14 @@ std::string LandingSentence(const Landing& landing) {
 
 std::string VerdictSentence(const Landing& landing) {
   return LandingSentence(landing) + (landing.Hit ? " Вы попали!" : " Вы промазали.");
+}
+
+std::string_view ShowVerdict(Display& display, const FlightState& state) {
+  const std::string_view resultText = state.Hit ? kHitText : std::string_view();
+  display.Describe(VerdictSentence(LandingOf(state, true)));
+  WriteAt(display, 1, 63, resultText);
+  if (resultText.empty()) WriteAt(display, 1, 63, kMissText);
+  return resultText;
 }
 
 void DescribeSpeedKey(Display& display, const Key& key, float delayStepBefore,

@@ -1,19 +1,17 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a bombing pass says in words (Display::Describe): the release, where the bomb came
-// down and whether it hit, and what the speed keys did.
+// down and whether it hit, and what the speed keys did; and the verdict it shows.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "display/display.h"
 #include "scene/flight_model.h"
 #include "scene/pass_cues.h"
 
 namespace ballistics {
-
-// Metres on the ground for a horizontal distance in pixels, at the scene's scale.
-double PixelsToMetres(float pixels);
 
 // "Бомба сброшена в 1273 метрах от дома."
 std::string ReleaseSentence(double releaseMetres);
@@ -24,6 +22,14 @@ std::string ReleaseSentence(double releaseMetres);
 std::string LandingSentence(const Landing& landing);
 // The landing and the verdict of the pass: "... Вы попали!" or "... Вы промазали."
 std::string VerdictSentence(const Landing& landing);
+
+// The verdict of a judged fall as the practice run and the game show it.
+inline constexpr std::string_view kHitText = "Вы попали!!!";
+inline constexpr std::string_view kMissText = "Вы промазали...";
+// Says the verdict of a judged fall (VerdictSentence) and shows it on row 1 from column 63:
+// the result text, kHitText after a hit and empty after a miss, then kMissText in its place
+// when it is empty. Returns the result text.
+std::string_view ShowVerdict(Display& display, const FlightState& state);
 
 // Says what a speed key did to the pauses: faster, slower, or no further.
 void DescribeSpeedKey(Display& display, const Key& key, float delayStepBefore,

@@ -46,12 +46,25 @@ std::string SelectedItem(int selectedRow) {
   return std::string(MenuItems()[item].Name) + ", пункт " + std::to_string(item + 1) + " из 6";
 }
 
+constexpr const char* kMenuKeys = "Стрелки вверх и вниз выбирают пункт, Enter открывает его.";
+
+// The menu as it is first heard: its items, the selected one and its keys. Some 170
+// characters, which a voice may still be reading when the screen saver begins after 15 s: a
+// listener who has heard them once hears on later visits only where the selector stands (the
+// page's F1 names the items and the keys again).
+std::string WholeGreeting(int selectedRow) {
+  std::string items;
+  for (const MenuItem& item : MenuItems())
+    items += std::string(items.empty() ? "" : ", ") + item.Name;
+  return "Главное меню: " + items + ". Выбрано: " + SelectedItem(selectedRow) + ". " + kMenuKeys;
+}
+
 // The menu as a list of its items with the selected one marked.
 void OutlineMenu(Display& display, int selectedRow) {
   ScreenOutline outline;
   outline.Role = OutlineRole::Menu;
   outline.Title = "Главное меню";
-  outline.Keys = "Стрелки вверх и вниз выбирают пункт, Enter открывает его.";
+  outline.Keys = kMenuKeys;
   for (int item = 1; item <= 6; ++item) {
     outline.Items.push_back({MenuItems()[item - 1].Name, ItemRow(item) == selectedRow});
   }
@@ -130,16 +143,16 @@ void ScreenSaver(Display& display) {
 
 }  // namespace
 
-Screen MainMenu(Display& display) {
+Screen MainMenu(Display& display, MenuVisit visit) {
   for (;;) {
     DrawMenu(display);
     int selectedRow = kFirstRow;
-    std::string items;
-    for (const MenuItem& item : MenuItems())
-      items += std::string(items.empty() ? "" : ", ") + item.Name;
-    display.Describe("Главное меню: " + items + ". Выбрано: " + SelectedItem(selectedRow) +
-                         ". Стрелки вверх и вниз выбирают пункт, Enter открывает его.",
+    display.Describe(visit == MenuVisit::First
+                         ? WholeGreeting(selectedRow)
+                         : "Главное меню. Выбрано: " + SelectedItem(selectedRow) + ".",
                      Said::Screen);
+    // After the screen saver the menu is known too.
+    visit = MenuVisit::Again;
     OutlineMenu(display, selectedRow);
     for (;;) {
       display.WaitKey(15);

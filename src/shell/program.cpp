@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/program.h"
 
+#include <utility>
+
 #include "game/game.h"
 #include "runs/demonstration.h"
 #include "runs/practice_run.h"
@@ -16,12 +18,12 @@ namespace ballistics {
 
 namespace {
 
-Screen Show(Screen screen, Display& display) {
+Screen Show(Screen screen, Display& display, MenuVisit& menuVisit) {
   switch (screen) {
     case Screen::Title:
       return TitleScreen(display);
     case Screen::MainMenu:
-      return MainMenu(display);
+      return MainMenu(display, std::exchange(menuVisit, MenuVisit::Again));
     case Screen::StatementPage:
       return StatementPage(display);
     case Screen::SolutionSheet:
@@ -56,7 +58,9 @@ int RunProgram(Display& display) {
   try {
     StartUp(display);
     Screen screen = Screen::Title;
-    for (;;) screen = Show(screen, display);
+    // The only thing one screen's visit leaves for the next: whether the menu's words were heard.
+    MenuVisit menuVisit = MenuVisit::First;
+    for (;;) screen = Show(screen, display, menuVisit);
   } catch (const ProgramEnd& end) {
     return end.status;
   }

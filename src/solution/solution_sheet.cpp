@@ -6,7 +6,7 @@
 #include <string>
 
 #include "display/spoken.h"
-#include "scene/physics.h"
+#include "scene/physics/fall.h"
 
 namespace ballistics {
 

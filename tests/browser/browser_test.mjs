@@ -1284,7 +1284,22 @@ const copyAsOutline = (tab) => tab.evaluate(() => {
           `#k ${grid.querySelector("p.keys")?.textContent ?? ""}`];
 });
 
-test("the lesson is said step by step in the live region and, with self-voicing on, spoken", async () => {
+// The touch strip's buttons of the named keys (kKeys) it has.
+const kStripKeys = { Space: "Пробел", Enter: "Ввод (Enter)", Esc: "Escape", Up: "Вверх", Down: "Вниз",
+                     Left: "Влево", Right: "Вправо", Backspace: "Стереть" };
+
+// The touch strip's button of a key of the lesson's script, or undefined when it has none.
+function stripNameOfStep(word) {
+  if (!word.startsWith("'")) return kStripKeys[word];
+  const c = word.slice(1, -1);
+  if (c >= "0" && c <= "9") return c;
+  return { "+": "Плюс", "-": "Минус", s: "S", "ы": "S", M: "M", "Ь": "M" }[c];
+}
+
+// The lesson by the keyboard, or (`strip`) on a tablet by the touch strip's buttons wherever
+// the strip has the key, self-voicing turned on by its button: the same words either way, and
+// axe-core finds nothing on any screen with the strip shown or without it.
+async function playSpokenLesson(strip) {
   const lesson = readLesson();
   const dir = join(out, "spoken");
   mkdirSync(dir, { recursive: true });
@@ -1292,21 +1307,35 @@ test("the lesson is said step by step in the live region and, with self-voicing 
   writeFileSync(script, lesson.script);
   execFileSync(runner, [script, "--out", dir], { encoding: "utf8" });
 
-  const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
+  const context = await browser.newContext(strip ? kTablet : { viewport: { width: 640, height: 480 } });
   await recordSpeech(context, kRussianVoice);
   const tab = await context.newPage();
   const errors = [];
   tab.on("pageerror", (e) => errors.push(e.message));
   const cdp = await context.newCDPSession(tab);
   await tab.goto(pathToFileURL(testPage).href + `#random=${kRandomState}`);
+  if (strip) {
+    await repeatOnTestClock(tab);
+    assert.equal((await pageLayout(tab)).strip, true, "the strip is shown");
+  }
 
   let presses = 0;
   let seen = 0;
   let spokenSeen = 0;
   let voiceOn = false;
-  const press = async (k) => {
+  const tapped = [];
+  const untapped = [];
+  let typedAhead = 0;
+  const press = async (k, word) => {
     await settle(tab, presses);
-    await dispatchKey(cdp, k);
+    const name = strip ? stripNameOfStep(word) : undefined;
+    if (name === undefined) {
+      if (strip) untapped.push(word);
+      await dispatchKey(cdp, k);
+    } else {
+      await tap(tab, cdp, name);
+      tapped.push(name);
+    }
     ++presses;
   };
   const heard = [];
@@ -1320,13 +1349,15 @@ test("the lesson is said step by step in the live region and, with self-voicing 
       const keys = [argument];
       for (let j = i + 1; lesson.steps[j].startsWith("press "); ++j) keys.push(lesson.steps[j].slice(6));
       if (keys.length === 1) {
-        await press(keyOfStep(argument));
+        await press(keyOfStep(argument), argument);
       } else {
+        // Keys typed ahead of a busy program, which a finger's taps, one by one, are not.
         await typeAhead(tab, keys.map(keyOfStep), presses);
         presses += keys.length;
+        typedAhead += keys.length;
       }
     } else if (verb === "type") {
-      for (const c of argument.slice(1, -1)) await press(characterKey(c));
+      for (const c of argument.slice(1, -1)) await press(characterKey(c), `'${c}'`);
     } else if (verb === "idle") {
       await settle(tab, presses);
     } else if (verb === "screen") {
@@ -1345,10 +1376,15 @@ test("the lesson is said step by step in the live region and, with self-voicing 
       }
       if (voiceOn) expectedSpeech.push(...lesson.said[argument]);
       if (!voiceOn) {
-        // Self-voicing comes on after the first screen, by its key, which the program never gets.
+        // Self-voicing comes on after the first screen, by its key or button, which the program
+        // never gets.
         assert.deepEqual(await tab.evaluate(() => window.speechRecord.spoken), [], "silent until asked");
         const keysBefore = await tab.evaluate(() => window.ballisticsTest.keys.length);
-        await dispatchKey(cdp, named("F8", "F8", 119));
+        if (strip) {
+          await tap(tab, cdp, "Озвучивать");
+        } else {
+          await dispatchKey(cdp, named("F8", "F8", 119));
+        }
         assert.deepEqual(await saidAfter(tab, seen, 1), ["Озвучивание включено."]);
         seen = await lastMessage(tab);
         expectedSpeech.push("Озвучивание включено.");
@@ -1371,9 +1407,19 @@ test("the lesson is said step by step in the live region and, with self-voicing 
   assert.deepEqual(heard.slice(-2).map((s) => s.text), ["До свидания! Нажмите пробел, чтобы закончить.", kEndNotice],
                    "the end is spoken after the farewell");
   assert.ok(heard.every((s) => s.lang === "ru-RU"), "spoken in the Russian voice");
+  if (strip) {
+    // Every key the script presses one at a time was a tap on the strip.
+    assert.deepEqual(untapped, [], "keys the strip does not have");
+    assert.equal(tapped.length, presses - typedAhead);
+  }
   assert.deepEqual(errors, []);
   await context.close();
-});
+}
+
+test("the lesson is said step by step in the live region and, with self-voicing on, spoken",
+     () => playSpokenLesson(false));
+test("the lesson played on the touch strip is said and spoken the same, axe finding nothing with the strip",
+     () => playSpokenLesson(true));
 
 test("on a loaded machine idle is the program asking: a dialog's first moments take no key", async () => {
   const lesson = readLesson();
@@ -1705,13 +1751,17 @@ test("Tab leads to the page's buttons and back; F9 says the last words again, F1
   const kF9 = named("F9", "F9", 120);
   const pageKeys = "Клавиши страницы: F1 — клавиши экрана, F9 — повторить сказанное, F8 — озвучивание, " +
       "F7 — звук, Tab — кнопки страницы.";
-  // [keys pressed for the program, the screen's keys as F1 says them]
+  // [keys pressed for the program, what F1 says before the page's keys]
+  const menuKeys = "Пункты меню: Полное условие, Решение, Помощь, Демонстрация, Игра, Выход. " +
+      "Клавиши экрана: Стрелки вверх и вниз выбирают пункт, Enter открывает его.";
   const screens = [
-    [[], "Нажмите пробел для продолжения."],
-    [[kKeys.Space], "Стрелки вверх и вниз выбирают пункт, Enter открывает его."],
+    [[], "Клавиши экрана: Нажмите пробел для продолжения."],
+    [[kKeys.Space], menuKeys],
     // An item's name names no keys: the menu's stay.
-    [[kKeys.Down], "Стрелки вверх и вниз выбирают пункт, Enter открывает его."],
-    [[kKeys.Up, kKeys.Enter], "Нажмите escape для выхода в меню."],
+    [[kKeys.Down], menuKeys],
+    [[kKeys.Up, kKeys.Enter], "Клавиши экрана: Нажмите escape для выхода в меню."],
+    // Back in the menu, which now says only the item selected: F1 has its items and keys.
+    [[kKeys.Esc], menuKeys],
   ];
   let presses = 0;
   for (const [keys, screenKeys] of screens) {
@@ -1727,7 +1777,7 @@ test("Tab leads to the page's buttons and back; F9 says the last words again, F1
     const spokenBefore = (await speechRecord(tab)).spoken.length;
     await dispatchKey(cdp, kF9);
     await dispatchKey(cdp, kF1);
-    const keysSaid = `Клавиши экрана: ${screenKeys} ${pageKeys}`;
+    const keysSaid = `${screenKeys} ${pageKeys}`;
     assert.deepEqual(await liveMessages(tab, before), [last, keysSaid]);
     const heard = await speechRecord(tab);
     assert.deepEqual(heard.spoken.slice(spokenBefore), [last, keysSaid]);
@@ -2006,4 +2056,41 @@ test("the canvas has its name and the focus, the buttons theirs, and axe finds n
   assert.equal(await touch.tab.locator("#grid [role=dialog] h2").textContent(), "Вы действительно хотите выйти?");
   assert.deepEqual([...errors, ...touch.errors], []);
   await touch.context.close();
+});
+
+// The screens the spoken lesson (whose every screen axe checks, by keys and on the strip) does
+// not reach: the help pages and the screen saver, each checked by axe with the strip shown and
+// without it, the keys the strip's buttons where it has them. [screen, keys to it from the one
+// before, the words it says first]
+const kScreensBesideTheLesson = [
+  ["the first help page", ["Space", "Down", "Down", "Enter"], "Помощь, страница 1 из 2"],
+  ["the second help page", ["Right"], "Помощь, страница 2 из 2"],
+  // Shift alone, which the strip has not, starts the screen saver at once.
+  ["the screen saver", ["Esc", "Shift"], "Заставка"],
+];
+
+test("axe finds nothing on the help pages and the screen saver, with the strip and without", async () => {
+  for (const strip of [false, true]) {
+    const { context, tab, cdp, errors } = strip ? await openTouchPage(testPage) : await openPage(testPage);
+    assert.equal((await pageLayout(tab)).strip, strip);
+    let presses = 0;
+    for (const [screen, keys, words] of kScreensBesideTheLesson) {
+      const before = await lastMessage(tab);
+      for (const key of keys) {
+        await settle(tab, presses);
+        if (strip && key in kStripKeys) {
+          await tap(tab, cdp, kStripKeys[key]);
+        } else {
+          await dispatchKey(cdp, kKeys[key]);
+        }
+        ++presses;
+      }
+      // The screen saver never waits for the user: its first words say it is there.
+      await tab.waitForFunction(([n, words]) => [...document.querySelectorAll("#said p")]
+          .some((p) => Number(p.dataset.n) > n && p.textContent.startsWith(words)), [before, words], { timeout: 30000 });
+      assert.deepEqual(await axeViolations(tab), [], `axe on ${screen}${strip ? " with the strip" : ""}`);
+    }
+    assert.deepEqual(errors, []);
+    await context.close();
+  }
 });

@@ -28,6 +28,7 @@
 #include "display/layout.h"
 #include "display/picture.h"
 #include "png/png_writer.h"
+#include "support/files.h"
 
 #if defined(BALLISTICS_HAVE_X11)
 #include <X11/Xatom.h>
@@ -56,14 +57,7 @@ double SecondsSince(Clock::time_point start) {
 
 void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
-bool OnPath(const std::string& tool) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    if (!dir.empty() && access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
+using testing::OnPath;
 
 // The environment of a child on the virtual screen: DISPLAY set, no Wayland to prefer.
 std::vector<std::string> ChildEnvironment(const std::string& xDisplay) {
@@ -292,9 +286,7 @@ bool Screenshot::SavePng(const std::filesystem::path& path) const {
 }
 
 Screenshot Screenshot::LoadPng(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  return DecodePng(bytes).value_or(Screenshot{});
+  return DecodePng(testing::ReadFile(path)).value_or(Screenshot{});
 }
 
 std::string ComparePicture(const Screenshot& shot, const runner::Snapshot& snapshot) {

@@ -12,18 +12,14 @@
 
 #include "desktop/desktop_session.h"
 #include "display/picture.h"
+#include "support/files.h"
 
 namespace ballistics::desktop {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using ballistics::testing::ReadFile;
 
 TEST(InstallDesktop, PutsProgramMenuEntryAndIconsInPlace) {
   const fs::path prefix = fs::path(BALLISTICS_BINARY_DIR) / "install-test";

@@ -3,8 +3,8 @@
 // The desktop program's own voice on Linux, heard through a stand-in speech-dispatcher that
 // records what the real program asks it to say: the whole lesson of tests/spoken_lesson.txt
 // played by keys in a real window, every sentence in order, what went stale cancelled on a
-// new screen and a moved selection; and a program that runs on where the service is missing
-// or dies, and says so once.
+// new screen and a moved selection (or, still waiting for a busy service, never sent); and a
+// program that runs on where the service is missing or dies, and says so once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,8 +32,13 @@ struct Lesson {
   std::vector<std::string> Lines;  // the script
   std::vector<std::string> Sentences;
   std::vector<Said> Kinds;
-  std::vector<std::size_t> SaidThrough;  // after each "screen" line: sentences said by then
+  // For each line of the script: the sentences said once the runner has run it (after a
+  // "screen" or an "idle" line; after any other line, as after the line before).
+  std::vector<std::size_t> SaidBy;
 };
+
+// The runner's name of the snapshot taken after the script's line `i` when that is an idle.
+std::string AfterLine(std::size_t i) { return "after-line-" + std::to_string(i); }
 
 Lesson ReadLesson() {
   Lesson lesson;
@@ -46,17 +51,24 @@ Lesson ReadLesson() {
       continue;
     }
     if (line.empty() || line[0] == '#') continue;
-    lesson.Lines.push_back(line);
     script += line + "\n";
+    // What each key has said by the time the program waits again.
+    if (line == "idle") script += "screen " + AfterLine(lesson.Lines.size()) + "\n";
+    lesson.Lines.push_back(line);
   }
   const runner::Result result = runner::RunScript(script);
   EXPECT_EQ(result.Failed, 0);
-  for (const std::string& line : lesson.Lines) {
-    if (line.rfind("screen ", 0) != 0) continue;
-    const runner::Snapshot& shown = result.Screens.at(line.substr(7));
-    lesson.Sentences.insert(lesson.Sentences.end(), shown.Said.begin(), shown.Said.end());
-    lesson.Kinds.insert(lesson.Kinds.end(), shown.SaidKinds.begin(), shown.SaidKinds.end());
-    lesson.SaidThrough.push_back(lesson.Sentences.size());
+  for (std::size_t i = 0; i < lesson.Lines.size(); ++i) {
+    const std::string& line = lesson.Lines[i];
+    const std::string name = line == "idle"                  ? AfterLine(i)
+                             : line.rfind("screen ", 0) == 0 ? line.substr(7)
+                                                             : "";
+    if (!name.empty()) {
+      const runner::Snapshot& shown = result.Screens.at(name);
+      lesson.Sentences.insert(lesson.Sentences.end(), shown.Said.begin(), shown.Said.end());
+      lesson.Kinds.insert(lesson.Kinds.end(), shown.SaidKinds.begin(), shown.SaidKinds.end());
+    }
+    lesson.SaidBy.push_back(lesson.Sentences.size());
   }
   EXPECT_EQ(lesson.Sentences, lessonSaid) << "the runner no longer says the lesson's sentences";
   return lesson;
@@ -91,6 +103,12 @@ std::size_t Spoken(const std::vector<Heard>& heard) {
   return n;
 }
 
+std::string Shown(const std::vector<Heard>& speech) {
+  std::string text;
+  for (const Heard& h : speech) text += h.Command + (h.Text.empty() ? "" : " " + h.Text) + "\n";
+  return text;
+}
+
 // The speech a run of `sentences` asks for: a cancel before each that makes the speech before
 // it stale.
 std::vector<Heard> Expected(const std::vector<std::string>& sentences,
@@ -103,10 +121,63 @@ std::vector<Heard> Expected(const std::vector<std::string>& sentences,
   return speech;
 }
 
-std::string Shown(const std::vector<Heard>& speech) {
-  std::string text;
-  for (const Heard& h : speech) text += h.Command + (h.Text.empty() ? "" : " " + h.Text) + "\n";
-  return text;
+// Which of `sentences` the speech said, in order (the first place each spoken text can stand).
+// A sentence the program said while the service was still busy may not reach it: a later new
+// screen or moved selection drops it from the voice's queue.
+struct Alignment {
+  std::vector<std::size_t> Said;  // the indices of the sentences spoken
+  bool Whole = true;              // every sentence spoken is one of them, in order
+};
+
+Alignment Align(const std::vector<Heard>& speech, const std::vector<std::string>& sentences) {
+  Alignment alignment;
+  std::size_t next = 0;
+  for (const Heard& h : speech) {
+    if (h.Command != "SPEAK") continue;
+    while (next < sentences.size() && Masked(sentences[next]) != h.Text) ++next;
+    if (next == sentences.size()) {
+      alignment.Whole = false;
+      break;
+    }
+    alignment.Said.push_back(next++);
+  }
+  return alignment;
+}
+
+// How many of `sentences` the speech has come to: one past the last it spoke.
+std::size_t ComeTo(const std::vector<Heard>& heard, const std::vector<std::string>& sentences) {
+  const Alignment alignment = Align(Speech(heard), sentences);
+  return alignment.Said.empty() ? 0 : alignment.Said.back() + 1;
+}
+
+// The speech the first `count` of `sentences` may ask for: each sentence in order with a cancel
+// before each that makes what came before stale, save sentences that a later one of a new screen
+// or a moved selection made stale before the service took them; the last is always said. Empty
+// when `speech` is that, else what it should have been.
+std::string Unexpected(const std::vector<Heard>& speech, const std::vector<std::string>& sentences,
+                       const std::vector<Said>& kinds, std::size_t count) {
+  const Alignment alignment = Align(speech, sentences);
+  std::vector<Heard> expected;
+  std::size_t next = 0;
+  for (const std::size_t said : alignment.Said) {
+    for (; next < said; ++next) {
+      // Dropped: only something stale-making said after it may have dropped it.
+      const auto later = kinds.begin() + static_cast<std::ptrdiff_t>(next) + 1;
+      if (std::find_if(later, kinds.begin() + static_cast<std::ptrdiff_t>(count), [](Said k) {
+            return k != Said::Event;
+          }) == kinds.begin() + static_cast<std::ptrdiff_t>(count)) {
+        return "not said: " + sentences[next];
+      }
+    }
+    if (kinds[said] != Said::Event) expected.push_back({"CANCEL", ""});
+    expected.push_back({"SPEAK", Masked(sentences[said])});
+    next = said + 1;
+  }
+  if (!alignment.Whole || next != count || Shown(speech) != Shown(expected)) {
+    return "expected\n" + Shown(Expected(sentences, kinds, count)) + "(with what a later screen " +
+           "or choice made stale before it was spoken perhaps left out)\nheard\n" + Shown(speech);
+  }
+  return "";
 }
 
 // xdotool's name of a key of the runner's scripts.
@@ -161,7 +232,7 @@ const runner::Result& Menus() {
   return result;
 }
 
-TEST(SpeechDesktop, TheWholeLessonIsHeardInOrderWithStaleSpeechCancelled) {
+TEST(SpeechDesktop, TheWholeLessonIsHeardInOrderWithStaleSpeechCancelledOrDropped) {
   SKIP_WITHOUT_DESKTOP_TOOLS();
   SKIP_WITHOUT_SPEECH_CLIENT();
   const Lesson lesson = ReadLesson();
@@ -181,19 +252,21 @@ TEST(SpeechDesktop, TheWholeLessonIsHeardInOrderWithStaleSpeechCancelled) {
   ASSERT_TRUE(recorder.WaitFor([](const auto& heard) { return Spoken(heard) >= 2; }, 30))
       << Shown(recorder.HeardSoFar()) << session.ErrorOutput();
 
-  std::size_t screen = 0;
+  // Every sentence said by a line of the script, one more for the news of F8.
+  const auto saidBy = [&](std::size_t line) { return lesson.SaidBy[line] + 1; };
+  const auto comeTo = [&](std::size_t count) {
+    return recorder.WaitFor([&](const auto& heard) { return ComeTo(heard, sentences) >= count; },
+                            120);
+  };
   for (std::size_t i = 0; i < lesson.Lines.size(); ++i) {
     const std::string& line = lesson.Lines[i];
     const std::vector<std::string> words = Words(line);
     if (words[0] == "screen") {
-      // Every sentence of the screens so far, one more for the news of F8.
-      const std::size_t through = lesson.SaidThrough[screen++] + 1;
-      const std::vector<Heard> expected = Expected(sentences, kinds, through);
-      recorder.WaitFor([&](const auto& heard) { return Spoken(heard) >= through; }, 120);
-      const std::vector<Heard> heard = Speech(recorder.HeardSoFar());
-      ASSERT_EQ(Shown(heard), Shown(expected)) << "by " << line;
+      ASSERT_TRUE(comeTo(saidBy(i))) << "by " << line << "\n"
+                                     << Shown(Speech(recorder.HeardSoFar()));
+      ASSERT_EQ(Unexpected(Speech(recorder.HeardSoFar()), sentences, kinds, saidBy(i)), "")
+          << "by " << line;
     } else if (words[0] == "press" || words[0] == "type") {
-      const std::size_t before = Spoken(recorder.HeardSoFar());
       if (words[0] == "press") {
         for (std::size_t k = 1; k < words.size(); ++k) session.SendKeys({KeyName(words[k])});
       } else {
@@ -203,19 +276,20 @@ TEST(SpeechDesktop, TheWholeLessonIsHeardInOrderWithStaleSpeechCancelled) {
         continue;  // the digits of the distance say nothing
       }
       // A key that says something is said before the next one goes: a new screen drops the
-      // keys typed before it.
+      // keys typed before it. What it says last is heard, whatever a slow service left out
+      // before it; nothing said later can have made it stale.
       std::size_t next = i + 1;
       while (next < lesson.Lines.size() && lesson.Lines[next] == "idle") ++next;
       const std::string after = next < lesson.Lines.size() ? Words(lesson.Lines[next])[0] : "";
       if (after == "press" || after == "expect-exit") continue;
-      ASSERT_TRUE(recorder.WaitFor([&](const auto& heard) { return Spoken(heard) > before; }, 120))
-          << "nothing said after " << line << "\n"
-          << Shown(Speech(recorder.HeardSoFar()));
+      ASSERT_GT(saidBy(next - 1), saidBy(i)) << line << " says nothing";
+      ASSERT_TRUE(comeTo(saidBy(next - 1))) << "not all said after " << line << "\n"
+                                            << Shown(Speech(recorder.HeardSoFar()));
     } else if (words[0] == "expect-exit") {
       EXPECT_EQ(session.WaitForExit(60), 0) << session.ErrorOutput();
     }
   }
-  EXPECT_EQ(Shown(Speech(recorder.HeardSoFar())), Shown(Expected(sentences, kinds, kinds.size())));
+  EXPECT_EQ(Unexpected(Speech(recorder.HeardSoFar()), sentences, kinds, kinds.size()), "");
   // Russian, asked for before the first word.
   const std::vector<Heard> heard = recorder.HeardSoFar();
   const auto language = std::find(heard.begin(), heard.end(), Heard{"SET", "LANGUAGE ru"});

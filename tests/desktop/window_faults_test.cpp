@@ -28,6 +28,7 @@
 
 #include "desktop/desktop_session.h"
 #include "display/layout.h"
+#include "support/files.h"
 
 namespace ballistics::desktop {
 namespace {
@@ -38,9 +39,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kScreenWidth = 1600;
 constexpr int kScreenHeight = 1200;
 
-bool OnPath(const std::string& tool) {
-  return RunTool({"sh", "-c", "command -v " + tool}, "").has_value();
-}
+using testing::OnPath;
 
 #define SKIP_WITHOUT_WINDOW_MANAGER()                                                 \
   SKIP_WITHOUT_DESKTOP_TOOLS();                                                       \

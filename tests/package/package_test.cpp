@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+
 namespace ballistics {
 namespace {
 
@@ -80,9 +82,7 @@ Result RunShell(const std::string& command) {
   return result;
 }
 
-bool Have(const std::string& tool) {
-  return RunShell("command -v " + Quote(tool) + " >/dev/null").Status == 0;
-}
+using ballistics::testing::OnPath;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -93,18 +93,13 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using ballistics::testing::ReadFile;
 
 const fs::path kDeb = kPackageDir / ("ballistics_" + kVersion + "_amd64.deb");
 const fs::path kRpm = kPackageDir / ("ballistics-" + kVersion + ".x86_64.rpm");
 
 #define SKIP_WITHOUT(tool) \
-  if (!Have(tool)) GTEST_SKIP() << tool << " is not installed"
+  if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed"
 #define SKIP_WITHOUT_PACKAGE(path) \
   if (!fs::exists(path)) GTEST_SKIP() << "no " << (path).filename().string() << " was built"
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "desktop/desktop_session.h"
+#include "support/files.h"
 #include "windows/wine.h"
 
 namespace ballistics::windows {
@@ -97,10 +98,7 @@ constexpr ScreenMark kMarks[] = {
     {"shot", "<s> - счёт, <пробел> - продолжить, <esc> - выйти"},
 };
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+using ballistics::testing::ReadFile;
 
 std::vector<std::string> FileNames(const fs::path& dir) {
   std::vector<std::string> names;

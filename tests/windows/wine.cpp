@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "desktop/desktop_session.h"
+#include "support/files.h"
 
 namespace ballistics::windows {
 
@@ -48,14 +49,7 @@ std::filesystem::path Prefix() {
 
 bool Executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
 
-bool OnPath(const std::string& tool) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    if (!dir.empty() && access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
+using testing::OnPath;
 
 // Holds an exclusive lock on a file for as long as it lives.
 class FileLock {

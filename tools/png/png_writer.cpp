@@ -121,6 +121,7 @@ bool Write(std::FILE* file, const Image& image) {
   const std::vector<std::uint8_t> stream = Compressed(Scanlines(image));
   if (stream.empty()) return false;
   std::vector<png_color> palette;
+  palette.reserve(kPalette.size());
   for (const std::uint32_t rgb : kPalette) {
     palette.push_back({static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8),
                        static_cast<png_byte>(rgb)});

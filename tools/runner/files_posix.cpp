@@ -21,7 +21,7 @@
 #include <random>
 #include <utility>
 
-#include "runner/runner.h"
+#include "runner/files.h"
 #include "runner/script.h"
 
 namespace ballistics::runner {

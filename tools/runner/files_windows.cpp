@@ -28,7 +28,7 @@
 // windows.h names one of its own functions ReplaceFile, as a macro.
 #undef ReplaceFile
 
-#include "runner/runner.h"
+#include "runner/files.h"
 
 namespace ballistics::runner {
 

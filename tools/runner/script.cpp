@@ -474,7 +474,7 @@ void CheckScript(std::string_view script) {
     }
     throw ScriptError(static_cast<int>(again->Line), reason);
   }
-  if (error) throw *error;
+  if (error) throw ScriptError(*error);
 }
 
 std::vector<Step> ParseScript(std::string_view script) {

@@ -1,13 +1,15 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Snapshots of the display and their files: the picture as an indexed PNG whose pixel
-// values are the colour numbers, the text grid as UTF-8 lines.
-#include <png.h>
+// Snapshots of the display and their files: the picture as an indexed PNG (snapshot_png.cpp),
+// the text grid as UTF-8 lines.
+#include "runner/snapshot.h"
+
+#include <stdexcept>
 
 #include "display/cp866.h"
 #include "display/spoken.h"
-#include "png/png_writer.h"
-#include "runner/runner.h"
+#include "runner/files.h"
+#include "runner/snapshot_png.h"
 
 namespace ballistics::runner {
 
@@ -61,40 +63,10 @@ std::string CuesText(const Snapshot& snapshot) {
   return text;
 }
 
-namespace {
-
-std::string PictureProblem(const Snapshot& snapshot) {
-  if (snapshot.Width <= 0 || snapshot.Height <= 0 ||
-      snapshot.Pixels.size() != static_cast<std::size_t>(snapshot.Width) * snapshot.Height) {
-    return "a snapshot without a picture cannot be written";
-  }
-  static_assert(kPalette.size() == 16);
-  std::uint8_t bits = 0;  // below 16 exactly when every index is
-  for (const std::uint8_t index : snapshot.Pixels) bits |= index;
-  if (bits >= kPalette.size()) return "a pixel lies outside the palette";
-  return {};
-}
-
-}  // namespace
-
-bool WritePng(const Snapshot& snapshot, std::FILE* file) {
-  return PictureProblem(snapshot).empty() &&
-         png::Write(file, {snapshot.Width, snapshot.Height, true, snapshot.Pixels});
-}
-
-void WritePng(const Snapshot& snapshot, const std::filesystem::path& path) {
-  if (const std::string problem = PictureProblem(snapshot); !problem.empty()) {
-    throw std::runtime_error(problem);
-  }
-  const std::string error = ReplaceFile(path.parent_path(), path.filename().string(),
-                                        [&](std::FILE* file) { return WritePng(snapshot, file); });
-  if (!error.empty()) throw std::runtime_error(error);
-}
-
 std::string WriteSnapshot(const Snapshot& snapshot, const std::filesystem::path& folder,
                           const std::string& name, const std::function<bool(std::FILE*)>& said,
                           const std::function<bool(std::FILE*)>& cues) {
-  if (std::string problem = PictureProblem(snapshot); !problem.empty()) return problem;
+  if (std::string problem = PngProblem(snapshot); !problem.empty()) return problem;
   const std::string text = SnapshotText(snapshot);
   const std::string saidText = said ? std::string() : SaidText(snapshot);
   const std::string cuesText = cues ? std::string() : CuesText(snapshot);
@@ -108,32 +80,6 @@ std::string WriteSnapshot(const Snapshot& snapshot, const std::filesystem::path&
                        {name + ".txt", writes(text)},
                        {name + ".said", said ? said : writes(saidText)},
                        {name + ".cues", cues ? cues : writes(cuesText)}});
-}
-
-std::optional<Snapshot> ReadPng(const std::filesystem::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.string().c_str())) return std::nullopt;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return std::nullopt;
-  }
-  Snapshot snapshot;
-  snapshot.Width = static_cast<int>(image.width);
-  snapshot.Height = static_cast<int>(image.height);
-  snapshot.Mode = snapshot.Height == kTextRows * kCellHeight ? TextMode : GraphicsMode;
-  snapshot.Pixels.reserve(rgb.size() / 3);
-  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
-    const std::uint32_t colour = (std::uint32_t{rgb[i]} << 16) | (std::uint32_t{rgb[i + 1]} << 8) |
-                                 std::uint32_t{rgb[i + 2]};
-    std::size_t index = 0;
-    while (index < kPalette.size() && kPalette[index] != colour) ++index;
-    if (index == kPalette.size()) return std::nullopt;
-    snapshot.Pixels.push_back(static_cast<std::uint8_t>(index));
-  }
-  return snapshot;
 }
 
 }  // namespace ballistics::runner

@@ -14,6 +14,7 @@
 #include "display/headless/headless_backend.h"
 #include "runner/runner.h"
 #include "runs/practice_run.h"
+#include "scene/pass_descriptions.h"
 #include "shell/information_pages.h"
 
 namespace ballistics::worksheets {
@@ -33,7 +34,6 @@ constexpr int kHeights = 16;  // 500 .. 2000 m
 constexpr int kFirstAngle = 15;
 constexpr int kAngleStep = 5;
 constexpr int kAngles = 10;  // 15 .. 60 degrees
-constexpr double kGravity = 9.8;
 constexpr int kCardsPerPage = 4;
 constexpr int kHintSets = 2;  // sets of hint cards on their page
 
@@ -73,8 +73,6 @@ std::string Escaped(std::string_view text) {
 }
 
 std::string Whole(double value) { return std::to_string(std::lround(value)); }
-
-double Radians(double degrees) { return degrees * std::numbers::pi / 180; }
 
 // A speed in metres per second as a pupil writes it: whole, or to tenths.
 std::string SpeedText(double speed) {
@@ -157,7 +155,7 @@ std::string PracticeVerdict(long metres) {
   return result.Screens.at("end").Row(1);
 }
 
-bool Hits(long metres) { return PracticeVerdict(metres).find("Вы попали!!!") != std::string::npos; }
+bool Hits(long metres) { return PracticeVerdict(metres).find(kHitText) != std::string::npos; }
 
 // One hint card: its heading and its lines.
 struct Hint {
@@ -231,7 +229,7 @@ std::vector<Variant> Variants() {
     const int speedKmh = speed * 36 / 10;
     variants.push_back(
         {i + 1, Givens{static_cast<double>(speedKmh), static_cast<double>(speed),
-                       static_cast<double>(height), static_cast<double>(angle), kGravity}});
+                       static_cast<double>(height), static_cast<double>(angle), kProblem.Gravity}});
   }
   return variants;
 }
@@ -292,7 +290,7 @@ std::vector<Mistake> TypicalMistakes(const Givens& givens) {
     change(changed);
     return changed;
   };
-  const double alpha = Radians(givens.AngleDegrees);
+  const double alpha = AngleRadians(givens);
   const double right = ReleaseDistance(givens);
   const double drop = std::sqrt(2 * givens.Height / givens.Gravity);
   return {
@@ -425,7 +423,7 @@ std::string WorksheetHtml(const std::string& statement, const std::vector<Varian
 
 std::string AnswersHtml(const std::vector<Variant>& variants, const ProgramLimits& limits) {
   const Givens exact = ExactProblem();
-  const double b = exact.Speed * std::sin(Radians(exact.AngleDegrees));
+  const double b = exact.Speed * std::sin(AngleRadians(exact));
   const double root = std::sqrt(b * b + 2 * exact.Gravity * exact.Height);
   std::string body =
       "<h1>Баллистика. Ответы к листу заданий</h1>\n"
@@ -440,7 +438,7 @@ std::string AnswersHtml(const std::vector<Variant>& variants, const ProgramLimit
       Whole(exact.SpeedKmh) + "&nbsp;км/ч = " + Whole(exact.SpeedKmh) +
       "·1000&nbsp;м / 3600&nbsp;с ≈ " + SpeedText(exact.Speed) +
       "&nbsp;м/с.</li>\n<li>v·sin&nbsp;α ≈ " + Decimal(b, 1) + "&nbsp;м/с, v·cos&nbsp;α ≈ " +
-      Decimal(exact.Speed * std::cos(Radians(exact.AngleDegrees)), 1) +
+      Decimal(exact.Speed * std::cos(AngleRadians(exact)), 1) +
       "&nbsp;м/с.</li>\n<li>Уравнение для высоты: " + Decimal(exact.Gravity / 2, 1) + "·t² + " +
       Decimal(b, 1) + "·t − " + Whole(exact.Height) + " = 0. Его положительный корень t ≈ " +
       FallTimeText(exact) + "&nbsp;с; второй корень, " + Decimal((-b - root) / exact.Gravity, 1) +
@@ -467,7 +465,7 @@ std::string AnswersHtml(const std::vector<Variant>& variants, const ProgramLimit
       "<th>H, м</th><th>α</th><th>g, м/с²</th><th>v·sin&nbsp;α, м/с</th><th>v·cos&nbsp;α, м/с</th>"
       "<th>t, с</th><th>L, м</th></tr></thead>\n<tbody>\n";
   const auto row = [](const std::string& name, const std::string& label, const Givens& g) {
-    const double alpha = Radians(g.AngleDegrees);
+    const double alpha = AngleRadians(g);
     return "<tr data-variant=\"" + name + "\"><td>" + label + "</td><td>" + Whole(g.SpeedKmh) +
            "</td><td>" + SpeedText(g.Speed) + "</td><td>" + Whole(g.Height) + "</td><td>" +
            Whole(g.AngleDegrees) + "°</td><td>" + Decimal(g.Gravity, 1) + "</td><td>" +

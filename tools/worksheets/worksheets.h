@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/physics.h"
+#include "scene/physics/problem.h"
 
 namespace ballistics::worksheets {
 

@@ -67,8 +67,11 @@ function repeatLast() {
   if (lastSaid !== "") say(lastSaid);
 }
 
-// The screen's keys as its outline names them, else as its last description that named any.
+// The screen's keys as its outline names them, else as its last description that named any;
+// a menu's items before them, which the menu names in full only the first time it is shown.
 function sayKeys() {
-  var keys = screenOutline !== null && screenOutline.keys !== "" ? screenOutline.keys : screenKeys;
-  say((keys !== "" ? "Клавиши экрана: " + keys + " " : "") + kPageKeys);
+  var o = screenOutline;
+  var keys = o !== null && o.keys !== "" ? o.keys : screenKeys;
+  var items = o !== null && o.role === "menu" ? "Пункты меню: " + o.items.join(", ") + ". " : "";
+  say(items + (keys !== "" ? "Клавиши экрана: " + keys + " " : "") + kPageKeys);
 }

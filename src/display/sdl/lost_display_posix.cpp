@@ -79,7 +79,7 @@ int OnConnectionLost(::Display* display) {
 // outside shows as a bad window or drawable, of the core protocol or of an extension
 // (GLXBadDrawable, GLXBadCurrentWindow).
 int OnRequestFailed(::Display* display, XErrorEvent* error) {
-  if (!watching) return 0;
+  if (!watching || Xlib().getErrorText == nullptr) return 0;
   char text[256] = "";
   Xlib().getErrorText(display, error->error_code, text, sizeof text);
   const std::string name(text);

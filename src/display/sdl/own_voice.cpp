@@ -78,7 +78,11 @@ OwnVoice::~OwnVoice() {
 void OwnVoice::Say(std::string_view text, Said kind) {
   const std::lock_guard<std::mutex> lock(shared_->Mutex);
   if (!shared_->On) return;
-  shared_->Tasks.push_back(Task{false, std::string(text), kind != Said::Event});
+  const bool stale = kind != Said::Event;
+  // What still waits here, behind a speech service slow to answer, is as stale as what it
+  // is saying: only the asking for the engine stays.
+  if (stale) std::erase_if(shared_->Tasks, [](const Task& task) { return !task.Open; });
+  shared_->Tasks.push_back(Task{false, std::string(text), stale});
   shared_->Changed.notify_all();
 }
 
