@@ -5,7 +5,8 @@
 # (Xvfb, xdotool, xwd, xdpyinfo, /usr/bin/time):
 #   - the time from start to the window and to the first picture (the title's first frame);
 #   - the CPU share while the title's rings grow;
-#   - the CPU share while the main menu waits for a key and in the game's waiting loop;
+#   - the CPU share while the main menu waits for a key, in its screen saver and in the game's
+#     waiting loop;
 #   - the CPU share and the real duration of the demonstration's bombing pass, against its
 #     budget of Delay counts (one count = 15 us);
 #   - the peak memory of the whole session.
@@ -25,6 +26,8 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=bench/xvfb.sh
+source "$root/bench/xvfb.sh"
 program="${1:-}"
 if [[ -z "$program" ]]; then
   for candidate in "$root"/build/bench/ballistics-traced "$root"/build/*/ballistics-traced; do
@@ -74,21 +77,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-now() { date +%s.%N; }
 elapsed_ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b - a) * 1000 }'; }
 
 # A free display number, and a screen on which the window opens at the size asked for.
-display_number=90
-while [[ -e "/tmp/.X${display_number}-lock" || -e "/tmp/.X11-unix/X${display_number}" ]]; do
-  display_number=$((display_number + 1))
-done
-export DISPLAY=":${display_number}"
-Xvfb "$DISPLAY" -screen 0 "${screen}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.05
-done
+start_xvfb "${screen}x24"
 if [[ "$size" == full ]]; then
   openbox --sm-disable >/dev/null 2>&1 &
   manager_pid=$!
@@ -196,6 +188,12 @@ press space  # leaves the title for the main menu
 sleep 1
 menu_cpu=$(cpu_share 10)  # the menu's screen saver starts only after 15 s
 
+# --- The screen saver (from 17 s in the menu, two seconds after it starts) -------------------
+sleep 6
+saver_cpu=$(cpu_share 5)
+press space  # ends the saver (the key is consumed); the menu is drawn afresh
+sleep 0.5
+
 # --- The game's waiting loop -------------------------------------------------------------
 press Down Down Down Down Return  # "Игра"
 sleep 0.5
@@ -288,6 +286,7 @@ window shown after start:         $window_shown ms
 first picture after start:        $first_picture ms   (target <= 120 ms; presented; seen in a window dump: the first ring at $first_ring ms, less 14 x 1001 counts: $first_ring_less ms)
 CPU while the title's rings grow: $title_cpu %   (bare SDL baseline: $baseline_title %, $(ratio "$title_cpu" "$baseline_title")x)
 CPU while the main menu waits:    $menu_cpu %   (target <= 0.5 %)
+CPU in the screen saver:          $saver_cpu %
 CPU in the game's waiting loop:   $game_wait_cpu %   (target <= 2 %)
 CPU during the demonstration:     $pass_cpu %   (bare SDL baseline: $baseline_pass %, $(ratio "$pass_cpu" "$baseline_pass")x)
 demonstration pass:               $pass_ms ms against a budget of $budget_ms ms ($pass_error %, target within 1 %; each end seen to $look_ms ms)

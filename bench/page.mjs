@@ -4,8 +4,10 @@
 // processor time of the renderer and GPU processes while the title's rings grow, during the
 // demonstration's bombing pass and in the screen saver, each against a bare 640x480 canvas
 // that puts one changed band per animation frame, measured in the same browser right after
-// the page over a stretch of the same length (interleaved, run after run); the time from the
-// start of loading to the first picture; the JS heap while the demonstration loops. Medians of
+// the page over a stretch of the same length (interleaved, run after run); the screen saver
+// also against its floor, a bare canvas putting the saver's own rectangles at their moments;
+// the time from the start of loading to the first picture; the JS heap while the
+// demonstration loops. Medians of
 // RUNS runs (5 by default). The page is the test page (the release page with the hooks that
 // say when the program waits for a key), steered with the keys a person would press.
 //
@@ -14,13 +16,11 @@
 // default: how long the demonstration loops before the heap is read).
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { createRequire } from "node:module";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { kChromiumArgs } from "../tests/browser/chromium.mjs";
-
-// playwright-core as the browser tests have it installed (tests/browser/node_modules).
-const { chromium } = createRequire(join(process.env.BENCH_MODULES || ".", "x.js"))("playwright-core");
+import { chromium, kRecordPresents, kReplayPage, median, newTab, press, range, replayRows, settle }
+  from "./page_common.mjs";
 
 const page = process.env.BENCH_PAGE;
 const chromiumPath = process.env.BENCH_CHROMIUM;
@@ -28,7 +28,6 @@ const runs = Number(process.env.RUNS || 5);
 const heapSeconds = Number(process.env.HEAP_SECONDS || 300);
 if (!page || !chromiumPath) throw new Error("run through bench/page.sh");
 
-const kTicks = 100;  // the kernel's clock ticks a second in /proc/PID/stat (USER_HZ)
 const kRingsSeconds = 5.0;  // within the title's 6.02 s, from half a second after its first picture
 const kPassSeconds = 4.5;   // within the pass's 5.1 s, from 0.3 s after its Enter
 const kSaverSeconds = 5.0;  // from a second after the saver begins (15 s idle in the menu)
@@ -38,11 +37,10 @@ const kSaverSeconds = 5.0;  // from a second after the saver begins (15 s idle i
 
 // --- Processes ------------------------------------------------------------------------------
 
-function stat(pid) {
+function parent(pid) {
   try {
     const text = readFileSync(`/proc/${pid}/stat`, "utf8");
-    const fields = text.slice(text.lastIndexOf(")") + 2).split(" ");
-    return { ppid: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) };
+    return Number(text.slice(text.lastIndexOf(")") + 2).split(" ")[1]);
   } catch {
     return null;
   }
@@ -57,31 +55,49 @@ function processType(pid) {
   }
 }
 
-// The renderer and GPU processes below the browser's, with their processor ticks so far.
+// The processor time of all threads of a process so far, in nanoseconds (schedstat: the
+// stat file's clock ticks of 10 ms were too coarse for the screen saver's 1 to 2 %).
+function cpuNs(pid) {
+  let ns = 0;
+  try {
+    for (const task of readdirSync(`/proc/${pid}/task`)) {
+      try {
+        ns += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, "utf8").split(" ")[0]);
+      } catch {
+        // the thread has ended
+      }
+    }
+  } catch {
+    // the process has ended
+  }
+  return ns;
+}
+
+// The renderer and GPU processes below the browser's, with their processor time so far.
 function measuredProcesses(root) {
-  const all = new Map();
+  const parents = new Map();
   for (const name of readdirSync("/proc")) {
     if (!/^\d+$/.test(name)) continue;
-    const s = stat(Number(name));
-    if (s) all.set(Number(name), s);
+    const ppid = parent(Number(name));
+    if (ppid !== null) parents.set(Number(name), ppid);
   }
   const below = new Set([root]);
   let grew = true;
   while (grew) {
     grew = false;
-    for (const [pid, s] of all) {
-      if (!below.has(pid) && below.has(s.ppid)) {
+    for (const [pid, ppid] of parents) {
+      if (!below.has(pid) && below.has(ppid)) {
         below.add(pid);
         grew = true;
       }
     }
   }
-  const ticks = new Map();
+  const times = new Map();
   for (const pid of below) {
     const type = processType(pid);
-    if (type === "renderer" || type === "gpu-process") ticks.set(pid, all.get(pid).ticks);
+    if (type === "renderer" || type === "gpu-process") times.set(pid, cpuNs(pid));
   }
-  return ticks;
+  return times;
 }
 
 // Percent of a core the renderer and GPU processes spent over `seconds` from now.
@@ -91,35 +107,9 @@ async function cpuOver(root, seconds) {
   await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
   const after = measuredProcesses(root);
   const wall = Number(process.hrtime.bigint() - start) / 1e9;
-  let ticks = 0;
-  for (const [pid, t] of after) ticks += t - (before.get(pid) || 0);
-  return (100 * ticks) / kTicks / wall;
-}
-
-// --- Keys -----------------------------------------------------------------------------------
-
-const kKeys = {
-  Space: { key: " ", code: "Space", keyCode: 32, text: " " },
-  Enter: { key: "Enter", code: "Enter", keyCode: 13, text: "\r" },
-  Esc: { key: "Escape", code: "Escape", keyCode: 27 },
-  Down: { key: "ArrowDown", code: "ArrowDown", keyCode: 40 },
-};
-
-async function press(cdp, name) {
-  const k = kKeys[name];
-  const common = { key: k.key, code: k.code, windowsVirtualKeyCode: k.keyCode,
-                   nativeVirtualKeyCode: k.keyCode, modifiers: 0 };
-  await cdp.send("Input.dispatchKeyEvent",
-                 { type: k.text ? "keyDown" : "rawKeyDown", text: k.text, unmodifiedText: k.text, ...common });
-  await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", ...common });
-}
-
-// Until the program waits for the user with `presses` presses taken and its picture shown.
-async function settle(tab, presses) {
-  await tab.waitForFunction(
-      (n) => { const s = window.ballisticsTest; return s && s.idle && s.presses >= n && s.shownVersion === s.version; },
-      presses, { timeout: 120000, polling: 20 });
-  return tab.evaluate(() => window.ballisticsTest.now);
+  let ns = 0;
+  for (const [pid, t] of after) ns += t - (before.get(pid) || 0);
+  return (100 * ns) / 1e9 / wall;
 }
 
 // --- The pages ------------------------------------------------------------------------------
@@ -145,15 +135,9 @@ const kBaseline = `<!doctype html><html><body style="margin:0;background:#000">
   requestAnimationFrame(step);
 </script></body></html>`;
 
-async function newTab(browser) {
-  const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
-  const tab = await context.newPage();
-  const cdp = await context.newCDPSession(tab);
-  return { context, tab, cdp };
-}
-
 async function measureProgram(browser, root) {
   const { context, tab, cdp } = await newTab(browser);
+  await tab.addInitScript(kRecordPresents);
   await tab.goto(pathToFileURL(page).href);
   await tab.waitForFunction(() => BallisticsPage.firstPictureAt > 0, null, { timeout: 30000, polling: 5 });
   const load = await tab.evaluate(() => BallisticsPage.firstPictureAt);
@@ -178,10 +162,14 @@ async function measureProgram(browser, root) {
   const saverStart = menuAt + 15000;
   const wait = saverStart + 1000 - (await tab.evaluate(() => performance.now()));
   await new Promise((resolve) => setTimeout(resolve, Math.max(0, wait)));
+  const saverFrom = await tab.evaluate(() => performance.now());
   const saver = await cpuOver(root, kSaverSeconds);
   const saverLater = await cpuOver(root, kSaverSeconds);
+  // The saver's pictures over both stretches, for its floor (measureSaverFloor).
+  const saverRows = await tab.evaluate(() => window.presents);
   await context.close();
-  return { load, rings, title, pass, passSeconds, saver, saverLater };
+  const saverTrace = replayRows(saverRows, saverFrom, saverFrom + 2 * kSaverSeconds * 1000);
+  return { load, rings, title, pass, passSeconds, saver, saverLater, saverTrace };
 }
 
 async function measureBaseline(browser, root) {
@@ -196,6 +184,20 @@ async function measureBaseline(browser, root) {
   const saverLater = await cpuOver(root, kSaverSeconds);
   await context.close();
   return { load, rings, pass, saver, saverLater };
+}
+
+// The saver's floor: a bare canvas putting the rectangles the page put in the saver, at the
+// same moments, over stretches of the same length; what any page showing those pictures
+// costs the browser, without the program.
+async function measureSaverFloor(browser, root, trace) {
+  const { context, tab } = await newTab(browser);
+  await tab.goto(pathToFileURL(replayFile).href);
+  await tab.evaluate((rows) => window.replay(rows), trace);
+  const saver = await cpuOver(root, kSaverSeconds);
+  const saverLater = await cpuOver(root, kSaverSeconds);
+  const pictures = await tab.evaluate(() => window.shown.length);
+  await context.close();
+  return { saver, saverLater, pictures };
 }
 
 // The JS heap (after a collection) and the program's memory, once the demonstration has
@@ -237,18 +239,12 @@ async function measureHeap(browser, seconds) {
   return { first, middle: middle || first, middleLoops, last, loops };
 }
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-};
-const range = (values, digits) =>
-  `${Math.min(...values).toFixed(digits)}–${Math.max(...values).toFixed(digits)}`;
-
 // The baseline is loaded from a file, as the page is.
 const baselineDir = mkdtempSync(join(tmpdir(), "page-bench-"));
 const baselineFile = join(baselineDir, "baseline.html");
 writeFileSync(baselineFile, kBaseline);
+const replayFile = join(baselineDir, "replay.html");
+writeFileSync(replayFile, kReplayPage);
 
 const server = await chromium.launchServer({
   executablePath: chromiumPath,
@@ -260,16 +256,21 @@ const browser = await chromium.connect(server.wsEndpoint());
 try {
   const program = [];
   const baseline = [];
+  const floor = [];
   for (let run = 0; run < runs; ++run) {
     program.push(await measureProgram(browser, root));
     baseline.push(await measureBaseline(browser, root));
+    floor.push(await measureSaverFloor(browser, root, program[run].saverTrace));
     const p = program[run];
     const b = baseline[run];
+    const f = floor[run];
     console.log(`run ${run + 1}: load ${p.load.toFixed(1)} ms (baseline ${b.load.toFixed(1)}), ` +
                 `rings ${p.rings.toFixed(1)} % (${b.rings.toFixed(1)}), pass ${p.pass.toFixed(1)} % ` +
-                `(${b.pass.toFixed(1)}), saver ${p.saver.toFixed(1)} % (${b.saver.toFixed(1)}), ` +
-                `then ${p.saverLater.toFixed(1)} % (${b.saverLater.toFixed(1)}), ` +
-                `title ${p.title.toFixed(3)} s, pass ${p.passSeconds.toFixed(3)} s`);
+                `(${b.pass.toFixed(1)}), saver ${p.saver.toFixed(2)} % (${b.saver.toFixed(1)}), ` +
+                `then ${p.saverLater.toFixed(2)} % (${b.saverLater.toFixed(1)}), ` +
+                `title ${p.title.toFixed(3)} s, pass ${p.passSeconds.toFixed(3)} s; saver's floor ` +
+                `${f.saver.toFixed(2)} %, then ${f.saverLater.toFixed(2)} % (${p.saverTrace.length} pictures ` +
+                `replayed as ${f.pictures})`);
   }
   const row = (name, key, digits, unit) => {
     const p = program.map((r) => r[key]);
@@ -281,9 +282,18 @@ try {
   console.log(`medians of ${runs} runs (renderer + GPU process, % of a core):`);
   row("title's rings", "rings", 1, " %");
   row("demonstration's pass", "pass", 1, " %");
-  row("screen saver, 1-6 s", "saver", 1, " %");
-  row("screen saver, 6-11 s", "saverLater", 1, " %");
+  row("screen saver, 1-6 s", "saver", 2, " %");
+  row("screen saver, 6-11 s", "saverLater", 2, " %");
   row("load to the first picture", "load", 1, " ms");
+  const floorRow = (name, key) => {
+    const p = program.map((r) => r[key]);
+    const f = floor.map((r) => r[key]);
+    const ratio = program.map((r, i) => r[key] / floor[i][key]);
+    console.log(`${name}: ${median(p).toFixed(2)} % against its floor, a bare canvas replaying its ` +
+                `pictures, ${median(f).toFixed(2)} % (${range(f, 2)}), ratio ${median(ratio).toFixed(2)}×`);
+  };
+  floorRow("screen saver, 1-6 s", "saver");
+  floorRow("screen saver, 6-11 s", "saverLater");
   console.log(`title ${median(program.map((r) => r.title)).toFixed(3)} s (${range(program.map((r) => r.title), 3)}), ` +
               `pass ${median(program.map((r) => r.passSeconds)).toFixed(3)} s (${range(program.map((r) => r.passSeconds), 3)})`);
   if (heapSeconds > 0) {

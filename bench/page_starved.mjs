@@ -14,13 +14,12 @@
 // core, the last one by default).
 import { spawn } from "node:child_process";
 import { chmodSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { cpus, tmpdir } from "node:os";
-import { createRequire } from "node:module";
+import { cpus, loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import { kChromiumArgs } from "../tests/browser/chromium.mjs";
-
-const { chromium } = createRequire(join(process.env.BENCH_MODULES || ".", "x.js"))("playwright-core");
+import { chromium, kRecordPresents, kReplayPage, median, newTab, press, range, replayRows, settle }
+  from "./page_common.mjs";
 
 const page = process.env.BENCH_PAGE;
 const chromiumPath = process.env.BENCH_CHROMIUM;
@@ -28,58 +27,6 @@ const runs = Number(process.env.RUNS || 3);
 const rates = (process.env.RATES || "1 4 6").split(/\s+/).filter(Boolean).map(Number);
 const core = Number(process.env.CORE ?? cpus().length - 1);
 if (!page || !chromiumPath) throw new Error("run through bench/page.sh --starved");
-
-const kKeys = {
-  Space: { key: " ", code: "Space", keyCode: 32, text: " " },
-  Enter: { key: "Enter", code: "Enter", keyCode: 13, text: "\r" },
-  Down: { key: "ArrowDown", code: "ArrowDown", keyCode: 40 },
-};
-
-async function press(cdp, name) {
-  const k = kKeys[name];
-  const common = { key: k.key, code: k.code, windowsVirtualKeyCode: k.keyCode,
-                   nativeVirtualKeyCode: k.keyCode, modifiers: 0 };
-  await cdp.send("Input.dispatchKeyEvent",
-                 { type: k.text ? "keyDown" : "rawKeyDown", text: k.text, unmodifiedText: k.text, ...common });
-  await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", ...common });
-}
-
-// Until the program waits for the user with `presses` presses taken and its picture shown;
-// gives the moment it began to wait.
-async function settle(tab, presses) {
-  await tab.waitForFunction(
-      (n) => { const s = window.ballisticsTest; return s && s.idle && s.presses >= n && s.shownVersion === s.version; },
-      presses, { timeout: 180000, polling: 50 });
-  return tab.evaluate(() => window.ballisticsTest.now);
-}
-
-// Every picture the page puts on its canvas, with its moment and rows, from before the first.
-// (The page's script declares BallisticsPage; its assignment meets this setter.)
-const kRecordPresents = () => {
-  window.presents = [];
-  let value;
-  Object.defineProperty(window, "BallisticsPage", {
-    configurable: true,
-    get: () => value,
-    set: (page) => {
-      value = page;
-      const present = page.present;
-      window.presentsWrappedAt = performance.now();
-      page.present = (height, top, bottom) => {
-        window.presents.push([performance.now(), height, top, bottom]);
-        present(height, top, bottom);
-      };
-    },
-  });
-};
-
-async function newTab(browser, rate) {
-  const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
-  const tab = await context.newPage();
-  const cdp = await context.newCDPSession(tab);
-  await cdp.send("Emulation.setCPUThrottlingRate", { rate });
-  return { context, tab, cdp };
-}
 
 // The pictures of a stretch [from, to]: how many, and the longest gap between two from the
 // second on (the first is the pass's scene, whose drawing the replay does not do).
@@ -100,16 +47,16 @@ async function playProgram(browser, rate) {
   const { context, tab, cdp } = await newTab(browser, rate);
   await tab.addInitScript(kRecordPresents);
   await tab.goto(pathToFileURL(page).href);
-  const titleEnd = await settle(tab, 0);
+  const titleEnd = await settle(tab, 0, 50);
   await press(cdp, "Space");
-  await settle(tab, 1);
+  await settle(tab, 1, 50);
   for (let i = 0; i < 3; ++i) {
     await press(cdp, "Down");
-    await settle(tab, 2 + i);
+    await settle(tab, 2 + i, 50);
   }
   const enterAt = await tab.evaluate(() => performance.now());
   await press(cdp, "Enter");
-  const passEnd = await settle(tab, 5);
+  const passEnd = await settle(tab, 5, 50);
   const state = await tab.evaluate(() => ({
     presents: window.presents, wrappedAt: window.presentsWrappedAt,
     first: BallisticsPage.firstPictureAt, period: BallisticsPage.framePeriod(),
@@ -131,44 +78,10 @@ async function playProgram(browser, rate) {
   };
 }
 
-// A bare canvas that puts the same rows at the same moments from its first picture on, on
-// timers as the page does; a picture whose moment has passed when a timer fires is merged into
-// the latest one due, as a program behind its schedule shows only its latest frame.
-const kReplay = `<!doctype html><html><body style="margin:0;background:#000">
-<canvas id="c" width="640" height="480" style="display:block"></canvas>
-<script>
-  var context = document.getElementById("c").getContext("2d", { alpha: false, desynchronized: true });
-  var image = new ImageData(640, 480);
-  var words = new Uint32Array(image.data.buffer);
-  window.shown = [];
-  window.replay = function (trace) {
-    var start = performance.now();
-    var i = 0;
-    var step = function () {
-      var now = performance.now() - start;
-      var top = 480;
-      var bottom = -1;
-      while (i < trace.length && trace[i][0] <= now) {
-        top = Math.min(top, trace[i][1]);
-        bottom = Math.max(bottom, trace[i][2]);
-        ++i;
-      }
-      if (bottom >= top) {
-        words.fill(0xFF000000 | ((i * 2654435761) & 0xFFFFFF), top * 640, (bottom + 1) * 640);
-        context.putImageData(image, 0, 0, 0, top, 640, bottom - top + 1);
-        window.shown.push(performance.now() - start);
-      }
-      if (i < trace.length) setTimeout(step, Math.max(0, trace[i][0] - (performance.now() - start)));
-      else window.replayed = true;
-    };
-    step();
-  };
-</script></body></html>`;
-
 async function playReplay(browser, rate, trace, replayFile) {
   const { context, tab } = await newTab(browser, rate);
   await tab.goto(pathToFileURL(replayFile).href);
-  const rows = trace.presents.map((p) => [p[0] - trace.first, Math.min(p[2], 479), Math.min(p[3], 479)]);
+  const rows = replayRows(trace.presents, trace.first, Infinity);
   await tab.evaluate((rows) => window.replay(rows), rows);
   await tab.waitForFunction(() => window.replayed === true, null, { timeout: 180000, polling: 100 });
   const shown = await tab.evaluate(() => window.shown);
@@ -176,17 +89,9 @@ async function playReplay(browser, rate, trace, replayFile) {
   return { pass: pictures(shown, trace.enterAt - trace.first, trace.passEnd - trace.first) };
 }
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-};
-const range = (values, digits) =>
-  `${Math.min(...values).toFixed(digits)}–${Math.max(...values).toFixed(digits)}`;
-
 const dir = mkdtempSync(join(tmpdir(), "page-starved-"));
 const replayFile = join(dir, "replay.html");
-writeFileSync(replayFile, kReplay);
+writeFileSync(replayFile, kReplayPage);
 // Chromium and every process it starts on the one core.
 const pinned = join(dir, "chromium");
 writeFileSync(pinned, `#!/bin/sh\nexec taskset -c ${core} "${chromiumPath}" "$@"\n`);
@@ -224,7 +129,7 @@ try {
                 `period ${range(program.map((p) => p.period), 2)} ms`);
   }
   console.log(`machine: ${cpus().length} processors, ${cpus()[0].model}; core ${core} shared with a busy ` +
-              `process; load average ${(await import("node:os")).loadavg().map((l) => l.toFixed(2)).join(" ")}`);
+              `process; load average ${loadavg().map((l) => l.toFixed(2)).join(" ")}`);
 } finally {
   if (busy !== null) busy.kill();
   await browser.close();

@@ -17,39 +17,16 @@
 #include "bench_support.h"
 #include "runner/runner.h"
 #include "support/files.h"
+#include "support/scripts.h"
 
 namespace ballistics::bench {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kScreens = R"(clock 08:15:00.00
-random 4242
-idle
-screen title
-press Space
-idle
-screen menu
-press Down
-idle
-press Enter
-idle
-screen solution
-press Esc
-idle
-press Down
-idle
-press Down
-idle
-press Down
-idle
-press Enter
-idle
-screen demonstration
-)";
-
 const runner::Result& Screens() {
-  static const runner::Result result = runner::RunScript(kScreens);
+  static const runner::Result result =
+      runner::RunScript(ballistics::testing::kTitleToDemonstration);
   return result;
 }
 

@@ -35,6 +35,8 @@ set -euo pipefail
 
 case "${1:-}" in -h | --help) sed -n '4,33p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;; esac
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=bench/xvfb.sh
+source "$root/bench/xvfb.sh"
 if [[ $# -eq 0 ]]; then
   set -- "$root/build/windows-bench/ballistics-traced.exe"
   if [[ ! -f "$1" ]]; then
@@ -112,20 +114,9 @@ elif [[ ! -d "$WINEPREFIX/drive_c" || "$(cat "$WINEPREFIX/.bench-loaders" 2>/dev
   echo "$loaders" >"$WINEPREFIX/.bench-loaders"
 fi
 
-now() { date +%s.%N; }
 elapsed_ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", (b - a) * 1000 }'; }
 
-display_number=90
-while [[ -e "/tmp/.X${display_number}-lock" || -e "/tmp/.X11-unix/X${display_number}" ]]; do
-  display_number=$((display_number + 1))
-done
-export DISPLAY=":${display_number}"
-env -u WINEPREFIX Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.05
-done
+start_xvfb 1280x1024x24
 
 # The wine processes of this prefix: wine's own programs (wineserver included) whose
 # environment names it.

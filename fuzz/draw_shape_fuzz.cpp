@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "display/ascii.h"
 #include "display/display.h"
 #include "fuzz_support.h"
 
@@ -30,9 +31,6 @@ struct SingleMove {
   bool NoUpdate = false;
   long Count = 1;
 };
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The string as one move with its prefixes, read by the shape-string syntax; nullopt when
 // it is anything else.
@@ -65,7 +63,7 @@ std::optional<SingleMove> AsSingleMove(std::string_view text) {
   }
   long value = 0;
   int digits = 0;
-  for (; at < squeezed.size() && squeezed[at] >= '0' && squeezed[at] <= '9'; ++at) {
+  for (; at < squeezed.size() && IsDigit(squeezed[at]); ++at) {
     if (++digits <= 5) value = value * 10 + (squeezed[at] - '0');
   }
   if (digits > 5) return std::nullopt;

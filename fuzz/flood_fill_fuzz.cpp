@@ -192,8 +192,7 @@ FUZZ_CHECKER void CheckFill(const Display& display, const std::vector<std::uint8
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace ballistics;
   using namespace ballistics::fuzz;
-  static NoWaitBackend backend;
-  static Display display(backend);
+  Display& display = SharedDisplay();
   FuzzInput input(data, size);
   display.SetMode(TextMode);
   display.SetMode(GraphicsMode);

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the fuzz targets share: a failed check that stops the run with its message, a reader
-// that turns the fuzz input into values, and the backend they draw on.
+// that turns the fuzz input into values, and the backend and display they draw on.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "display/display.h"
 #include "display/headless/headless_backend.h"
 
 // The checks themselves need no coverage: without it libFuzzer is not led by the checkers'
@@ -61,5 +62,13 @@ class FuzzInput {
 
 // The services under test never need time to pass: the headless backend without a driver.
 using NoWaitBackend = HeadlessBackend;
+
+// One display on that backend for the whole fuzzing run, made once: a target sets the mode it
+// needs on each input.
+inline Display& SharedDisplay() {
+  static NoWaitBackend backend;
+  static Display display(backend);
+  return display;
+}
 
 }  // namespace ballistics::fuzz

@@ -144,8 +144,7 @@ void CheckInteger(Display& display, std::int32_t value) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace ballistics;
   using namespace ballistics::fuzz;
-  static NoWaitBackend backend;
-  static Display display(backend);
+  Display& display = SharedDisplay();
   FuzzInput input(data, size);
   CheckSingle(display, std::bit_cast<float>(input.Uint32()));
   CheckInteger(display, static_cast<std::int32_t>(input.Uint32()));

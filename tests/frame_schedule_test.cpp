@@ -53,12 +53,13 @@ TEST(FrameSchedule, AChangedPictureIsDueOncePerPeriodAnEighthEarlyAndWholeAfterA
   schedule.Shown(PictureAt(3), 2.0);
   EXPECT_FALSE(schedule.Due(PictureAt(3), 9.0));
 
-  // A limit longer than the period paces the frames instead, until it is lifted.
+  // A limit longer than the period paces the frames instead, with no early allowance (it is
+  // a limit), until it is lifted.
   schedule.SetShortestPeriod(0.05);
   EXPECT_DOUBLE_EQ(schedule.Period(), 0.05);
-  EXPECT_FALSE(schedule.Due(PictureAt(4), 2.0 + 0.043));
-  EXPECT_TRUE(schedule.Due(PictureAt(4), 2.0 + 0.044));  // 0.05 less an eighth
-  schedule.SetShortestPeriod(0.01);                      // shorter than the period: no effect
+  EXPECT_FALSE(schedule.Due(PictureAt(4), 2.0 + 0.0499));
+  EXPECT_TRUE(schedule.Due(PictureAt(4), 2.0 + 0.05));
+  schedule.SetShortestPeriod(0.01);  // shorter than the period: no effect
   EXPECT_TRUE(schedule.Due(PictureAt(4), 2.0 + 0.014));
   EXPECT_FALSE(schedule.Due(PictureAt(4), 2.0 + 0.013));
 

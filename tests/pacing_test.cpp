@@ -80,7 +80,12 @@ class PacedOutput : public Backend {
     // web_backend.cpp: one sleep per wait, a held-back frame shown after it; the display
     // services wait again while the deadline is ahead.
     ShowIfDue(picture);
-    if (deadline - now_ >= 0.001) Sleep(schedule_.WakeTime(picture, now_, deadline, true), 0);
+    const double remaining = deadline - now_;
+    const bool heldBeyondTimerStep =
+        schedule_.Pending(picture) && schedule_.PendingFrameTime(picture) - now_ >= 0.001;
+    if (remaining >= 0.001 || (remaining > 0 && heldBeyondTimerStep)) {
+      Sleep(schedule_.WakeTime(picture, now_, deadline, true), 0);
+    }
     ShowIfDue(picture);
   }
 

@@ -20,6 +20,7 @@
 #include <functional>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "display/cp866.h"
@@ -686,6 +687,33 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::filesystem
   return run;
 }
 
+// The tool started on a script with `--out`, left running: its standard output comes through
+// a pipe as it prints (`Out`, to read from) and the caller waits for it. It too is ended by
+// an alarm after 60 seconds.
+struct RunningTool {
+  pid_t Pid = -1;
+  int Out = -1;
+};
+
+RunningTool StartTool(const std::filesystem::path& script, const std::filesystem::path& out) {
+  const std::string tool =
+      (std::filesystem::path(BALLISTICS_BINARY_DIR) / "ballistics-run").string();
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) throw std::runtime_error("no pipe for the tool");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipeFds[1], 1);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    alarm(60);
+    execl(tool.c_str(), tool.c_str(), script.c_str(), "--out", out.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  return {pid, pipeFds[0]};
+}
+
 // What a careless user or an attacker may have left in the out folder under a snapshot's
 // name: a link to a file of theirs, a FIFO, a folder.
 enum class Planted { SymbolicLink, HardLink, Fifo, Folder };
@@ -1086,25 +1114,12 @@ TEST_F(TempDir, SecondRunOnAHeldOutFolderIsRefused) {
   for (int i = 0; i < 20'000; ++i) presses += "press Shift\n";
   std::ofstream(dir_ / "long.txt") << presses;
   std::ofstream(dir_ / "short.txt") << "idle\nscreen second\n";
-  const std::string tool =
-      (std::filesystem::path(BALLISTICS_BINARY_DIR) / "ballistics-run").string();
-  int pipeFds[2];
-  ASSERT_EQ(pipe(pipeFds), 0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(pipeFds[1], 1);
-    close(pipeFds[0]);
-    close(pipeFds[1]);
-    alarm(60);
-    execl(tool.c_str(), tool.c_str(), (dir_ / "long.txt").c_str(), "--out", out.c_str(),
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(pipeFds[1]);
+  const RunningTool running = StartTool(dir_ / "long.txt", out);
+  const pid_t pid = running.Pid;
   // The first line comes once the folder is held.
   std::string printed;
   char c = 0;
-  while (printed.find('\n') == std::string::npos && read(pipeFds[0], &c, 1) == 1) printed += c;
+  while (printed.find('\n') == std::string::npos && read(running.Out, &c, 1) == 1) printed += c;
   EXPECT_EQ(printed, "ok   line 1: idle\n");
 
   const ToolRun second = RunTool({(dir_ / "short.txt").string(), "--out", out.string()}, dir_);
@@ -1114,8 +1129,8 @@ TEST_F(TempDir, SecondRunOnAHeldOutFolderIsRefused) {
   EXPECT_EQ(second.Out, "");
   EXPECT_FALSE(std::filesystem::exists(out / "second.png"));
 
-  while (read(pipeFds[0], &c, 1) == 1) printed += c;
-  close(pipeFds[0]);
+  while (read(running.Out, &c, 1) == 1) printed += c;
+  close(running.Out);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -1143,25 +1158,12 @@ TEST_P(Interrupted, EndsByTheSignalWithTheLinesOfItsStepsAndEveryPairWhole) {
   const std::string menuText = Read(out / "s0.txt");
 
   std::ofstream(dir_ / "title.txt") << "idle\n" << screens;
-  const std::string tool =
-      (std::filesystem::path(BALLISTICS_BINARY_DIR) / "ballistics-run").string();
-  int pipeFds[2];
-  ASSERT_EQ(pipe(pipeFds), 0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(pipeFds[1], 1);
-    close(pipeFds[0]);
-    close(pipeFds[1]);
-    alarm(60);
-    execl(tool.c_str(), tool.c_str(), (dir_ / "title.txt").c_str(), "--out", out.c_str(),
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(pipeFds[1]);
+  const RunningTool running = StartTool(dir_ / "title.txt", out);
+  const pid_t pid = running.Pid;
   // Each line comes as its step ends: the signal is sent once the first snapshot is written.
   std::string printed;
   char c = 0;
-  while (std::count(printed.begin(), printed.end(), '\n') < 2 && read(pipeFds[0], &c, 1) == 1) {
+  while (std::count(printed.begin(), printed.end(), '\n') < 2 && read(running.Out, &c, 1) == 1) {
     printed += c;
   }
   EXPECT_EQ(printed, "ok   line 1: idle\nok   line 2: screen s0\n");
@@ -1175,8 +1177,8 @@ TEST_P(Interrupted, EndsByTheSignalWithTheLinesOfItsStepsAndEveryPairWhole) {
   ASSERT_FALSE(caught.empty()) << "no SigCgt in /proc/" << pid << "/status";
   EXPECT_TRUE((std::stoull(caught, nullptr, 16) >> (signal - 1)) & 1) << "SigCgt:" << caught;
   kill(pid, signal);
-  while (read(pipeFds[0], &c, 1) == 1) printed += c;
-  close(pipeFds[0]);
+  while (read(running.Out, &c, 1) == 1) printed += c;
+  close(running.Out);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFSIGNALED(status)) << "ended with status " << status << " after\n" << printed;

@@ -33,8 +33,11 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  // Rows `top`..`bottom` of the picture, `height` rows high, have changed.
-  web_present: function (height, top, bottom) { BallisticsPage.present(height, top, bottom); },
+  // The rectangle of rows `top`..`bottom`, columns `left`..`right` of the picture, `height`
+  // rows high, has changed.
+  web_present: function (height, top, bottom, left, right) {
+    BallisticsPage.present(height, top, bottom, left, right);
+  },
 
   web_time_of_day: function () {
     var now = new Date();

@@ -37,10 +37,14 @@ class FrameSchedule {
   bool Whole(const Picture& picture) const {
     return redraw_ || !shownAny_ || picture.Mode != shownMode_;
   }
-  // When the next frame may be shown.
+  // When the next frame may be shown. The early allowance serves the screen's refresh; a
+  // longer period the program asks for is a limit (the screen saver's 15 pictures a second),
+  // which an early frame would exceed (by a seventh, 17 a second), and the frames shown late
+  // count from when they were due (Shown), so it is kept exactly.
   double NextFrameTime() const {
-    return shownAny_ ? lastShown_ + Period() * (1 - kEarlyFrameShare)
-                     : -std::numeric_limits<double>::infinity();
+    if (!shownAny_) return -std::numeric_limits<double>::infinity();
+    return shortest_ > period_ ? lastShown_ + shortest_
+                               : lastShown_ + period_ * (1 - kEarlyFrameShare);
   }
   // Whether a frame of `picture` is due at `now`.
   bool Due(const Picture& picture, double now) const {

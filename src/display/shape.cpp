@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "display/ascii.h"
 #include "display/display.h"
 
 namespace ballistics {
@@ -17,11 +18,6 @@ namespace {
 // The single-precision value of pi/180 that turns whole degrees into radians.
 constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr std::int64_t kPenLimit = 1'000'000'000;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 [[noreturn]] void Reject() { throw DisplayError(kIllegalFunctionCall); }
 

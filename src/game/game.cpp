@@ -8,7 +8,9 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "display/prompt.h"
 #include "display/spoken.h"
 #include "scene/pass_cues.h"
 #include "scene/pass_descriptions.h"
@@ -30,55 +32,37 @@ constexpr Key KeyCapitalSoftSign = Key::Character(0x9C);  // Ь
 // During the dive and the fall: Esc takes the pauses away for the rest of the shot, the
 // capital M (not m) leaves for the main menu, + and - change the speed.
 KeyOutcome DiveKeys(const Key& key, FlightState& flight) {
-  if (key == KeyEsc) flight.SkipFactor = 0;
+  SkipKey(key, flight);
   if (key == 'M' || key == KeyCapitalSoftSign) return KeyOutcome::Leave;
   ApplySpeedKey(key, flight, kMaxDelayStep);
   return KeyOutcome::Continue;
 }
 
-// During the fly-out there is no way out: Esc only takes the pauses away.
+// During the fly-out there is no way out: Esc only takes the pauses away. The fly-out polls a
+// second time after the ring, where only Esc counts (SkipKey) and any other key is lost.
 KeyOutcome FlyOutKeys(const Key& key, FlightState& flight) {
-  if (key == KeyEsc) flight.SkipFactor = 0;
   ApplySpeedKey(key, flight, kMaxDelayStep);
-  return KeyOutcome::Continue;
-}
-
-// The fly-out polls a second time after the ring, where only Esc counts and any other key
-// is lost.
-KeyOutcome FlyOutEscOnly(const Key& key, FlightState& flight) {
-  if (key == KeyEsc) flight.SkipFactor = 0;
-  return KeyOutcome::Continue;
+  return SkipKey(key, flight);
 }
 
 // The box telling what the game is about; space goes on, Esc goes back to the menu.
 bool Introduction(Display& display) {
   display.ClearScreen();
-  display.Locate(9, 20);
-  display.PrintLine("╔══════════════════════════════════════════════╗");
-  display.Locate(10, 20);
-  display.PrintLine("║ Сейчас вы попадёте в игру, в которой поло-   ║");
-  display.Locate(11, 20);
-  display.PrintLine("║ жение дома задаёт генератор случайных чисел. ║");
-  display.Locate(12, 20);
-  display.PrintLine("║ Когда вы нажмёте <пробел>, самолёт начнёт    ║");
-  display.Locate(13, 20);
-  display.PrintLine("║ пикировать. Попасть в дом не так то просто!  ║");
-  display.Locate(14, 20);
-  display.PrintLine("╚══════════════════════════════════════════════╝");
-  display.Locate(20, 14);
-  display.PrintLine("Нажмите <пробел> для продолжения или <esc> для выхода в меню.");
-  display.Describe(
-      "Игра. Сейчас вы попадёте в игру, в которой положение дома задаёт генератор случайных "
-      "чисел. Когда вы нажмёте пробел, самолёт начнёт пикировать. Попасть в дом не так то "
-      "просто! Нажмите пробел для продолжения или escape для выхода в меню. Во время "
-      "пикирования и падения бомбы буква M возвращает в меню.",
-      Said::Screen);
-  for (;;) {
-    display.WaitKey(0);
-    const Key key = display.PollKey();
-    if (key == KeyEsc) return false;
-    if (key == KeySpace) return true;
-  }
+  return Ask(display,
+             {.Lines = {{9, 20, "╔══════════════════════════════════════════════╗"},
+                        {10, 20, "║ Сейчас вы попадёте в игру, в которой поло-   ║"},
+                        {11, 20, "║ жение дома задаёт генератор случайных чисел. ║"},
+                        {12, 20, "║ Когда вы нажмёте <пробел>, самолёт начнёт    ║"},
+                        {13, 20, "║ пикировать. Попасть в дом не так то просто!  ║"},
+                        {14, 20, "╚══════════════════════════════════════════════╝"},
+                        {20, 14, "Нажмите <пробел> для продолжения или <esc> для выхода в меню."}},
+              .Spoken = "Игра. Сейчас вы попадёте в игру, в которой положение дома задаёт "
+                        "генератор случайных чисел. Когда вы нажмёте пробел, самолёт начнёт "
+                        "пикировать. Попасть в дом не так то просто! Нажмите пробел для "
+                        "продолжения или escape для выхода в меню. Во время пикирования и "
+                        "падения бомбы буква M возвращает в меню.",
+              .Kind = Said::Screen,
+              .Keys = {KeyEsc, KeySpace}}) == KeySpace;
 }
 
 // A new scene with the house at a random place, fresh pauses and the next shot number.
@@ -106,13 +90,10 @@ void SetUpShot(Display& display, GameState& game) {
                    Said::Screen);
 }
 
-// Polls until space (true) or Esc (false). The loop draws nothing and reads no clock, so a
-// poll that finds no key rests in the display services until the next key.
+// Polls until space (true) or Esc (false).
 bool WaitToStart(Display& display, GameState& game) {
-  for (;;) {
-    const Key key = display.PollKey(PollRest::UntilKey);
-    if (key == KeyEsc) return false;
-    if (key == KeySpace) break;
+  if (Ask(display, {.Keys = {KeyEsc, KeySpace}, .Read = PromptRead::Polled}) == KeyEsc) {
+    return false;
   }
   display.Locate(1, 1);
   display.PrintText("Нажмите пробел, чтобы начать пикировать               №");
@@ -149,20 +130,19 @@ bool CrossTheSky(Display& display, GameState& game) {
   }
 }
 
-// Space starts the next shot (true), Esc ends the game (false), s or S shows the score.
+// Space starts the next shot (true), Esc ends the game (false), s or S shows the score and
+// the prompt waits on.
 bool EndOfShotPrompt(Display& display, GameState& game) {
-  display.Locate(1, 1);
-  display.PrintLine("<s> - счёт, <пробел> - продолжить, <esc> - выйти");
-  display.Describe("Буква S — счёт, пробел — следующий выстрел, escape — выйти.");
-  for (;;) {
-    display.WaitKey(0);
-    const Key key = display.PollKey();
-    if (key == KeySpace) return true;
-    if (key == KeyEsc) return false;
-    if (key == 's' || key == 'S' || key == KeySmallYeru || key == KeyCapitalYeru) {
-      ShowScore(display, game);
-    }
+  const std::vector<Key> keys = {
+      KeySpace, KeyEsc, Key::Character('s'), Key::Character('S'), KeySmallYeru, KeyCapitalYeru};
+  Key key = Ask(display, {.Lines = {{1, 1, "<s> - счёт, <пробел> - продолжить, <esc> - выйти"}},
+                          .Spoken = "Буква S — счёт, пробел — следующий выстрел, escape — выйти.",
+                          .Keys = keys});
+  while (key != KeySpace && key != KeyEsc) {
+    ShowScore(display, game);
+    key = Ask(display, {.Keys = keys});
   }
+  return key == KeySpace;
 }
 
 }  // namespace
@@ -215,7 +195,7 @@ PhaseResult DiveAndDrop(Display& display, GameState& game) {
   // 0 to 8, yellow or red at even odds, whether the bomb hit or not.
   FlyOut(display, flight,
          FlyOutRules{.ExtraLength = 40, .RingLimit = 8, .RingColour = YellowOrRedRingColour},
-         FlyOutEscOnly, SayingSpeedKeys(display, FlyOutKeys));
+         SkipKey, SayingSpeedKeys(display, FlyOutKeys));
   return PhaseResult::Done;
 }
 

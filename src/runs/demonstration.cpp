@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "display/prompt.h"
 #include "display/spoken.h"
 #include "scene/flight_model.h"
 #include "scene/pass_descriptions.h"
@@ -40,10 +41,7 @@ DemonstrationEnd RunDemonstration(Display& display) {
                    Said::Screen);
 
   // Esc only takes the pauses away; the pass always plays to its end.
-  const KeyHandler keys = [](const Key& key, FlightState& flight) {
-    if (key == KeyEsc) flight.SkipFactor = 0;
-    return KeyOutcome::Continue;
-  };
+  const KeyHandler keys = SkipKey;
   display.Describe("Самолёт летит горизонтально.");
   LevelFlight(display, state, keys);
   EraseLevelPlane(display, 0, 14);  // covers the last level plane, x = 3 .. 34
@@ -61,15 +59,11 @@ DemonstrationEnd RunDemonstration(Display& display) {
   FlyOut(display, state, FlyOutRules{.ExtraLength = 0, .RingLimit = 8, .RingColour = AnyRingColour},
          keys);
 
-  display.Locate(1, 46);
-  display.PrintLine("Нажмите <пробел> для продолжения...");
-  display.Describe("Пробел — попробовать самому, escape — выход в меню.");
-  for (;;) {
-    display.WaitKey(0);
-    const Key key = display.PollKey();
-    if (key == KeyEsc) return DemonstrationEnd::MainMenu;
-    if (key == KeySpace) return DemonstrationEnd::PracticeRun;
-  }
+  return Ask(display, {.Lines = {{1, 46, "Нажмите <пробел> для продолжения..."}},
+                       .Spoken = "Пробел — попробовать самому, escape — выход в меню.",
+                       .Keys = {KeyEsc, KeySpace}}) == KeyEsc
+             ? DemonstrationEnd::MainMenu
+             : DemonstrationEnd::PracticeRun;
 }
 
 }  // namespace ballistics

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "display/ascii.h"
+#include "display/prompt.h"
 #include "display/spoken.h"
 #include "scene/flight_model.h"
 #include "scene/pass_descriptions.h"
@@ -47,7 +49,7 @@ std::optional<float> DistanceEntry(Display& display) {
         break;
       }
       if (key == KeyEsc) return std::nullopt;
-      if (key.IsCharacter() && key.Code() >= '0' && key.Code() <= '9') {
+      if (key.IsCharacter() && IsDigit(static_cast<char>(key.Code()))) {
         const std::string digit(1, static_cast<char>(key.Code()));
         display.Locate(1, entryColumn);
         display.PrintLine(digit);
@@ -64,12 +66,12 @@ std::optional<float> DistanceEntry(Display& display) {
       display.PrintText("Значение слишком велико. Задайте расстояние от 0 до");
       display.PrintNumber(std::floor(1789.12f));
       display.PrintLine(std::string(23, ' '));  // the row is 80 characters
-      display.Describe("Значение слишком велико. Задайте расстояние от 0 до " +
-                           Metres(static_cast<long>(std::floor(1789.12f))) + ". Нажмите Enter.",
-                       Said::Screen);
       // Every key but Enter is swallowed while the message stands.
-      while (display.PollKey(PollRest::UntilKey) != KeyEnter) {
-      }
+      Ask(display, {.Spoken = "Значение слишком велико. Задайте расстояние от 0 до " +
+                              Metres(static_cast<long>(std::floor(1789.12f))) + ". Нажмите Enter.",
+                    .Kind = Said::Screen,
+                    .Keys = {KeyEnter},
+                    .Read = PromptRead::Polled});
       continue;
     }
     return s;
@@ -86,9 +88,8 @@ void RunPracticeRun(Display& display) {
 
   // Esc takes the pauses away for the rest of the pass; + and - change the speed.
   const KeyHandler keys = SayingSpeedKeys(display, [](const Key& key, FlightState& flight) {
-    if (key == KeyEsc) flight.SkipFactor = 0;
     ApplySpeedKey(key, flight);
-    return KeyOutcome::Continue;
+    return SkipKey(key, flight);
   });
 
   for (;;) {  // one attempt
@@ -129,17 +130,12 @@ void RunPracticeRun(Display& display) {
                .ExtraLength = 100, .RingLimit = ringLimit, .RingColour = YellowOrRedRingColour},
            keys);
 
-    display.Locate(1, 1);
-    // Padded to 31 characters.
-    display.PrintLine("<enter> - повторить,           ");
-    display.Locate(1, 21);
-    display.PrintLine(" <escape> - в меню");
-    display.Describe("Enter — повторить, escape — в меню.");
-    for (;;) {
-      display.WaitKey(0);
-      const Key key = display.PollKey();
-      if (key == KeyEnter) break;
-      if (key == KeyEsc) return;
+    // The first line is padded to 31 characters.
+    if (Ask(display,
+            {.Lines = {{1, 1, "<enter> - повторить,           "}, {1, 21, " <escape> - в меню"}},
+             .Spoken = "Enter — повторить, escape — в меню.",
+             .Keys = {KeyEnter, KeyEsc}}) == KeyEsc) {
+      return;
     }
   }
 }

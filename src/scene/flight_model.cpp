@@ -34,6 +34,11 @@ void FrameDelay(Display& display, const FlightState& state, float base) {
   display.Delay(PauseCounts(base, state.SkipFactor, state.DelayStep) - 1);
 }
 
+KeyOutcome SkipKey(const Key& key, FlightState& state) {
+  if (key == KeyEsc) state.SkipFactor = 0;
+  return KeyOutcome::Continue;
+}
+
 void ApplySpeedKey(const Key& key, FlightState& state, float maxStep) {
   if (key == '+') {
     state.DelayStep += 0.2f;

@@ -65,6 +65,10 @@ int PauseCounts(float base, float skipFactor, float delayStep);
 // Pauses a frame for PauseCounts(base, state.SkipFactor, state.DelayStep) counts.
 void FrameDelay(Display& display, const FlightState& state, float base);
 
+// Esc takes the pauses away for the rest of the pass (SkipFactor 0), in every run and phase;
+// the pass goes on. A run's key handling that does more calls it for its Esc.
+KeyOutcome SkipKey(const Key& key, FlightState& state);
+
 // The speed keys: "+" adds 0.2 to DelayStep (capped at maxStep), "-" subtracts 0.2; a
 // DelayStep below 0.1 then becomes 0.2.
 void ApplySpeedKey(const Key& key, FlightState& state,

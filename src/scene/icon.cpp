@@ -25,25 +25,17 @@ void DrawIcon(Display& display) {
   display.SetMode(GraphicsMode);
   // Sky, the ground line and the ground.
   display.FillBox(0, 0, kIconSize - 1, kIconSize - 1, kSkyColour);
-  display.DrawLine(0, 52, kIconSize - 1, 52, 3);
-  display.FillBox(0, 53, kIconSize - 1, kIconSize - 1, 2);
+  display.DrawLine(0, 52, kIconSize - 1, 52, Colour::Cyan);
+  display.FillBox(0, 53, kIconSize - 1, kIconSize - 1, Colour::Green);
 
-  // The house, apex at (44, 32): yellow outline and roof, brown walls on the ground line.
-  display.SetPixel(44, 32, 14);
-  display.DrawShape(kHouseShape);
-  display.FloodFill(44, 34, 14, 14);
-  display.FloodFill(44, 42, 6, 14);
+  // The house, apex at (44, 32), its walls on the ground line.
+  DrawHouse(display, 44, 32);
 
-  // The level plane, reference point (6, 10): grey body, red wing.
-  display.SetPixel(6, 10, 7);
-  display.DrawShape(kLevelPlaneShape);
-  display.FloodFill(7, 11, 7, 7);
-  display.SetPixel(15, 17, 4);
-  display.DrawShape(kLevelWingShape);
+  // The level plane, reference point (6, 10); its trail strokes fall on clean sky.
+  DrawLevelPlane(display, 6, 10);
 
   // The bomb falling towards the house.
-  display.DrawCircle(40, 25, 2, 4);
-  display.FloodFill(40, 25, 4, 4);
+  DrawBomb(display, 40, 25);
 }
 
 IconPicture DrawIcon() {

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// The program's icon, drawn with its own display services: the house and the level plane
-// from the scene's shape strings, on sky over the ground, with a bomb on its way down. The
+// The program's icon, drawn with its own display services: the scene's house, level plane
+// and bomb, the bomb on its way down, on sky over the ground. The
 // desktop files (tools/make_icon) and the window's icon are both this picture.
 #pragma once
 

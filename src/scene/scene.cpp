@@ -14,10 +14,14 @@
 
 namespace ballistics {
 
+void DrawBomb(Display& display, float x, float y) {
+  display.DrawCircle(x, y, 2, Colour::Red);
+  display.FloodFill(x, y, Colour::Red, Colour::Red);
+}
+
 BlockBuffer MakeBombSprite(Display& display) {
   BlockBuffer bombSprite(kBombSpriteElements);
-  display.DrawCircle(100, 100, 2, Colour::Red);
-  display.FloodFill(100, 100, Colour::Red, Colour::Red);
+  DrawBomb(display, 100, 100);
   display.CaptureBlock(98, 98, 102, 102, bombSprite);
   return bombSprite;
 }
@@ -67,11 +71,11 @@ float DrawScene(Display& display, std::optional<float> houseX, float cloudTop) {
   return house;
 }
 
-void DrawHouse(Display& display, float houseX) {
-  display.SetPixel(houseX, 420, Colour::Yellow);
+void DrawHouse(Display& display, float houseX, float apexY) {
+  display.SetPixel(houseX, apexY, Colour::Yellow);
   display.DrawShape(kHouseShape);
-  display.FloodFill(houseX, 422, Colour::Yellow, Colour::Yellow);  // the roof
-  display.FloodFill(houseX, 430, Colour::Brown, Colour::Yellow);   // the walls
+  display.FloodFill(houseX, apexY + 2, Colour::Yellow, Colour::Yellow);  // the roof
+  display.FloodFill(houseX, apexY + 10, Colour::Brown, Colour::Yellow);  // the walls
 }
 
 void PutBomb(Display& display, const BlockBuffer& bombSprite, float px, float py) {

@@ -25,6 +25,9 @@ inline constexpr const char* kLevelWingShape = "e1r10f1nl12g1l10";
 // The bomb image lives in a block buffer of this many four-byte elements.
 inline constexpr int kBombSpriteElements = 1001;
 
+// The 5x5 red bomb disc centred on (x, y).
+void DrawBomb(Display& display, float x, float y);
+
 // Draws the 5x5 red bomb disc on black and captures it. Call it on a black screen and clear
 // the screen afterwards.
 BlockBuffer MakeBombSprite(Display& display);
@@ -38,8 +41,9 @@ inline constexpr float kLastHouseX = 629;
 // Returns the house's apex x.
 float DrawScene(Display& display, std::optional<float> houseX, float cloudTop);
 
-// The house with its roof apex at (houseX, 420) and its walls down to the ground line.
-void DrawHouse(Display& display, float houseX);
+// The house with its roof apex at (houseX, apexY) and its walls down to the ground line 20
+// pixels below; the scene's apex is at y = 420, the icon's higher.
+void DrawHouse(Display& display, float houseX, float apexY = 420);
 
 // Puts the bomb block centred on (px, py) with XOR; a second put at the same place removes it.
 // The whole block must lie on the screen.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "shell/selector_frame.h"
+#include "shell/title_screen.h"
 
 namespace ballistics {
 
@@ -114,13 +115,10 @@ void FarewellScreen(Display& display) {
     display.DrawCircle(320, 240, r, Colour::Red);
     display.Pace(0.005);
   }
-  display.PrintLine(
-      "Нажмите <пробел> для продолжения                                                ");
-  for (;;) {
-    display.WaitKey(5);
-    const Key k = display.PollKey();
-    if (k.Empty() || k == KeySpace) display.EndProgram();
-  }
+  // The rings leave the text cursor where the cleared screen put it, on row 1.
+  AwaitSpaceOrTimeOut(
+      display, "Нажмите <пробел> для продолжения                                                ");
+  display.EndProgram();
 }
 
 }  // namespace ballistics

@@ -6,16 +6,18 @@
 #include <utility>
 #include <vector>
 
+#include "display/prompt.h"
 #include "display/spoken.h"
 
 namespace ballistics {
 
 namespace {
 
-// Says the page whole and gives its outline, sentence by sentence.
-void TellPage(Display& display, const ScreenOutline& page) {
-  display.Describe(SpokenPage(page), Said::Screen);
-  display.Outline(page);
+// Says the page whole, gives its outline, sentence by sentence, and waits for one of `keys`.
+Key TellPage(Display& display, const ScreenOutline& page, std::vector<Key> keys) {
+  return Ask(
+      display,
+      {.Spoken = SpokenPage(page), .Kind = Said::Screen, .Outline = page, .Keys = std::move(keys)});
 }
 
 ScreenOutline Page(std::string title, std::vector<std::string> sentences, std::string keys) {
@@ -57,11 +59,9 @@ Screen StatementPage(Display& display) {
                  "Для того, чтобы удар по дому был точнее, плохиш пикирует под углом 30 градусов "
                  "к горизонту.",
                  "Подскажите, на каком расстоянии от дома надо сбросить бомбу."},
-                "Нажмите escape для выхода в меню."));
-  for (;;) {
-    display.WaitKey(0);
-    if (display.PollKey() == KeyEsc) return Screen::MainMenu;
-  }
+                "Нажмите escape для выхода в меню."),
+           {KeyEsc});
+  return Screen::MainMenu;
 }
 
 Screen HelpPage1(Display& display) {
@@ -72,16 +72,14 @@ Screen HelpPage1(Display& display) {
   WriteAt(display, 10, 20, "║ используйте <escape> для выхода в меню║");
   WriteAt(display, 11, 20, "╚═══════════════════════════════════════╝");
   WriteAt(display, 21, 26, "<стрелка вправо> - след. стр.");
-  TellPage(display, Page("Помощь, страница 1 из 2",
-                         {"Перемещайтесь по меню клавишами стрелка вниз и стрелка вверх, "
-                          "используйте escape для выхода в меню."},
-                         "Стрелка вправо — следующая страница."));
-  for (;;) {
-    display.WaitKey(0);
-    const Key k = display.PollKey();
-    if (k == KeyEsc) return Screen::MainMenu;
-    if (k == KeyRight) return Screen::HelpPage2;
-  }
+  return TellPage(display,
+                  Page("Помощь, страница 1 из 2",
+                       {"Перемещайтесь по меню клавишами стрелка вниз и стрелка вверх, "
+                        "используйте escape для выхода в меню."},
+                       "Стрелка вправо — следующая страница."),
+                  {KeyEsc, KeyRight}) == KeyEsc
+             ? Screen::MainMenu
+             : Screen::HelpPage2;
 }
 
 Screen HelpPage2(Display& display) {
@@ -99,21 +97,18 @@ Screen HelpPage2(Display& display) {
   WriteAt(display, 18, 20, "║ чить скорость, <-> - уменьшить её ║");
   WriteAt(display, 19, 20, "╚═══════════════════════════════════╝");
   WriteAt(display, 21, 26, "<стрелка влево> - пред. стр.");
-  TellPage(display,
-           Page("Помощь, страница 2 из 2",
-                {"Игра.", "Когда вы вызываете счёт, он обнуляется.",
-                 "Посмотреть счёт во время стрельбы невозможно.",
-                 "Вверху, под значком номер, отображается количество выстрелов.",
-                 "Если вы пропустили момент сброса, то подождите, пока самолёт не долетит до "
-                 "конца экрана: полёт начнётся снова.",
-                 "Плюс — увеличить скорость, минус — уменьшить её."},
-                "Стрелка влево — предыдущая страница, escape — выход в меню."));
-  for (;;) {
-    display.WaitKey(0);
-    const Key k = display.PollKey();
-    if (k == KeyEsc) return Screen::MainMenu;
-    if (k == KeyLeft) return Screen::HelpPage1;
-  }
+  const Key key =
+      TellPage(display,
+               Page("Помощь, страница 2 из 2",
+                    {"Игра.", "Когда вы вызываете счёт, он обнуляется.",
+                     "Посмотреть счёт во время стрельбы невозможно.",
+                     "Вверху, под значком номер, отображается количество выстрелов.",
+                     "Если вы пропустили момент сброса, то подождите, пока самолёт не долетит до "
+                     "конца экрана: полёт начнётся снова.",
+                     "Плюс — увеличить скорость, минус — уменьшить её."},
+                    "Стрелка влево — предыдущая страница, escape — выход в меню."),
+               {KeyEsc, KeyLeft});
+  return key == KeyEsc ? Screen::MainMenu : Screen::HelpPage1;
 }
 
 }  // namespace ballistics

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/title_screen.h"
 
+#include "display/prompt.h"
+
 namespace ballistics {
 
 void StartUp(Display& display) {
@@ -25,17 +27,13 @@ Screen TitleScreen(Display& display) {
     display.Delay(1000);
   }
 
-  display.Locate(1, 1);
-  display.PrintLine(
-      "                        Нажмите <пробел> для продолжения                        ");
+  AwaitSpaceOrTimeOut(
+      display, "                        Нажмите <пробел> для продолжения                        ");
+  return Screen::MainMenu;
+}
 
-  // Space, the time-out or a key without a character (Shift) leads on; any other key is
-  // dropped and the wait starts again.
-  for (;;) {
-    display.WaitKey(5);
-    const Key k = display.PollKey();
-    if (k.Empty() || k == KeySpace) return Screen::MainMenu;
-  }
+void AwaitSpaceOrTimeOut(Display& display, std::string_view text) {
+  Ask(display, {.Lines = {{1, 1, text}}, .Keys = {Key{}, KeySpace}, .TimeOut = 5});
 }
 
 }  // namespace ballistics

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "display/prompt.h"
 #include "display/spoken.h"
 #include "scene/physics/fall.h"
 
@@ -166,13 +167,7 @@ void ShowSolutionSheet(Display& display) {
     display.Describe("Шаг " + std::to_string(step + 1) + ". " + steps[step]);
     outline.Items.push_back({steps[step]});
   }
-  display.Describe(outline.Keys);
-  display.Outline(outline);
-
-  for (;;) {
-    display.WaitKey(0);
-    if (display.PollKey() == KeyEsc) return;
-  }
+  Ask(display, {.Spoken = outline.Keys, .Outline = outline, .Keys = {KeyEsc}});
 }
 
 }  // namespace ballistics

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "desktop/desktop_session.h"
+#include "support/scripts.h"
 
 namespace ballistics::desktop {
 namespace {
@@ -37,21 +38,7 @@ screen help1-again
 press Esc
 idle
 screen menu-again
-press Up
-idle
-screen exit-item
-press Enter
-idle
-screen exit-dialog
-press Down
-idle
-screen yes
-press Enter
-wait 3
-screen farewell
-press Space
-expect-exit
-)");
+)" + std::string(testing::kMenuToExit));
   return result;
 }
 

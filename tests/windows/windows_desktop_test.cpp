@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "desktop/desktop_session.h"
+#include "support/scripts.h"
 #include "windows/wine.h"
 
 namespace ballistics::windows {
@@ -41,21 +42,7 @@ screen title
 press Space
 idle
 screen menu
-press Up
-idle
-screen exit-item
-press Enter
-idle
-screen exit-dialog
-press Down
-idle
-screen yes
-press Enter
-wait 3
-screen farewell
-press Space
-expect-exit
-)");
+)" + std::string(testing::kMenuToExit));
   return result;
 }
 

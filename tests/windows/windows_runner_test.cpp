@@ -21,6 +21,7 @@
 
 #include "desktop/desktop_session.h"
 #include "support/files.h"
+#include "support/scripts.h"
 #include "windows/wine.h"
 
 namespace ballistics::windows {
@@ -30,30 +31,7 @@ namespace fs = std::filesystem;
 
 // Title, menu, solution sheet, demonstration, practice run at 1273 m, the game offer, the
 // game and one shot of it.
-constexpr const char* kEveryScreen = R"(clock 08:15:00.00
-random 4242
-idle
-screen title
-press Space
-idle
-screen menu
-press Down
-idle
-press Enter
-idle
-screen solution
-press Esc
-idle
-press Down
-idle
-press Down
-idle
-press Down
-idle
-press Enter
-idle
-screen demonstration
-press Space
+const std::string kEveryScreen = std::string(testing::kTitleToDemonstration) + R"(press Space
 idle
 type "1273"
 idle

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 
+#include "display/ascii.h"
 #include "display/cp866.h"
 
 namespace ballistics::runner {
@@ -87,13 +88,9 @@ std::string EscapedText(std::string_view text, std::size_t characters, bool inQu
   return out;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsNameCharacter(char c) {
   return IsLetter(c) || IsDigit(c) || c == '-' || c == '_' || c == '.';
 }
-char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The key a character gives, in code page 866.
 Key CharacterKey(std::string_view utf8, int line) {
@@ -255,7 +252,7 @@ bool IsPlainFileName(std::string_view name) {
 // (CON, PRN, AUX, NUL, COM0..COM9, LPT0..LPT9, in any case): the device, not a file.
 bool IsWindowsDeviceName(std::string_view name) {
   std::string base(name.substr(0, name.find('.')));
-  for (char& c : base) c = Folded(c);
+  for (char& c : base) c = Lower(c);
   if (base == "con" || base == "prn" || base == "aux" || base == "nul") return true;
   return base.size() == 4 && (base.starts_with("com") || base.starts_with("lpt")) &&
          IsDigit(base[3]);
@@ -445,7 +442,7 @@ void CheckScript(std::string_view script) {
   };
   const auto folded = [](std::string_view a, std::string_view b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return Folded(x) < Folded(y); });
+                                        [](char x, char y) { return Lower(x) < Lower(y); });
   };
   std::sort(screens.begin(), screens.end(), [&](const ScreenAt& a, const ScreenAt& b) {
     const std::string_view x = name(a);

@@ -64,25 +64,48 @@ function outerHeight(element) {
                    parseFloat(style.marginBottom || "0"));
 }
 
-// Puts picture rows `top`..`bottom` on the canvas from the program's picture: straight onto
-// the canvas when it holds the picture at 1x, else through a canvas at 1x, from which the
-// rows are enlarged by nearest neighbours.
-function drawRows(top, bottom) {
-  var rows = bottom - top + 1;
-  if (rows <= 0) return;
-  var image = new ImageData(program.pixels(pictureHeight), kWidth, pictureHeight);
-  if (backingAcross === 1 && backingDown === 1) {
-    context.putImageData(image, 0, 0, 0, top, kWidth, rows);
-    return;
+// The program's picture as the canvas takes it, made again only when the picture's height
+// changes or the program's memory grew (which gives it a new buffer). An ImageData made per
+// picture tells the JS engine each time of the program's whole memory behind it, which set
+// off a full collection several times a second while the screen saver ran.
+var image = null;
+var imageBuffer = null;
+
+function pictureImage() {
+  var pixels = program.pixels(pictureHeight);
+  if (image === null || image.height !== pictureHeight || imageBuffer !== pixels.buffer) {
+    image = new ImageData(pixels, kWidth, pictureHeight);
+    imageBuffer = pixels.buffer;
   }
-  sourceContext.putImageData(image, 0, 0, 0, top, kWidth, rows);
-  context.imageSmoothingEnabled = false;
-  context.drawImage(source, 0, top, kWidth, rows, 0, top * backingDown, canvas.width,
-                    rows * backingDown);
+  return image;
 }
 
-// Rows `top`..`bottom` of the picture, `height` rows high, have changed.
-function present(height, top, bottom) {
+// Puts the rectangle of picture rows `top`..`bottom`, columns `left`..`right` (all of them
+// when left out) on the canvas from the program's picture: straight onto the canvas when it
+// holds the picture at 1x, else through a canvas at 1x, from which the rectangle is enlarged
+// by nearest neighbours.
+function drawRows(top, bottom, left, right) {
+  if (left === undefined) {
+    left = 0;
+    right = kWidth - 1;
+  }
+  var rows = bottom - top + 1;
+  var columns = right - left + 1;
+  if (rows <= 0 || columns <= 0) return;
+  var image = pictureImage();
+  if (backingAcross === 1 && backingDown === 1) {
+    context.putImageData(image, 0, 0, left, top, columns, rows);
+    return;
+  }
+  sourceContext.putImageData(image, 0, 0, left, top, columns, rows);
+  context.imageSmoothingEnabled = false;
+  context.drawImage(source, left, top, columns, rows, left * backingAcross, top * backingDown,
+                    columns * backingAcross, rows * backingDown);
+}
+
+// The rectangle of rows `top`..`bottom`, columns `left`..`right` of the picture, `height`
+// rows high, has changed.
+function present(height, top, bottom, left, right) {
   if (ended) return;
   presentedSinceMeasured = true;
   var first = !shown;
@@ -91,7 +114,7 @@ function present(height, top, bottom) {
     pictureHeight = height;
     layout();  // draws the whole picture
   } else {
-    drawRows(top, bottom);
+    drawRows(top, bottom, left, right);
   }
   if (first) {
     page.firstPictureAt = performance.now();

@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "display/cp866.h"
 #include "display/keys.h"
@@ -23,7 +25,7 @@ void web_start(const void* pixels);
 void web_sleep(double ms, int onKey);
 int web_take_press();
 double web_frame_period();
-void web_present(int height, int top, int bottom);
+void web_present(int height, int top, int bottom, int left, int right);
 double web_time_of_day();
 void web_end(const char* message, int isError);
 void web_describe(const char* text, int length);
@@ -67,16 +69,36 @@ constexpr double kTimerStep = 0.001;
 // The program never keeps the page from drawing or taking keys for longer than about a frame.
 constexpr double kLongestBusyStretch = 1.0 / 60;
 
+// The first and last column at which a row of `indices` differs from the row `shown`, or
+// nothing when the two are equal. Most of a changed row is as shown (a ring, a plane's edge):
+// the ends are found eight indices at a time.
+std::optional<std::pair<int, int>> ChangedColumns(const std::uint8_t* indices,
+                                                  const std::uint8_t* shown) {
+  constexpr int kWord = sizeof(std::uint64_t);
+  static_assert(kSurfaceWidth % kWord == 0);
+  const auto sameWord = [&](int x) { return std::memcmp(indices + x, shown + x, kWord) == 0; };
+  int left = 0;
+  while (left < kSurfaceWidth && sameWord(left)) left += kWord;
+  if (left == kSurfaceWidth) return std::nullopt;
+  while (indices[left] == shown[left]) ++left;
+  int right = kSurfaceWidth - kWord;
+  while (sameWord(right)) right -= kWord;
+  right += kWord - 1;
+  while (indices[right] == shown[right]) --right;
+  return std::pair{left, right};
+}
+
 // The kinds of press the page hands over (the third, 0, is a press that yields no key).
 constexpr int kPressCharacter = 1;
 constexpr int kPressScanCode = 2;
 
 }  // namespace
 
-// The pixels need no first value: the first picture is converted whole before the page shows
-// any of them.
+// The pixels and the indices shown need no first value: the first picture is converted whole
+// before the page shows any of them.
 WebBackend::WebBackend()
-    : pixels_(new std::uint32_t[static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight]) {
+    : pixels_(new std::uint32_t[static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight]),
+      shown_(new std::uint8_t[static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight]) {
   web_start(pixels_.get());
 }
 
@@ -120,19 +142,39 @@ void WebBackend::ShowIfDue(const Picture& picture) {
   if (Now() < schedule_.NextFrameTime()) return;  // held back until then
   const int height = picture.Height();
   const std::uint8_t* indices = PictureIndices(picture, indices_);
-  // The changed rows are converted; the canvas takes them in one put from the first to the
-  // last (the rows between are already as shown), so that the browser makes one frame of them.
-  int first = height;
-  int last = -1;
-  ForEachChangedBand(
-      picture, schedule_.Whole(picture), schedule_.ShownVersion(), [&](int top, int bottom) {
-        const auto from = static_cast<std::size_t>(top) * kSurfaceWidth;
-        ToPixels(indices + from, static_cast<std::size_t>(bottom - top + 1) * kSurfaceWidth,
-                 kRgbaBytePalette, pixels_.get() + from);
-        first = std::min(first, top);
-        last = std::max(last, bottom);
-      });
-  if (last >= first) web_present(height, first, last);
+  // Only the pixels that differ from those shown are converted, and the canvas takes the
+  // rectangle around them in one put (what lies between is already as shown), so that the
+  // browser makes one frame of it. The browser's cost of a frame grows with that rectangle:
+  // a ring of the screen saver or of the title changes a thin line of pixels in most rows,
+  // the plane of the pass a small block.
+  int top = height;
+  int bottom = -1;
+  int left = kSurfaceWidth;
+  int right = -1;
+  const auto convert = [&](int y, int from, int to) {
+    const std::size_t at =
+        static_cast<std::size_t>(y) * kSurfaceWidth + static_cast<std::size_t>(from);
+    const auto count = static_cast<std::size_t>(to - from + 1);
+    ToPixels(indices + at, count, kRgbaBytePalette, pixels_.get() + at);
+    std::memcpy(shown_.get() + at, indices + at, count);
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
+    left = std::min(left, from);
+    right = std::max(right, to);
+  };
+  const bool whole = schedule_.Whole(picture);
+  ForEachChangedBand(picture, whole, schedule_.ShownVersion(), [&](int first, int last) {
+    for (int y = first; y <= last; ++y) {
+      if (whole) {
+        convert(y, 0, kSurfaceWidth - 1);
+      } else if (const auto columns =
+                     ChangedColumns(indices + static_cast<std::size_t>(y) * kSurfaceWidth,
+                                    shown_.get() + static_cast<std::size_t>(y) * kSurfaceWidth)) {
+        convert(y, columns->first, columns->second);
+      }
+    }
+  });
+  if (bottom >= top) web_present(height, top, bottom, left, right);
   ShowText(picture);
   schedule_.Shown(picture, Now());
   framePending_ = false;
@@ -175,7 +217,12 @@ void WebBackend::Wait(const WaitRequest& request, const Picture& picture, Keyboa
       break;
     case WaitKind::Pause: {
       const double remaining = deadline - now;
-      if (remaining >= kTimerStep) {
+      // A pause that ends within the millisecond while a picture is held back for longer
+      // lasts until the picture may be shown, as a longer short pause does: yielding until
+      // its deadline instead woke the page some ten times more for each picture of the
+      // screen saver (a circle every 5 ms, a picture every 67 ms).
+      const bool heldBeyondTimerStep = framePending_ && showAt - now >= kTimerStep;
+      if (remaining >= kTimerStep || (remaining > 0 && heldBeyondTimerStep)) {
         // A pause shorter than a frame that holds a picture back lasts until the picture may
         // be shown: the page wakes once a frame. A longer pause shows the picture on the way.
         Sleep(schedule_.WakeTime(picture, now, deadline, true) - now, false);

@@ -45,6 +45,8 @@ class WebBackend : public Backend {
   // The picture as the canvas takes it (the bytes R, G, B, A), kept whole, so that the page
   // can draw it again at a new size without the program.
   std::unique_ptr<std::uint32_t[]> pixels_;
+  // The indices `pixels_` holds in colours: the picture as the canvas shows it.
+  std::unique_ptr<std::uint8_t[]> shown_;
   FrameSchedule schedule_;  // paced by the screen's refresh
   bool framePending_ = false;
   double lastYield_ = 0;
