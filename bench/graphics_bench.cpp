@@ -18,7 +18,7 @@
 #include "bench_support.h"
 #include "display/display.h"
 #include "display/headless/headless_backend.h"
-#include "display/pixels.h"
+#include "display/output/pixels.h"
 
 #if BALLISTICS_BENCH_OPENCV
 #include <opencv2/core.hpp>

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "display/layout.h"
+#include "display/output/layout.h"
+#include "display/output/pixels.h"
 #include "display/picture.h"
-#include "display/pixels.h"
 #include "display/sdl/frame_scaler.h"
 
 namespace ballistics::bench {

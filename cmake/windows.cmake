@@ -15,6 +15,10 @@ foreach(program ballistics ballistics-run)
 endforeach()
 # A window and no console.
 set_target_properties(ballistics PROPERTIES WIN32_EXECUTABLE ON)
+# The test build of the program (the wine tests force each way of presenting with it): as
+# released, with its resources.
+target_link_options(ballistics-test PRIVATE -static)
+set_target_properties(ballistics-test PROPERTIES WIN32_EXECUTABLE ON)
 # The benchmarks' build of the program (bench/wine.sh measures it): as released, with its
 # resources, and the presentation trace.
 if(TARGET ballistics-traced)
@@ -65,6 +69,7 @@ set(WINDOWS_MANIFEST ${windows_dir}/ballistics.manifest)
 configure_file(packaging/windows/ballistics.manifest.in ${WINDOWS_MANIFEST} @ONLY)
 configure_file(packaging/windows/ballistics.rc.in ${windows_dir}/ballistics.rc @ONLY)
 target_sources(ballistics PRIVATE ${windows_dir}/ballistics.rc)
+target_sources(ballistics-test PRIVATE ${windows_dir}/ballistics.rc)
 if(TARGET ballistics-traced)
   target_sources(ballistics-traced PRIVATE ${windows_dir}/ballistics.rc)
 endif()

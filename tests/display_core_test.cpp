@@ -4,6 +4,7 @@
 // clock under them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -123,6 +124,61 @@ TEST(PollKey, ALoopOfPollsAsksFromItsSixthQuietPollHoweverLongTheRestsTake) {
   EXPECT_EQ(seen,
             "(key) "
             "P- I- I- I- I- I- I+ I+ I+ P- I- I- I- I- I- I+ I+ ");
+}
+
+// --- The waits over a backend's sleeps ------------------------------------------------------
+
+// A backend whose every sleep ends early, at an event of the output every 4 ms, and that has a
+// key pressed at `pressAt`.
+class RestlessBackend : public Backend {
+ public:
+  static constexpr double kEventEvery = 0.004;
+  explicit RestlessBackend(double pressAt) : pressAt_(pressAt) {}
+  double Now() override { return now_; }
+  double TimeOfDay() override { return 0; }
+  void BeginWait(const WaitRequest&, const Picture&, KeyboardQueue& keys) override {
+    keys_ = &keys;
+  }
+  void Gather() override {
+    if (now_ < pressAt_) return;
+    keys_->Press(KeyUp);
+    pressAt_ = kNoDeadline;
+  }
+  FrameTiming Present() override { return {}; }
+  void Sleep(double until, bool) override {
+    ++sleeps;
+    now_ = std::min(until, now_ + kEventEvery);
+    Gather();
+  }
+  int sleeps = 0;
+
+ private:
+  double now_ = 0;
+  double pressAt_;
+  KeyboardQueue* keys_ = nullptr;
+};
+
+// The display services sleep again after a sleep that ended early: a pause lasts to its
+// deadline, a wait for a key to its time limit or to the press.
+TEST(Waits, LastToTheirEndThoughEverySleepEndsEarly) {
+  struct Case {
+    const char* what;
+    double pressAt;
+    void (*wait)(Display&);
+    double end;
+  };
+  for (const Case c : {
+           Case{"a pause", kNoDeadline, [](Display& d) { d.Pace(0.05); }, 0.05},
+           Case{"a wait for a key", kNoDeadline, [](Display& d) { d.WaitKey(1); }, 1.0},
+           Case{"a wait ended by a key", 0.3, [](Display& d) { d.WaitKey(1); }, 0.3},
+       }) {
+    RestlessBackend backend(c.pressAt);
+    Display display(backend);
+    c.wait(display);
+    EXPECT_NEAR(backend.Now(), c.end, RestlessBackend::kEventEvery) << c.what;
+    EXPECT_GE(backend.Now(), c.end) << c.what;
+    EXPECT_GE(backend.sleeps, static_cast<int>(c.end / RestlessBackend::kEventEvery)) << c.what;
+  }
 }
 
 // --- The headless backend's clock -----------------------------------------------------------

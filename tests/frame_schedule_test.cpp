@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // When the outputs show a frame, which rows they take, and the colours they store.
-#include "display/frame_schedule.h"
+#include "display/output/frame_schedule.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "display/pixels.h"
+#include "display/display.h"
+#include "display/output/pixels.h"
 
 namespace ballistics {
 namespace {
@@ -85,6 +86,8 @@ TEST(FrameSchedule, AFrameShownSlightlyLateCountsFromWhenItWasDue) {
   }
 }
 
+// The display services' pauses over an output with this schedule: Present's timing decides
+// when a pause wakes.
 TEST(FrameSchedule, APauseWakesToShowAHeldBackFrame) {
   FrameSchedule schedule;
   schedule.SetPeriod(0.016);
@@ -92,20 +95,19 @@ TEST(FrameSchedule, APauseWakesToShowAHeldBackFrame) {
   struct Case {
     std::uint64_t version;
     double deadline;
-    bool throughShortPause;
     double wake;
   };
   for (const Case c : {
-           Case{1, 1.010, true, 1.010},   // nothing held back: the deadline
-           Case{2, 1.020, false, 1.014},  // held back: when it may be shown
-           Case{2, 1.010, false, 1.010},  // the window wakes at a deadline before that
-           Case{2, 1.010, true, 1.014},   // the page sleeps through a short pause
-           Case{2, 1.016, true, 1.016},   // and shows the frame at its end
-           Case{2, 1.030, true, 1.014},   // a longer pause shows it on the way
+           Case{1, 1.010, 1.010},  // nothing held back: the deadline
+           Case{2, 1.020, 1.014},  // held back: a pause longer than a period shows it on the way
+           Case{2, 1.030, 1.014},
+           Case{2, 1.010, 1.014},  // a shorter one lasts until it may be shown
+           Case{2, 1.016, 1.016},  // and shows it at its end
        }) {
-    EXPECT_DOUBLE_EQ(
-        schedule.WakeTime(PictureAt(c.version), 1.001, c.deadline, c.throughShortPause), c.wake)
-        << c.version << " " << c.deadline << " " << c.throughShortPause;
+    const Picture picture = PictureAt(c.version);
+    const FrameTiming frame{schedule.PendingFrameTime(picture), schedule.Period()};
+    EXPECT_DOUBLE_EQ(PauseWakeTime(frame, 1.001, c.deadline), c.wake)
+        << c.version << " " << c.deadline;
   }
 }
 

@@ -737,6 +737,8 @@ TEST(Guard, NamesEveryPlantedBreakWithItsFileAndLine) {
       "display/angle_brackets.h:5: does not compile: display/keys.h: No such file or directory",
       "display/backend_header.cpp:4: does not compile: display/sdl/sdl_backend.h: No such file or "
       "directory",
+      "display/frame.cpp:5: includes display/output/layout.h (display may not include "
+      "display/output)",
       "display/headless/headless_clock.cpp:7: uses std::chrono::_V2::steady_clock::now" + kMachine,
       "display/headless/headless_clock.cpp:8: uses getenv" + kMachine,
       "display/platform.inc:3: does not compile: Windows.h: No such file or directory",

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where the window and the page show the picture, for the window and screen sizes that matter.
-#include "display/layout.h"
+#include "display/output/layout.h"
 
 #include <gtest/gtest.h>
 

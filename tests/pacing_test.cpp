@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// How the title's rings reach the screen on a virtual clock: each output (the window, the
-// page) modelled by its way of waiting, with the shared frame schedule deciding what it shows
-// and timers that count whole milliseconds and wake a little late, as real ones do. Whatever
+// How the title's rings reach the screen on a virtual clock: the display services' waits over
+// each output (the window, the page) modelled by its refresh, with the shared frame schedule
+// deciding what it shows and timers that count whole milliseconds and wake a little late, as
+// real ones do. Whatever
 // the refresh, every ring is seen about when it is drawn, and the title lasts its pauses even
 // after a stall.
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@
 
 #include "display/backend.h"
 #include "display/display.h"
-#include "display/frame_schedule.h"
+#include "display/output/frame_schedule.h"
 #include "shell/title_screen.h"
 
 namespace ballistics {
@@ -28,11 +29,13 @@ enum class Output { Window, Page };
 // The title's rings have been drawn: the screen waits for a key.
 struct RingsDone {};
 
-// A backend on a virtual clock that waits as `output` does. Its sleeps end on whole
-// milliseconds (the window: at least one) and then up to a third of a millisecond late.
+// A backend on a virtual clock that presents as `output` does, through the shared frame
+// schedule, and sleeps on timers of whole milliseconds, at least one, that wake up to a third
+// of a millisecond late, as the window's event wait and the page's timers do. The waits
+// themselves are the display services' own.
 class PacedOutput : public Backend {
  public:
-  PacedOutput(Output output, double refreshHz) : output_(output) {
+  PacedOutput(Output output, double refreshHz) {
     const double refresh = 1 / refreshHz;
     // The page shows at most 60 pictures a second, and at least 30 (web/page/refresh.js).
     schedule_.SetPeriod(output == Output::Page ? std::clamp(refresh, 1.0 / 60, 1.0 / 30) : refresh);
@@ -55,38 +58,30 @@ class PacedOutput : public Backend {
   }
   double TimeOfDay() override { return 12 * 3600 + now_; }
 
-  void Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue&) override {
+  void BeginWait(const WaitRequest& request, const Picture& picture, KeyboardQueue&) override {
     if (request.Kind == WaitKind::KeyPress) throw RingsDone{};
+    picture_ = &picture;
     if (picture.Version != lastVersion_) {
       drawnAt_[picture.Version] = now_;
       lastVersion_ = picture.Version;
     }
     now_ += kWaitCost;
     Stall();
-    if (request.Kind != WaitKind::Pause) {
-      ShowIfDue(picture);
-      return;
+  }
+  void Gather() override {}
+  FrameTiming Present() override {
+    if (schedule_.Due(*picture_, now_)) {
+      shownAt_[picture_->Version] = now_;
+      schedule_.Shown(*picture_, now_);
     }
-    const double deadline = request.Deadline;
-    if (output_ == Output::Window) {
-      // sdl_backend.cpp: shows what is due and sleeps to the deadline or to the moment a
-      // held-back frame may be shown, until the deadline.
-      while (now_ < deadline) {
-        ShowIfDue(picture);
-        Sleep(schedule_.WakeTime(picture, now_, deadline, false), 1);
-      }
-      return;
-    }
-    // web_backend.cpp: one sleep per wait, a held-back frame shown after it; the display
-    // services wait again while the deadline is ahead.
-    ShowIfDue(picture);
-    const double remaining = deadline - now_;
-    const bool heldBeyondTimerStep =
-        schedule_.Pending(picture) && schedule_.PendingFrameTime(picture) - now_ >= 0.001;
-    if (remaining >= 0.001 || (remaining > 0 && heldBeyondTimerStep)) {
-      Sleep(schedule_.WakeTime(picture, now_, deadline, true), 0);
-    }
-    ShowIfDue(picture);
+    return {schedule_.PendingFrameTime(*picture_), schedule_.Period()};
+  }
+  void Sleep(double until, bool) override {
+    const double ms = std::max(1.0, std::ceil((until - now_) * 1000 - 1e-9));
+    // A lateness that varies from sleep to sleep, the same in every run.
+    lateness_ = (lateness_ * 1103515245u + 12345u) & 0x7FFFFFFFu;
+    now_ += ms / 1000 + (lateness_ % 1000) * 0.33e-6;
+    Stall();
   }
 
   double Period() const { return schedule_.Period(); }
@@ -97,20 +92,6 @@ class PacedOutput : public Backend {
  private:
   static constexpr double kWaitCost = 20e-6;
 
-  void ShowIfDue(const Picture& picture) {
-    if (!schedule_.Due(picture, now_)) return;
-    shownAt_[picture.Version] = now_;
-    schedule_.Shown(picture, now_);
-  }
-
-  void Sleep(double until, int shortestMs) {
-    const double ms = std::max<double>(shortestMs, std::ceil((until - now_) * 1000 - 1e-9));
-    // A lateness that varies from sleep to sleep, the same in every run.
-    lateness_ = (lateness_ * 1103515245u + 12345u) & 0x7FFFFFFFu;
-    now_ += ms / 1000 + (lateness_ % 1000) * 0.33e-6;
-    Stall();
-  }
-
   void Stall() {
     if (stall_ > 0 && now_ >= stallAt_) {
       now_ += stall_;
@@ -118,8 +99,8 @@ class PacedOutput : public Backend {
     }
   }
 
-  Output output_;
   FrameSchedule schedule_;
+  const Picture* picture_ = nullptr;
   double now_ = 0;
   std::uint64_t lastVersion_ = 0;
   std::uint32_t lateness_ = 1;

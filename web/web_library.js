@@ -21,10 +21,12 @@ mergeInto(LibraryManager.library, {
   web_frame_period: function () { return BallisticsPage.framePeriod() / 1000; },
 
   // The page around the program; `pixels` is where the program keeps the picture as the
-  // canvas takes it (640 x 480 RGBA pixels), which web_present's rows are taken from.
-  web_start: function (pixels) {
+  // canvas takes it (`width` x `height` RGBA pixels), which web_present's rows are taken from.
+  web_start: function (pixels, width, height) {
     BallisticsPage.start({
-      pixels: function (height) { return new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * height * 4); },
+      width: width,
+      height: height,
+      pixels: function (rows) { return new Uint8ClampedArray(HEAPU8.buffer, pixels, width * rows * 4); },
       layout: function (width, height, pictureHeight, maxBacking) {
         var at = _web_layout(width, height, pictureHeight, maxBacking) >> 2;
         return { width: HEAP32[at], height: HEAP32[at + 1], across: HEAP32[at + 2],

@@ -119,6 +119,17 @@ struct ScreenOutline {
   bool operator==(const ScreenOutline&) const = default;
 };
 
+// What an output says of its frames after Present: when a changed picture it holds back may be
+// shown, and the time it keeps between two frames.
+struct FrameTiming {
+  double HeldBackUntil = kNoDeadline;  // kNoDeadline: it shows what the program drew
+  double Period = 0;
+};
+
+// The platform under the display services. The display services decide every wait (what
+// each WaitKind means, its deadline, when to wake for a frame held back); a backend gives the
+// steps they are made of: gather the presses that have arrived, present the picture, sleep.
+// A wait is BeginWait, then those steps as the display services take them, then EndWait.
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -126,13 +137,22 @@ class Backend {
   virtual double Now() = 0;
   // Seconds since midnight, with hundredths or finer.
   virtual double TimeOfDay() = 0;
-  // Delivers the presses that arrived into `keys` (KeyboardQueue::Press), shows `picture` if
-  // it changed since it was last shown, and sleeps as the request says: not at all for a
-  // Poll; until the deadline for a Pause; until the deadline or a key event for an IdlePoll
-  // and a KeyPress. Only a KeyPress wait goes on sleeping after an event that brought no
-  // press; the display services repeat it. May throw ProgramEnd when the user closes the
-  // window.
-  virtual void Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) = 0;
+  // A wait of the program begins: the steps until EndWait belong to `request`, show `picture`
+  // and deliver to `keys` (KeyboardQueue::Press). EndWait also comes when a step throws.
+  virtual void BeginWait(const WaitRequest& request, const Picture& picture,
+                         KeyboardQueue& keys) = 0;
+  virtual void EndWait() {}
+  // Delivers the presses that have arrived, without blocking. May throw ProgramEnd when the
+  // user closes the window.
+  virtual void Gather() = 0;
+  // Shows the picture if it changed since it was last shown and the output is ready for a
+  // frame; otherwise holds it back.
+  virtual FrameTiming Present() = 0;
+  // Sleeps until `until` (kNoDeadline: until woken), or until the next key event when
+  // `untilKey`, without spinning; delivers the presses that arrived meanwhile. It may end
+  // earlier, at any event of the output: the display services sleep again if need be. May
+  // throw ProgramEnd.
+  virtual void Sleep(double until, bool untilKey) = 0;
   // One sentence (UTF-8, Russian) saying what the screen now shows or what has just happened,
   // for whoever cannot see the picture: a screen reader, the page's own speech, the tests. A
   // backend with nobody to tell leaves it unsaid.

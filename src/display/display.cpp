@@ -95,6 +95,29 @@ Key Display::PollKey(PollRest rest) {
   return keys_.Take();
 }
 
+namespace {
+
+// Ends the backend's wait however the display services leave it.
+struct BackendWait {
+  BackendWait(Backend& backend, const WaitRequest& request, const Picture& picture,
+              KeyboardQueue& keys)
+      : backend(backend) {
+    backend.BeginWait(request, picture, keys);
+  }
+  ~BackendWait() { backend.EndWait(); }
+  BackendWait(const BackendWait&) = delete;
+  BackendWait& operator=(const BackendWait&) = delete;
+  Backend& backend;
+};
+
+}  // namespace
+
+double PauseWakeTime(const FrameTiming& frame, double now, double deadline) {
+  if (std::isinf(frame.HeldBackUntil)) return deadline;
+  if (deadline - now < frame.Period) return std::max(deadline, frame.HeldBackUntil);
+  return std::min(deadline, frame.HeldBackUntil);
+}
+
 void Display::Wait(const WaitRequest& request) {
   // The work before an animation's first picture (the program's start, a screen drawn after a
   // key) is no stall of it: on a slow machine the animation starts with its first picture
@@ -107,15 +130,44 @@ void Display::Wait(const WaitRequest& request) {
   if (request.Kind != WaitKind::IdlePoll) idlePollsInRow_ = 0;
   WaitRequest paced = request;
   paced.ShortestFramePeriod = shortestFramePeriod_;
-  backend_.Wait(paced, picture_, keys_);
+  const std::uint64_t pressesAtStart = keys_.Presses();
+  const double deadline = request.Deadline;
+  const BackendWait wait(backend_, paced, picture_, keys_);
+  switch (request.Kind) {
+    case WaitKind::Poll:
+      backend_.Gather();
+      backend_.Present();
+      return;
+    case WaitKind::IdlePoll: {
+      // One rest in the backend's sleep, which also gathers what has arrived and is ended by
+      // a key; a loop that only waits for keys may rest until the next key. A picture held
+      // back is shown on the way.
+      const FrameTiming frame = backend_.Present();
+      backend_.Sleep(std::min(request.UntilKey ? kNoDeadline : deadline, frame.HeldBackUntil),
+                     true);
+      return;
+    }
+    case WaitKind::Pause:
+    case WaitKind::KeyPress:
+      break;
+  }
+  // What the screen drew is shown before the program pauses or waits for the user, and
+  // whenever a frame held back may be shown meanwhile.
+  const bool forKey = request.Kind == WaitKind::KeyPress;
+  backend_.Gather();
+  for (;;) {
+    const FrameTiming frame = backend_.Present();
+    const double now = backend_.Now();
+    if (now >= deadline || (forKey && keys_.Presses() != pressesAtStart)) return;
+    backend_.Sleep(
+        forKey ? std::min(deadline, frame.HeldBackUntil) : PauseWakeTime(frame, now, deadline),
+        forKey);
+  }
 }
 
 void Display::WaitKey(int seconds) {
-  const std::uint64_t pressesAtStart = keys_.Presses();
   const double deadline = seconds > 0 ? backend_.Now() + seconds : kNoDeadline;
-  while (keys_.Presses() == pressesAtStart && backend_.Now() < deadline) {
-    Wait({WaitKind::KeyPress, deadline, true});
-  }
+  Wait({WaitKind::KeyPress, deadline, true});
   // A wait for the user is no part of an animation's time budget.
   StartPausesAfresh();
 }
@@ -129,7 +181,7 @@ void Display::WaitUntil(double seconds) {
   const double now = backend_.Now();
   if (delayDeadline_ < now - kLongestCaughtUpStall) delayDeadline_ = now;
   delayDeadline_ += seconds;
-  while (backend_.Now() < delayDeadline_) Wait({WaitKind::Pause, delayDeadline_, false});
+  if (backend_.Now() < delayDeadline_) Wait({WaitKind::Pause, delayDeadline_, false});
 }
 
 void Display::Delay(double n) {

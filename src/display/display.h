@@ -49,6 +49,13 @@ struct PenState {
 // Rounds to the nearest integer, a tie going to the even integer (100.5 -> 100, 101.5 -> 102).
 int RoundHalfEven(double value);
 
+// When a pause from `now` to `deadline` wakes, the output having said `frame` after showing
+// what it could: at the deadline, or earlier to show a frame it holds back. A pause shorter
+// than a period that holds a frame back lasts until the frame may be shown, or to its deadline
+// when that comes later: the output wakes once a frame, and the frames drawn meanwhile follow
+// at once, as the pauses' common deadline allows, so an animation keeps its length.
+double PauseWakeTime(const FrameTiming& frame, double now, double deadline);
+
 // How a loop that only polls rests: kIdleStep a poll, and kLongIdleStep once it has only
 // polled for kShortIdleSeconds. It counts as waiting for the user once it has polled
 // kIdleSettlePolls times in a row with nothing drawn and no press, and for kIdleSettleSeconds:

@@ -16,7 +16,10 @@ class StillBackend : public Backend {
  public:
   double Now() override { return 0; }
   double TimeOfDay() override { return 0; }
-  void Wait(const WaitRequest&, const Picture&, KeyboardQueue&) override {}
+  void BeginWait(const WaitRequest&, const Picture&, KeyboardQueue&) override {}
+  void Gather() override {}
+  FrameTiming Present() override { return {}; }
+  void Sleep(double, bool) override {}
 };
 
 }  // namespace

@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "display/layout.h"
+#include "display/output/layout.h"
 #include "display/picture.h"
 #include "png/png_writer.h"
 #include "support/files.h"
@@ -40,6 +40,7 @@ extern char** environ;
 namespace ballistics::desktop {
 
 const char* const kBallisticsProgram = BALLISTICS_PROGRAM;
+const char* const kReleasedProgram = RELEASED_PROGRAM;
 const char* const kKeyProbeProgram = KEY_PROBE_PROGRAM;
 
 namespace {

@@ -26,8 +26,10 @@
 
 namespace ballistics::desktop {
 
-// The programs under test, built in this tree.
+// The programs under test, built in this tree: the test build of the program, which presents
+// as BALLISTICS_PRESENT says (the tests run once each way), and the released one.
 extern const char* const kBallisticsProgram;
+extern const char* const kReleasedProgram;
 extern const char* const kKeyProbeProgram;
 
 // Names the first desktop tool that is not installed (Xvfb, xdotool, xwd, convert), with a

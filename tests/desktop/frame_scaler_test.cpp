@@ -15,9 +15,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "display/layout.h"
+#include "display/output/layout.h"
+#include "display/output/pixels.h"
 #include "display/picture.h"
-#include "display/pixels.h"
 
 namespace ballistics::sdl {
 namespace {

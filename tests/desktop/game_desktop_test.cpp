@@ -13,7 +13,7 @@
 
 #include "desktop/desktop_session.h"
 #include "display/display.h"
-#include "display/layout.h"
+#include "display/output/layout.h"
 
 namespace ballistics::desktop {
 namespace {
@@ -47,8 +47,8 @@ runner::Snapshot TopRowShowing(const std::string& text) {
 // The window pixel at the centre of picture pixel (x, y).
 std::uint32_t PictureAt(const Screenshot& shot, int x, int y) {
   const PresentRect rect = FitPicture(shot.Width, shot.Height);
-  const int wx = rect.X + static_cast<int>((x + 0.5) * rect.Width / kFrameWidth);
-  const int wy = rect.Y + static_cast<int>((y + 0.5) * rect.Height / kFrameHeight);
+  const int wx = rect.X + static_cast<int>((x + 0.5) * rect.Width / kSurfaceWidth);
+  const int wy = rect.Y + static_cast<int>((y + 0.5) * rect.Height / kSurfaceHeight);
   return shot.At(wx, wy);
 }
 

@@ -75,7 +75,7 @@ TEST(InstallDesktop, WindowHasTheMenuEntrysIcon) {
   for (const std::uint32_t pixel : file.Pixels) expected.push_back(0xFF000000u | pixel);
 
   DesktopSession session;
-  session.Start(kBallisticsProgram);
+  session.Start(kReleasedProgram);
   EXPECT_EQ(session.WindowIcon(), expected);
 }
 

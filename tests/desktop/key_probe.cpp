@@ -14,6 +14,10 @@
 namespace {
 
 class RecordingBackend : public ballistics::SdlBackend {
+ public:
+  // Presenting as the desktop tests ask, once each way.
+  RecordingBackend() : SdlBackend({}, ballistics::PresentChoiceFromEnvironment()) {}
+
  protected:
   void OnPress(const ballistics::Key& key) override {
     std::printf("press%s\n", ballistics::KeyBytes(key).c_str());

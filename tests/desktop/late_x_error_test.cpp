@@ -23,9 +23,8 @@ namespace {
 // Shows a window, takes it down, then has the server report a request that failed after it.
 void ShowWindowThenReportAFailedRequest(const std::string& display) {
   setenv("DISPLAY", display.c_str(), 1);
-  setenv("BALLISTICS_PRESENT", "software", 1);
   {
-    SdlBackend backend;
+    SdlBackend backend({}, PresentChoice::Software);
     ballistics::Display screen(backend);
     screen.SetMode(GraphicsMode);
     screen.PollKey();  // the first wait opens the window and shows the picture

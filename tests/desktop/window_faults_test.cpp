@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "desktop/desktop_session.h"
-#include "display/layout.h"
+#include "display/output/layout.h"
 #include "support/files.h"
 
 namespace ballistics::desktop {
@@ -313,7 +313,7 @@ TEST(WindowFaults, MenuComesBackAfterEveryFaultAndEachArrowMovesOnce) {
   for (const Geometry size :
        {Geometry{900, 675}, {500, 640}, {1200, 500}, {320, 240}, {700, 1100}, {1280, 960}}) {
     session.Resize(size.Width, size.Height);
-    if (size.Width < kFrameWidth || size.Height < kFrameHeight) continue;
+    if (size.Width < kSurfaceWidth || size.Height < kSurfaceHeight) continue;
     ASSERT_EQ(shows("menu"), "") << size.Width << "x" << size.Height;
   }
   session.SendKeys({"Down"});

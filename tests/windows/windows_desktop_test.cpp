@@ -50,7 +50,7 @@ class WineDesktop : public ::testing::Test {
  protected:
   void SetUp() override {
     SKIP_WITHOUT_DESKTOP_TOOLS();
-    SKIP_WITHOUT_WINE({"ballistics.exe", "desktop_key_probe.exe"});
+    SKIP_WITHOUT_WINE({"ballistics.exe", "ballistics-test.exe", "desktop_key_probe.exe"});
     ASSERT_EQ(Headless().Failed, 0);
     PrepareWine();
     session_.emplace();
@@ -217,18 +217,20 @@ TEST_F(WineDesktop, TypedDistanceOfThePracticeRunHitsTheHouse) {
 }
 
 // Under wine on an X server without a GPU, Direct3D is drawn by a software OpenGL: the
-// program presents through the window's surface and loads no Direct3D, unless
-// BALLISTICS_PRESENT asks for its renderer. Each way shows the title's picture.
+// released program presents through the window's surface and loads no Direct3D; the test
+// build does load it where BALLISTICS_PRESENT asks for its renderer. Each way shows the
+// title's picture.
 struct PathCase {
   const char* Name;
+  const char* Program;
   const char* Present;  // BALLISTICS_PRESENT, or nullptr for none
   bool Direct3D;        // whether d3d9.dll is loaded
 };
 
 const PathCase kPathCases[] = {
-    {"ByTheMachine", nullptr, false},
-    {"ForcedSoftware", "software", false},
-    {"ForcedAccelerated", "accelerated", true},
+    {"ByTheMachine", "ballistics.exe", nullptr, false},
+    {"ForcedSoftware", "ballistics-test.exe", "software", false},
+    {"ForcedAccelerated", "ballistics-test.exe", "accelerated", true},
 };
 
 void PrintTo(const PathCase& c, std::ostream* out) { *out << c.Name; }
@@ -242,12 +244,12 @@ TEST_P(WinePath, Direct3DOnlyWhereItIsNotSoftwareOrIsAskedFor) {
   } else {
     unsetenv("BALLISTICS_PRESENT");
   }
-  session_->StartCommand(UnderWine("ballistics.exe"), kStartSeconds);
+  session_->StartCommand(UnderWine(c.Program), kStartSeconds);
   unsetenv("BALLISTICS_PRESENT");
   ASSERT_EQ(Shows("title", 60), "");
   const std::string proc = "/proc/" + std::to_string(session_->Pid());
   std::ifstream commandLine(proc + "/cmdline");
-  ASSERT_NE(std::string(std::istreambuf_iterator<char>(commandLine), {}).find("ballistics.exe"),
+  ASSERT_NE(std::string(std::istreambuf_iterator<char>(commandLine), {}).find(c.Program),
             std::string::npos)
       << "the session's process is not the program";
   std::ifstream maps(proc + "/maps");

@@ -9,6 +9,8 @@ var ended = false;
 function start(programSide) {
   page.startedAt = performance.now();
   program = programSide;
+  kWidth = program.width;
+  kFrameHeight = program.height;
   canvas = document.getElementById("screen");
   // Desynchronized: a picture put on the canvas goes to the screen without waiting for the
   // page's own next frame, which the page then never needs to run.

@@ -4,8 +4,10 @@
 // (the picture at 1x, or enlarged by whole factors), the rows the program presents, and the
 // full screen. Read by the other parts: canvas, context, program, pictureHeight.
 
-var kWidth = 640;
-var kFrameHeight = 480;  // both modes fill the same 4:3 frame
+// The picture's width and the frame's height, which both modes fill (4:3), as the program
+// gives them at its start.
+var kWidth = 0;
+var kFrameHeight = 0;
 var kMaxBacking = 8192;
 
 var program = null;      // the program's side: its picture and the layout's arithmetic

@@ -25,63 +25,52 @@ bool HeadlessBackend::Idle() const {
 
 bool HeadlessBackend::WaitsForUser() const { return Idle() && request_.ForUser; }
 
-void HeadlessBackend::Deliver(KeyboardQueue& keys) {
-  while (!arriving_.empty()) {
-    keys.Press(arriving_.front());
-    arriving_.pop_front();
-  }
-  for (; keylessPresses_ != 0; --keylessPresses_) keys.Press(Key{});
+void HeadlessBackend::BeginWait(const WaitRequest& request, const Picture& picture,
+                                KeyboardQueue& keys) {
+  ++waits_;
+  inWait_ = true;
+  request_ = request;
+  picture_ = &picture;
+  queue_ = &keys;
 }
 
-void HeadlessBackend::Wait(const WaitRequest& request, const Picture& picture,
-                           KeyboardQueue& keys) {
-  ++waits_;
-  struct WaitScope {
-    HeadlessBackend& backend;
-    WaitScope(HeadlessBackend& b, const WaitRequest& request, const KeyboardQueue& keys)
-        : backend(b) {
-      backend.inWait_ = true;
-      backend.queue_ = &keys;
-      backend.request_ = request;
-    }
-    ~WaitScope() {
-      backend.inWait_ = false;
-      backend.queue_ = nullptr;
-    }
-  } scope(*this, request, keys);
-  const WaitKind kind = request.Kind;
-  const double deadline = request.Deadline;
+void HeadlessBackend::EndWait() {
+  inWait_ = false;
+  picture_ = nullptr;
+  queue_ = nullptr;
+}
 
-  const std::uint64_t pressesAtStart = keys.Presses();
-  for (;;) {
-    const double wake = driver_ != nullptr ? driver_->OnWait(*this, picture) : kNoDeadline;
-    Deliver(keys);
-    switch (kind) {
-      case WaitKind::Poll:
-        now_ += kPollSeconds;
-        return;
-      case WaitKind::IdlePoll:
-        // The rest of a poll that finds nothing, taken whole: nothing is drawn meanwhile.
-        now_ = std::max(now_, deadline);
-        return;
-      case WaitKind::Pause:
-        if (now_ >= deadline) return;
-        break;
-      case WaitKind::KeyPress:
-        if (keys.Presses() != pressesAtStart || now_ >= deadline) return;
-        break;
-    }
-    // Jump to whatever comes first: the end of the wait, which ends it, or the driver's next
-    // moment. A wake that is not ahead of now cannot move anything and is not waited for.
-    if (wake > now_ && wake < deadline) {
-      now_ = wake;
-    } else if (std::isinf(deadline)) {
-      now_ += kEndlessWaitStep;
-    } else {
-      now_ = deadline;
-      return;
-    }
+void HeadlessBackend::Gather() {
+  wake_ = driver_ != nullptr ? driver_->OnWait(*this, *picture_) : kNoDeadline;
+  while (!arriving_.empty()) {
+    queue_->Press(arriving_.front());
+    arriving_.pop_front();
   }
+  for (; keylessPresses_ != 0; --keylessPresses_) queue_->Press(Key{});
+  if (request_.Kind == WaitKind::Poll) now_ += kPollSeconds;
+}
+
+void HeadlessBackend::Sleep(double until, bool untilKey) {
+  (void)untilKey;  // the driver's presses come only when it is consulted
+  if (request_.Kind == WaitKind::IdlePoll) {
+    // The rest of a poll that finds nothing, taken whole to its deadline (also one that may
+    // last until a key): nothing is drawn meanwhile, and the driver is consulted as it begins.
+    Gather();
+    now_ = std::max(now_, request_.Deadline);
+    return;
+  }
+  // Jump to whatever comes first: the end of the sleep, or the driver's next moment, where it
+  // is consulted again. A wake that is not ahead of now cannot move anything and is not
+  // waited for.
+  if (wake_ > now_ && wake_ < until) {
+    now_ = wake_;
+  } else if (std::isinf(until)) {
+    now_ += kEndlessWaitStep;
+  } else {
+    now_ = until;
+    return;
+  }
+  Gather();
 }
 
 }  // namespace ballistics

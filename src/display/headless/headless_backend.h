@@ -51,7 +51,14 @@ class HeadlessBackend : public Backend {
 
   double Now() override { return now_; }
   double TimeOfDay() override;
-  void Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) override;
+  // The virtual clock: a poll takes kPollSeconds, a rest of an idle poll jumps to its
+  // deadline, and a pause or a wait for a key jumps to its end or to the moment the driver
+  // asked to be consulted again. No picture is held back.
+  void BeginWait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) override;
+  void EndWait() override;
+  void Gather() override;
+  FrameTiming Present() override { return {}; }
+  void Sleep(double until, bool untilKey) override;
   // The descriptions the program gives are kept, in order, once RecordSaid is on (the
   // scripted runner), until TakeSaid hands them over; a long run nobody listens to keeps none.
   void Describe(std::string_view text, Said kind) override {
@@ -121,15 +128,15 @@ class HeadlessBackend : public Backend {
   std::uint64_t Waits() const { return waits_; }
 
  private:
-  void Deliver(KeyboardQueue& keys);
-
   HeadlessDriver* driver_ = nullptr;
   double startTimeOfDay_;
   double now_ = 0;
   std::deque<Key> arriving_;
   std::uint64_t keylessPresses_ = 0;  // presses arriving with them that yield no key
   bool inWait_ = false;
-  const KeyboardQueue* queue_ = nullptr;
+  const Picture* picture_ = nullptr;
+  KeyboardQueue* queue_ = nullptr;
+  double wake_ = kNoDeadline;  // when the driver last asked to be consulted again
   WaitRequest request_;
   std::uint64_t waits_ = 0;
   bool recordSaid_ = false;

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "display/layout.h"
+#include "display/output/layout.h"
 
 namespace ballistics::sdl {
 

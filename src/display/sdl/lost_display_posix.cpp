@@ -8,13 +8,7 @@
 #include <string>
 
 #include "display/sdl/lost_display.h"
-
-// The X library is loaded when the program starts, by name, as SDL loads it: the program
-// links to nothing more than SDL, and runs where there is no X library at all.
-#if defined(SDL_VIDEO_DRIVER_X11)
-#include <X11/Xlib.h>
-#include <X11/Xproto.h>
-#endif
+#include "display/sdl/x11_library.h"
 
 namespace ballistics::sdl {
 
@@ -38,31 +32,6 @@ std::atomic<bool> watching{false};
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
-struct XlibCalls {
-  using SetIOErrorHandler = XIOErrorHandler (*)(XIOErrorHandler);
-  using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
-  using GetErrorText = int (*)(Display*, int, char*, int);
-  SetIOErrorHandler setIOErrorHandler = nullptr;
-  SetErrorHandler setErrorHandler = nullptr;
-  GetErrorText getErrorText = nullptr;
-};
-
-const XlibCalls& Xlib() {
-  static const XlibCalls calls = [] {
-    XlibCalls found;
-    void* library = SDL_LoadObject("libX11.so.6");
-    if (library == nullptr) return found;
-    found.setIOErrorHandler = reinterpret_cast<XlibCalls::SetIOErrorHandler>(
-        SDL_LoadFunction(library, "XSetIOErrorHandler"));
-    found.setErrorHandler =
-        reinterpret_cast<XlibCalls::SetErrorHandler>(SDL_LoadFunction(library, "XSetErrorHandler"));
-    found.getErrorText =
-        reinterpret_cast<XlibCalls::GetErrorText>(SDL_LoadFunction(library, "XGetErrorText"));
-    return found;  // the library stays loaded: SDL takes the same one
-  }();
-  return calls;
-}
-
 // The connection broke: the server ended or was killed.
 int OnConnectionLost(::Display* display) {
   const char* name = display != nullptr ? DisplayString(display) : nullptr;
@@ -79,9 +48,9 @@ int OnConnectionLost(::Display* display) {
 // outside shows as a bad window or drawable, of the core protocol or of an extension
 // (GLXBadDrawable, GLXBadCurrentWindow).
 int OnRequestFailed(::Display* display, XErrorEvent* error) {
-  if (!watching || Xlib().getErrorText == nullptr) return 0;
+  if (!watching || Xlib().GetErrorText == nullptr) return 0;
   char text[256] = "";
-  Xlib().getErrorText(display, error->error_code, text, sizeof text);
+  Xlib().GetErrorText(display, error->error_code, text, sizeof text);
   const std::string name(text);
   if (error->error_code == BadWindow || error->error_code == BadDrawable ||
       name.find("Window") != std::string::npos || name.find("Drawable") != std::string::npos) {
@@ -102,13 +71,10 @@ void StopWatchingForLostDisplay() { watching = false; }
 void WatchForLostDisplay() {
   watching = true;
 #if defined(SDL_VIDEO_DRIVER_X11)
-  const XlibCalls& xlib = Xlib();
-  if (xlib.setIOErrorHandler == nullptr || xlib.setErrorHandler == nullptr ||
-      xlib.getErrorText == nullptr) {
-    return;  // no X library: SDL has no X display to lose either
-  }
-  xlib.setIOErrorHandler(OnConnectionLost);
-  xlib.setErrorHandler(OnRequestFailed);
+  const XlibFunctions& xlib = Xlib();
+  if (!xlib.Loaded) return;  // no X library: SDL has no X display to lose either
+  xlib.SetIOErrorHandler(OnConnectionLost);
+  xlib.SetErrorHandler(OnRequestFailed);
 #endif
 }
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The desktop backend: SDL's events turned into the program's key presses, the program's
-// waits kept against real time without spinning, and the window shown through the presenter.
+// The desktop backend: SDL's events turned into the program's key presses, sleeps in SDL's
+// event wait, and the window shown through the presenter.
 #include "display/sdl/sdl_backend.h"
 
 #include <SDL.h>
@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,16 +58,6 @@ struct SdlSession {
   SdlSession& operator=(const SdlSession&) = delete;
 };
 
-// BALLISTICS_PRESENT=software or =accelerated forces the way the window presents (the
-// desktop tests run once with each); otherwise the machine decides.
-sdl::PathChoice PathFromEnvironment() {
-  const char* forced = SDL_getenv("BALLISTICS_PRESENT");
-  if (forced == nullptr) return sdl::PathChoice::ByMachine;
-  if (std::strcmp(forced, "software") == 0) return sdl::PathChoice::Software;
-  if (std::strcmp(forced, "accelerated") == 0) return sdl::PathChoice::Accelerated;
-  return sdl::PathChoice::ByMachine;
-}
-
 #if defined(BALLISTICS_PRESENT_TRACE_HOOK)
 // The benchmarks' build of the program (bench/desktop.sh) alone: BALLISTICS_PRESENT_TRACE
 // names a file that receives every presented rectangle, for the benchmarks' bare SDL program
@@ -103,8 +92,8 @@ struct TraceFile {
 }  // namespace
 
 struct SdlBackend::Window {
-  Window(SdlBackend& owner, const IconPicture& icon)
-      : owner_(owner), presenter_(PathFromEnvironment(), trace_.File, icon) {
+  Window(SdlBackend& owner, const IconPicture& icon, PresentChoice choice)
+      : owner_(owner), presenter_(choice, trace_.File, icon) {
     SDL_StartTextInput();
     sdl::SetStopEventsOpen(true);
     speechEvent_ = SDL_RegisterEvents(1);
@@ -122,7 +111,15 @@ struct SdlBackend::Window {
   double Now() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   }
-  void Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys);
+  void BeginWait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) {
+    picture_ = &picture;
+    keys_ = &keys;
+    presenter_.SetShortestFramePeriod(request.ShortestFramePeriod);
+  }
+  FrameTiming Present() {
+    presenter_.ShowIfDue(*picture_, Now());
+    return {presenter_.PendingFrameTime(), presenter_.Period()};
+  }
   void Describe(std::string_view text, Said kind);
   void Cue(const SoundCue& cue) { sound_.Play(cue); }
   // F8: the own voice and the sound cues on, or off.
@@ -143,11 +140,6 @@ struct SdlBackend::Window {
   // Sleeps in the event wait until `until` (within a millisecond after it) or an event,
   // whichever comes first.
   void Sleep(double until);
-  // The earliest of the deadline, the moment a held-back frame may be shown and the moment a
-  // key-down without its text counts as a press.
-  double WakeTime(double deadline) const {
-    return std::min({deadline, presenter_.PendingFrameTime(), translator_.SettleTime()});
-  }
 
   SdlBackend& owner_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
@@ -156,6 +148,7 @@ struct SdlBackend::Window {
   sdl::Presenter presenter_;
   sdl::KeyTranslator translator_;
   std::vector<Key> presses_;
+  const Picture* picture_ = nullptr;  // of the wait under way
   KeyboardQueue* keys_ = nullptr;
   double lastGathered_ = -1;  // when events were last gathered from the window system
   Uint32 speechEvent_ = 0;    // posted by the speech's thread when it has news
@@ -209,44 +202,9 @@ void SdlBackend::Window::ReportSpeech() {
   std::fflush(stderr);
 }
 
-void SdlBackend::Window::Wait(const WaitRequest& request, const Picture& picture,
-                              KeyboardQueue& keys) {
-  keys_ = &keys;
-  presenter_.SetShortestFramePeriod(request.ShortestFramePeriod);
-  const double deadline = request.Deadline;
-  switch (request.Kind) {
-    case WaitKind::IdlePoll:
-      // One pass through the event wait, which also gathers what has arrived; a loop that
-      // only waits for keys wakes at the next event alone.
-      presenter_.ShowIfDue(picture, Now());
-      Sleep(WakeTime(request.UntilKey ? kNoDeadline : deadline));
-      break;
-    case WaitKind::Poll:
-      Drain();
-      presenter_.ShowIfDue(picture, Now());
-      break;
-    case WaitKind::Pause:
-      Drain();
-      while (Now() < deadline) {
-        presenter_.ShowIfDue(picture, Now());
-        Sleep(WakeTime(deadline));
-      }
-      break;
-    case WaitKind::KeyPress: {
-      // What the screen drew is shown before the program waits for the user.
-      Drain();
-      const std::uint64_t presses = keys.Presses();
-      for (;;) {
-        presenter_.ShowIfDue(picture, Now());
-        if (keys.Presses() != presses || Now() >= deadline) break;
-        Sleep(WakeTime(deadline));
-      }
-      break;
-    }
-  }
-}
-
 void SdlBackend::Window::Sleep(double until) {
+  // A key-down without its text counts as a press once its wait for the text is over.
+  until = std::min(until, translator_.SettleTime());
   SDL_Event event;
   const double remaining = until - Now();
   if (remaining <= 0) {
@@ -332,7 +290,8 @@ void SdlBackend::Window::Deliver() {
   presses_.clear();
 }
 
-SdlBackend::SdlBackend(const IconPicture& icon) : window_(std::make_unique<Window>(*this, icon)) {}
+SdlBackend::SdlBackend(const IconPicture& icon, PresentChoice choice)
+    : window_(std::make_unique<Window>(*this, icon, choice)) {}
 
 SdlBackend::~SdlBackend() = default;
 
@@ -340,9 +299,17 @@ double SdlBackend::Now() { return window_->Now(); }
 
 double SdlBackend::TimeOfDay() { return sdl::LocalTimeOfDay(); }
 
-void SdlBackend::Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) {
-  window_->Wait(request, picture, keys);
+void SdlBackend::BeginWait(const WaitRequest& request, const Picture& picture,
+                           KeyboardQueue& keys) {
+  window_->BeginWait(request, picture, keys);
 }
+
+void SdlBackend::Gather() { window_->Drain(); }
+
+FrameTiming SdlBackend::Present() { return window_->Present(); }
+
+// Any event of the window ends the sleep, a key event among them.
+void SdlBackend::Sleep(double until, bool) { window_->Sleep(until); }
 
 void SdlBackend::Describe(std::string_view text, Said kind) { window_->Describe(text, kind); }
 

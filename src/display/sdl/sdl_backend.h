@@ -17,20 +17,34 @@ class WindowError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// How the window presents (display/sdl/sdl_paths.h): as the machine suits, through the
+// window's own surface where OpenGL or Direct3D could only draw on the processor and SDL's
+// accelerated renderer elsewhere; or one way forced, by the tests of both.
+enum class PresentChoice { ByMachine, Software, Accelerated };
+
+// The choice the environment variable BALLISTICS_PRESENT names ("software", "accelerated";
+// ByMachine for none or another): for the test and benchmark builds of the program, whose
+// desktop tests run once each way. The released program never calls it, and does not hold it.
+PresentChoice PresentChoiceFromEnvironment();
+
 class SdlBackend : public Backend {
  public:
-  // Opens the window titled "Баллистика", with `icon` as its icon (none: the system's).
-  // Throws WindowError.
-  explicit SdlBackend(const IconPicture& icon = {});
+  // Opens the window titled "Баллистика", with `icon` as its icon (none: the system's),
+  // presenting as `choice` says. Throws WindowError.
+  explicit SdlBackend(const IconPicture& icon = {},
+                      PresentChoice choice = PresentChoice::ByMachine);
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
 
   double Now() override;
   double TimeOfDay() override;
-  // Throws ProgramEnd{0} when the window is closed or the process is asked to stop
-  // (Ctrl+C in the terminal, SIGTERM).
-  void Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) override;
+  void BeginWait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) override;
+  // Gather and Sleep throw ProgramEnd{0} when the window is closed or the process is asked to
+  // stop (Ctrl+C in the terminal, SIGTERM).
+  void Gather() override;
+  FrameTiming Present() override;
+  void Sleep(double until, bool untilKey) override;
   // To the screen reader, and to the program's own voice while F8 has it on (display/sdl/speech.h).
   void Describe(std::string_view text, Said kind) override;
   // Played while F8 has the voice on (display/sdl/cue_sound.h).

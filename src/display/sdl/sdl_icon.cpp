@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "display/pixels.h"
+#include "display/output/pixels.h"
 
 namespace ballistics::sdl {
 

@@ -10,9 +10,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
-#include "display/frame_schedule.h"
+#include "display/output/frame_schedule.h"
 #include "display/picture.h"
 
 namespace ballistics::sdl {
@@ -29,8 +30,14 @@ class PresentPath {
   virtual void Handle(const SDL_Event& event) { (void)event; }
 };
 
+// Whether the name of an OpenGL renderer or of a display adapter is that of a software
+// rasteriser: Mesa's, or Windows's basic render driver (WARP), which Windows renders with for
+// the basic display driver (it has no Direct3D of its own) and which Mesa's Direct3D 12
+// driver names where it finds no GPU.
+bool NamesSoftwareRasteriser(std::string_view name);
+
 // SDL's renderer for `window`; with `requireHardware`, nothing when SDL gives no accelerated
-// renderer or its OpenGL is a software rasteriser (llvmpipe, softpipe, swrast). Throws
+// renderer or its OpenGL is a software rasteriser (NamesSoftwareRasteriser). Throws
 // WindowError when no renderer at all can be had.
 std::unique_ptr<PresentPath> MakeRendererPath(SDL_Window* window, bool requireHardware);
 

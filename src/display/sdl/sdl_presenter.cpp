@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "display/layout.h"
+#include "display/output/layout.h"
 #include "display/sdl/sdl_backend.h"
 #include "display/sdl/sdl_icon.h"
 #include "display/sdl/sdl_video.h"
@@ -21,7 +21,8 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 }  // namespace
 
-Presenter::Presenter(PathChoice choice, std::FILE* trace, const IconPicture& icon) : trace_(trace) {
+Presenter::Presenter(PresentChoice choice, std::FILE* trace, const IconPicture& icon)
+    : trace_(trace) {
   schedule_.SetPeriod(1.0 / kDefaultRefreshHz);
   int scale = 1;
   SDL_Rect usable;
@@ -29,11 +30,11 @@ Presenter::Presenter(PathChoice choice, std::FILE* trace, const IconPicture& ico
     scale = WholeScaleWithin(usable.w, usable.h - kDecorationAllowance);
   }
   window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kFrameWidth * scale, kFrameHeight * scale,
+                             kSurfaceWidth * scale, kSurfaceHeight * scale,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) throw WindowError(SdlError());
   SetWindowIcon(window_, icon);
-  SDL_SetWindowMinimumSize(window_, kFrameWidth / 4, kFrameHeight / 4);
+  SDL_SetWindowMinimumSize(window_, kSurfaceWidth / 4, kSurfaceHeight / 4);
   try {
     ChoosePath(choice);
   } catch (...) {
@@ -60,15 +61,15 @@ Presenter::~Presenter() {
   SDL_DestroyWindow(window_);
 }
 
-void Presenter::ChoosePath(PathChoice choice) {
-  if (choice == PathChoice::Accelerated) {
+void Presenter::ChoosePath(PresentChoice choice) {
+  if (choice == PresentChoice::Accelerated) {
     path_ = MakeRendererPath(window_, false);
     return;
   }
   // Without a GPU, OpenGL and Direct3D are software rasterisers: the window's surface costs
   // a fraction of their processor time, memory and start-up, so no renderer is made where
   // the display or the system shows there can be none with a GPU behind it.
-  if (choice == PathChoice::ByMachine && !DisplayLacksDirectRendering(window_) &&
+  if (choice == PresentChoice::ByMachine && !DisplayLacksDirectRendering(window_) &&
       !Direct3DIsSoftware()) {
     path_ = MakeRendererPath(window_, true);
   }

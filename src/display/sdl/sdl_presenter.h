@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window and what it shows: the colour-index picture turned into colours only here and
-// scaled crisply into a 4:3 frame (display/layout.h), at most one frame per display refresh,
+// scaled crisply into a 4:3 frame (display/output/layout.h), at most one frame per display refresh,
 // through SDL's accelerated renderer where there is a GPU and the window's own surface where
 // there is none (sdl_paths.h). Only the rows that changed since the last frame are
 // presented, except after a new mode, a resize, an expose or a fullscreen switch.
@@ -15,14 +15,12 @@
 #include <string>
 
 #include "display/backend.h"
-#include "display/frame_schedule.h"
+#include "display/output/frame_schedule.h"
 #include "display/picture.h"
+#include "display/sdl/sdl_backend.h"
 #include "display/sdl/sdl_paths.h"
 
 namespace ballistics::sdl {
-
-// How the window presents: chosen by what the machine has, or forced.
-enum class PathChoice { ByMachine, Software, Accelerated };
 
 class Presenter {
  public:
@@ -30,7 +28,7 @@ class Presenter {
   // until the program draws. SDL's video must be open. With `trace`, each presentation is
   // written to it as "<seconds> <x> <y> <width> <height>" lines, one per window rectangle.
   // The window takes `icon` as its icon. Throws WindowError.
-  explicit Presenter(PathChoice choice = PathChoice::ByMachine, std::FILE* trace = nullptr,
+  explicit Presenter(PresentChoice choice = PresentChoice::ByMachine, std::FILE* trace = nullptr,
                      const IconPicture& icon = {});
   ~Presenter();
   Presenter(const Presenter&) = delete;
@@ -42,6 +40,8 @@ class Presenter {
   void ShowIfDue(const Picture& picture, double now);
   // When a held-back frame may be shown (infinity: none is held back).
   double PendingFrameTime() const;
+  // The time kept between two frames.
+  double Period() const { return schedule_.Period(); }
   // At most one frame per `seconds`, however fast the display refreshes (0: per refresh).
   void SetShortestFramePeriod(double seconds) { schedule_.SetShortestPeriod(seconds); }
 
@@ -53,7 +53,7 @@ class Presenter {
   SDL_Window* Window() const { return window_; }
 
  private:
-  void ChoosePath(PathChoice choice);
+  void ChoosePath(PresentChoice choice);
   void ReadRefreshRate();
 
   SDL_Window* window_ = nullptr;

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "display/layout.h"
-#include "display/pixels.h"
+#include "display/output/layout.h"
+#include "display/output/pixels.h"
 #include "display/sdl/sdl_backend.h"
 #include "display/sdl/sdl_paths.h"
 #include "display/sdl/sdl_video.h"
@@ -31,11 +31,7 @@ bool IsSoftwareRasteriser(SDL_Renderer* renderer) {
   const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
   if (getString == nullptr) return false;
   const auto* text = reinterpret_cast<const char*>(getString(kGlRenderer));
-  const std::string_view glRenderer = text != nullptr ? text : "";
-  for (const std::string_view rasteriser : {"llvmpipe", "softpipe", "swrast"}) {
-    if (glRenderer.find(rasteriser) != std::string_view::npos) return true;
-  }
-  return false;
+  return NamesSoftwareRasteriser(text != nullptr ? text : "");
 }
 
 class RendererPath : public PresentPath {
@@ -166,6 +162,14 @@ const std::vector<SDL_Rect>& RendererPath::Present(const Picture& picture, bool 
 }
 
 }  // namespace
+
+bool NamesSoftwareRasteriser(std::string_view name) {
+  for (const std::string_view rasteriser : {"llvmpipe", "lavapipe", "softpipe", "swrast",
+                                            "Basic Render Driver", "Basic Display", "WARP"}) {
+    if (name.find(rasteriser) != std::string_view::npos) return true;
+  }
+  return false;
+}
 
 std::unique_ptr<PresentPath> MakeRendererPath(SDL_Window* window, bool requireHardware) {
   SDL_Renderer* renderer =

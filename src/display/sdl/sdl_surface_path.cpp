@@ -6,7 +6,7 @@
 // handed to the window system. No renderer and no OpenGL context are made.
 #include <algorithm>
 
-#include "display/layout.h"
+#include "display/output/layout.h"
 #include "display/sdl/frame_scaler.h"
 #include "display/sdl/sdl_paths.h"
 

@@ -22,15 +22,6 @@ namespace {
 
 constexpr DWORD kMicrosoftVendor = 0x1414;
 
-bool NamesSoftwareRasteriser(std::string_view name) {
-  // The basic display driver has no Direct3D of its own: Windows renders for it with WARP.
-  for (const std::string_view rasteriser : {"llvmpipe", "lavapipe", "softpipe", "swrast",
-                                            "Basic Render Driver", "Basic Display", "WARP"}) {
-    if (name.find(rasteriser) != std::string_view::npos) return true;
-  }
-  return false;
-}
-
 bool UnderWine() {
   const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
   return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;

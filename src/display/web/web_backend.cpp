@@ -1,9 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The browser backend. The index buffer is turned into colours only here, the rows a drawing
-// changed alone, and shown at most once per refresh of the screen. A pause sleeps on one of
-// the page's timers to its deadline, or to the moment a picture it holds back may be shown;
-// only the last part of a millisecond is spent in a yield.
+// changed alone, and shown at most once per refresh of the screen. A sleep is one of the
+// page's timers, of whole milliseconds; a long stretch of work without one yields to the page.
 #include "display/web/web_backend.h"
 
 #include <emscripten.h>
@@ -17,11 +16,11 @@
 
 #include "display/cp866.h"
 #include "display/keys.h"
-#include "display/layout.h"
-#include "display/pixels.h"
+#include "display/output/layout.h"
+#include "display/output/pixels.h"
 
 extern "C" {
-void web_start(const void* pixels);
+void web_start(const void* pixels, int width, int height);
 void web_sleep(double ms, int onKey);
 int web_take_press();
 double web_frame_period();
@@ -64,8 +63,6 @@ namespace ballistics {
 
 namespace {
 
-// The page's timers count whole milliseconds; a rest of a pause shorter than one is a yield.
-constexpr double kTimerStep = 0.001;
 // The program never keeps the page from drawing or taking keys for longer than about a frame.
 constexpr double kLongestBusyStretch = 1.0 / 60;
 
@@ -99,7 +96,7 @@ constexpr int kPressScanCode = 2;
 WebBackend::WebBackend()
     : pixels_(new std::uint32_t[static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight]),
       shown_(new std::uint8_t[static_cast<std::size_t>(kSurfaceWidth) * kSurfaceHeight]) {
-  web_start(pixels_.get());
+  web_start(pixels_.get(), kSurfaceWidth, kSurfaceHeight);
 }
 
 double WebBackend::Now() { return emscripten_get_now() / 1000.0; }
@@ -108,7 +105,8 @@ double WebBackend::TimeOfDay() { return web_time_of_day(); }
 
 void WebBackend::ShowEnd(const char* message, bool isError) { web_end(message, isError ? 1 : 0); }
 
-void WebBackend::Drain(KeyboardQueue& keys) {
+void WebBackend::Drain() {
+  KeyboardQueue& keys = *keys_;
   for (int press = web_take_press(); press >= 0; press = web_take_press()) {
     const int kind = press >> 24;
     const int value = press & 0xFFFFFF;
@@ -135,11 +133,12 @@ void WebBackend::Drain(KeyboardQueue& keys) {
   }
 }
 
-void WebBackend::ShowIfDue(const Picture& picture) {
-  framePending_ = schedule_.Pending(picture);
-  if (!framePending_) return;
+FrameTiming WebBackend::Present() {
+  const Picture& picture = *picture_;
+  if (!schedule_.Pending(picture)) return {kNoDeadline, schedule_.Period()};
   schedule_.SetPeriod(web_frame_period());
-  if (Now() < schedule_.NextFrameTime()) return;  // held back until then
+  // Held back until then.
+  if (Now() < schedule_.NextFrameTime()) return {schedule_.NextFrameTime(), schedule_.Period()};
   const int height = picture.Height();
   const std::uint8_t* indices = PictureIndices(picture, indices_);
   // Only the pixels that differ from those shown are converted, and the canvas takes the
@@ -177,19 +176,15 @@ void WebBackend::ShowIfDue(const Picture& picture) {
   if (bottom >= top) web_present(height, top, bottom, left, right);
   ShowText(picture);
   schedule_.Shown(picture, Now());
-  framePending_ = false;
+  return {kNoDeadline, schedule_.Period()};
 }
 
-// Lets the page run: for `seconds` (0: a yield of its own, without the timers' clamp;
-// infinite: until woken), ending early at a key press when `onKey`.
-void WebBackend::Sleep(double seconds, bool onKey) {
-  const double ms = std::isinf(seconds) ? -1.0 : std::max(0.0, std::ceil(seconds * 1000.0));
-  web_sleep(ms, onKey ? 1 : 0);
-  lastYield_ = Now();
-}
-
-void WebBackend::Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) {
+void WebBackend::BeginWait(const WaitRequest& request, const Picture& picture,
+                           KeyboardQueue& keys) {
   ++waits_;
+  request_ = request;
+  picture_ = &picture;
+  keys_ = &keys;
   // Told before the presses are taken: the page counts a key taken in a wait for the user as
   // one that the next description answers.
   if (request.ForUser != waitingForUser_) {
@@ -197,48 +192,27 @@ void WebBackend::Wait(const WaitRequest& request, const Picture& picture, Keyboa
     web_waiting(waitingForUser_ ? 1 : 0);
   }
   schedule_.SetShortestPeriod(request.ShortestFramePeriod);
-  const std::uint64_t pressesAtStart = keys.Presses();
-  const double deadline = request.Deadline;
-  Drain(keys);
-  ShowIfDue(picture);
-  Publish(request, picture, keys);
-  const double now = Now();
-  // When a picture held back may be shown (infinity: none is held back).
-  const double showAt = framePending_ ? schedule_.NextFrameTime() : kNoDeadline;
-  switch (request.Kind) {
-    case WaitKind::Poll:
-      if (now - lastYield_ > kLongestBusyStretch) Sleep(0, false);
-      break;
-    case WaitKind::IdlePoll:
-      // At least a millisecond: a shorter rest would be a bare yield, and the loop would spin.
-      // A loop that only waits for keys sleeps until a key or a held-back picture.
-      Sleep(std::max(kTimerStep, std::min(request.UntilKey ? kNoDeadline : deadline, showAt) - now),
-            true);
-      break;
-    case WaitKind::Pause: {
-      const double remaining = deadline - now;
-      // A pause that ends within the millisecond while a picture is held back for longer
-      // lasts until the picture may be shown, as a longer short pause does: yielding until
-      // its deadline instead woke the page some ten times more for each picture of the
-      // screen saver (a circle every 5 ms, a picture every 67 ms).
-      const bool heldBeyondTimerStep = framePending_ && showAt - now >= kTimerStep;
-      if (remaining >= kTimerStep || (remaining > 0 && heldBeyondTimerStep)) {
-        // A pause shorter than a frame that holds a picture back lasts until the picture may
-        // be shown: the page wakes once a frame. A longer pause shows the picture on the way.
-        Sleep(schedule_.WakeTime(picture, now, deadline, true) - now, false);
-      } else if (remaining > 0 || now - lastYield_ > kLongestBusyStretch) {
-        Sleep(0, false);
-      }
-      break;
-    }
-    case WaitKind::KeyPress:
-      if (keys.Presses() == pressesAtStart && now < deadline) {
-        Sleep(std::min(deadline, showAt) - now, true);
-      }
-      break;
-  }
-  Drain(keys);
-  ShowIfDue(picture);
+}
+
+void WebBackend::Gather() {
+  Drain();
+  // The page draws and takes keys only while the program sleeps.
+  if (Now() - lastYield_ > kLongestBusyStretch) Suspend(0, false);
+}
+
+// The page's timers count whole milliseconds: a sleep lasts at least one, so that a loop of
+// short sleeps does not spin on yields.
+void WebBackend::Sleep(double until, bool untilKey) {
+  Suspend(std::isinf(until) ? -1.0 : std::max(1.0, std::ceil((until - Now()) * 1000.0)), untilKey);
+}
+
+// Lets the page run for `ms` milliseconds (0: a yield of its own, without the timers' clamp;
+// negative: until woken), ending early at a key press when `onKey`; then takes the presses.
+void WebBackend::Suspend(double ms, bool onKey) {
+  Publish();
+  web_sleep(ms, onKey ? 1 : 0);
+  lastYield_ = Now();
+  Drain();
 }
 
 void WebBackend::Describe(std::string_view text, Said kind) {
@@ -299,21 +273,16 @@ void WebBackend::ShowText(const Picture& picture) {
   web_text(text.data(), static_cast<int>(text.size()));
 }
 
-void WebBackend::Publish(const WaitRequest& request, const Picture& picture,
-                         const KeyboardQueue& keys) {
+void WebBackend::Publish() {
 #if defined(BALLISTICS_WEB_TEST)
   // Idle is the program's own state, not a quiet moment: it waits for the user (a wait for a
   // key, or a loop of polls that has settled), no picture is held back, and a loop of polls
   // has no key left to read.
-  const bool idle =
-      request.ForUser && !framePending_ && (request.Kind == WaitKind::KeyPress || keys.Empty());
-  web_test_state(idle ? 1 : 0, static_cast<double>(picture.Version),
-                 static_cast<double>(schedule_.ShownVersion()), static_cast<double>(keys.Presses()),
-                 static_cast<double>(waits_));
-#else
-  (void)request;
-  (void)picture;
-  (void)keys;
+  const bool idle = request_.ForUser && !schedule_.Pending(*picture_) &&
+                    (request_.Kind == WaitKind::KeyPress || keys_->Empty());
+  web_test_state(idle ? 1 : 0, static_cast<double>(picture_->Version),
+                 static_cast<double>(schedule_.ShownVersion()),
+                 static_cast<double>(keys_->Presses()), static_cast<double>(waits_));
 #endif
 }
 

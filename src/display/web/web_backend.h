@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "display/backend.h"
-#include "display/frame_schedule.h"
+#include "display/output/frame_schedule.h"
 
 namespace ballistics {
 
@@ -22,7 +22,12 @@ class WebBackend : public Backend {
 
   double Now() override;
   double TimeOfDay() override;
-  void Wait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) override;
+  void BeginWait(const WaitRequest& request, const Picture& picture, KeyboardQueue& keys) override;
+  // Takes the page's presses; after about a frame of work without a sleep, lets the page run.
+  void Gather() override;
+  FrameTiming Present() override;
+  // On one of the page's timers, of at least a millisecond.
+  void Sleep(double until, bool untilKey) override;
   // Hands the sentence to the page: its live region, and its speech when that is on.
   void Describe(std::string_view text, Said kind) override;
   // Hands the sound cue to the page, which plays it while its sounds are on.
@@ -34,10 +39,10 @@ class WebBackend : public Backend {
   static void ShowEnd(const char* message, bool isError);
 
  private:
-  void Drain(KeyboardQueue& keys);
-  void ShowIfDue(const Picture& picture);
-  void Sleep(double seconds, bool onKey);
-  void Publish(const WaitRequest& request, const Picture& picture, const KeyboardQueue& keys);
+  void Drain();
+  void Suspend(double ms, bool onKey);
+  // Tells the test page the program's state before it lets the page run.
+  void Publish();
   // Gives the page the text grid as it is shown, for the screen reader's own reading keys.
   void ShowText(const Picture& picture);
 
@@ -47,8 +52,11 @@ class WebBackend : public Backend {
   std::unique_ptr<std::uint32_t[]> pixels_;
   // The indices `pixels_` holds in colours: the picture as the canvas shows it.
   std::unique_ptr<std::uint8_t[]> shown_;
+  // The wait under way.
+  WaitRequest request_;
+  const Picture* picture_ = nullptr;
+  KeyboardQueue* keys_ = nullptr;
   FrameSchedule schedule_;  // paced by the screen's refresh
-  bool framePending_ = false;
   double lastYield_ = 0;
   std::uint64_t waits_ = 0;
   std::vector<std::uint8_t> shownCells_;  // the text grid last given to the page

@@ -2,11 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where an output shows the picture: both modes fill the same 4:3 frame (the 640x400 text
 // screen is stretched to the frame's height, as a real text screen is), centred with black
-// bars. Plain arithmetic, shared by the window, the page (through the web backend) and the
-// tests that check it.
+// bars; the frame is the graphics surface's size. Plain arithmetic, shared by the window, the page
+// (through the web backend) and the tests that check it.
 #pragma once
 
 #include <algorithm>
+
+#include "display/picture.h"
 
 namespace ballistics {
 
@@ -17,9 +19,6 @@ struct PresentRect {
   int Height = 0;
 };
 
-inline constexpr int kFrameWidth = 640;
-inline constexpr int kFrameHeight = 480;
-
 // A whole-number scale is kept while it fills at least this share of the largest 4:3
 // frame the window holds; below that (a 1366x768 screen would get 1x) the picture is scaled
 // sharply to the full frame instead.
@@ -27,26 +26,26 @@ inline constexpr double kWholeScaleShare = 0.85;
 
 // The largest whole-number scale of the frame that fits `width` x `height`, at least 1.
 inline int WholeScaleWithin(int width, int height) {
-  return std::max(1, std::min(width / kFrameWidth, height / kFrameHeight));
+  return std::max(1, std::min(width / kSurfaceWidth, height / kSurfaceHeight));
 }
 
 // The picture's place in an output of `width` x `height` pixels.
 inline PresentRect FitPicture(int width, int height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
-  const double fit = std::min(static_cast<double>(width) / kFrameWidth,
-                              static_cast<double>(height) / kFrameHeight);
+  const double fit = std::min(static_cast<double>(width) / kSurfaceWidth,
+                              static_cast<double>(height) / kSurfaceHeight);
   const int whole = static_cast<int>(fit);
   PresentRect rect;
   if (whole >= 1 && whole >= kWholeScaleShare * fit) {
-    rect.Width = kFrameWidth * whole;
-    rect.Height = kFrameHeight * whole;
-  } else if (width * kFrameHeight <= height * kFrameWidth) {
+    rect.Width = kSurfaceWidth * whole;
+    rect.Height = kSurfaceHeight * whole;
+  } else if (width * kSurfaceHeight <= height * kSurfaceWidth) {
     rect.Width = width;
-    rect.Height = std::max(1, width * kFrameHeight / kFrameWidth);
+    rect.Height = std::max(1, width * kSurfaceHeight / kSurfaceWidth);
   } else {
     rect.Height = height;
-    rect.Width = std::max(1, height * kFrameWidth / kFrameHeight);
+    rect.Width = std::max(1, height * kSurfaceWidth / kSurfaceHeight);
   }
   rect.X = (width - rect.Width) / 2;
   rect.Y = (height - rect.Height) / 2;

@@ -57,20 +57,6 @@ class FrameSchedule {
 
   // The output lost what it showed (a resize, an expose): the next frame is whole.
   void RedrawAll() { redraw_ = true; }
-  // When a pause from `now` to `deadline` is to wake while the output may hold a frame of
-  // `picture` back: at the deadline, or earlier when the frame may be shown then. With
-  // `throughShortPause` a pause shorter than a period that holds a frame back lasts until the
-  // frame may be shown, or to its deadline when that comes later: the output wakes once a
-  // frame, and the frames drawn meanwhile follow at once, as the pauses' common deadline
-  // allows, so an animation keeps its length.
-  double WakeTime(const Picture& picture, double now, double deadline,
-                  bool throughShortPause) const {
-    if (!Pending(picture)) return deadline;
-    const double showAt = NextFrameTime();
-    if (throughShortPause && deadline - now < Period()) return std::max(deadline, showAt);
-    return std::min(deadline, showAt);
-  }
-
   // `picture` has been shown at `now`. A frame shown after it became due, by less than a
   // period (a timer that woke late, a wait rounded up to whole milliseconds, a busy machine),
   // counts from when it was due, so that the delays do not add up from frame to frame: they
