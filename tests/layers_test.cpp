@@ -6,7 +6,7 @@
 // line its debug information gives), the types declared ahead from the compiler's dump of the
 // translation unit. Which folder may include which, and what a core folder may use outside the
 // program, is the one table cmake/layers.txt, which CMake reads too. The page's scripts
-// (web/*.js) are held to the table's list of the loader's private names.
+// (web/**/*.js) are held to the table's list of the loader's private names.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -794,6 +794,8 @@ TEST(Guard, NamesEveryPlantedBreakWithItsFileAndLine) {
 
 TEST(Guard, NamesEveryLoaderNameThePageTouches) {
   const std::vector<std::string> expected = {
+      "page/sound.js:5: touches ABORT (the loader's own, not the page's)",
+      "page/sound.js:5: touches wasmExports (the loader's own, not the page's)",
       "page.js:7: touches wasmMemory (the loader's own, not the page's)",
       "page.js:15: touches abort (the loader's own, not the page's)",
       "page.js:15: touches wasmBinaryFile (the loader's own, not the page's)",

@@ -37,7 +37,7 @@ class PacedOutput : public Backend {
  public:
   PacedOutput(Output output, double refreshHz) {
     const double refresh = 1 / refreshHz;
-    // The page shows at most 60 pictures a second, and at least 30 (web/page.js).
+    // The page shows at most 60 pictures a second, and at least 30 (web/page/refresh.js).
     schedule_.SetPeriod(output == Output::Page ? std::clamp(refresh, 1.0 / 60, 1.0 / 30) : refresh);
   }
 

@@ -350,6 +350,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MalformedCase{"idle\n\n  # note\nfly away\n", 4, "unknown step \"fly\""},
         MalformedCase{"press Esc Foo\n", 1, "unknown key \"Foo\""},
+        // Scripts name the keys as the program does, not as a browser reports them, and only
+        // the Alt combination the program answers.
+        MalformedCase{"press ArrowUp\n", 1, "unknown key \"ArrowUp\""},
+        MalformedCase{"press Escape\n", 1, "unknown key \"Escape\""},
+        MalformedCase{"press ShiftLeft\n", 1, "unknown key \"ShiftLeft\""},
+        MalformedCase{"press Ctrl\n", 1, "unknown key \"Ctrl\""},
+        MalformedCase{"press AltW\n", 1, "unknown key \"AltW\""},
         MalformedCase{"press\n", 1, "\"press\" needs at least one key"},
         MalformedCase{"press 'ab'\n", 1, "a quoted character holds one character, as in '+'"},
         MalformedCase{"press '€'\n", 1, "\"€\" is no character of code page 866"},
@@ -413,6 +420,50 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"random " + std::string(40, '9') + "Жж\n", 1,
                       "generator state \"" + std::string(32, '9') +
                           "…\" is not a whole number from 0 to 16777215"}));
+
+// Every name a script may press a key by, and the key it is: a character by its code, a key
+// without one by its PC scan code, Shift as a press that gives no key.
+TEST(ScriptKeys, NamesGiveTheProgramsKeys) {
+  const std::vector<std::pair<std::string, Key>> named = {
+      {"Esc", Key::Character(27)},
+      {"Enter", Key::Character(13)},
+      {"Space", Key::Character(32)},
+      {"Backspace", Key::Character(8)},
+      {"Tab", Key::Character(9)},
+      {"Up", Key::Named(72)},
+      {"Down", Key::Named(80)},
+      {"Left", Key::Named(75)},
+      {"Right", Key::Named(77)},
+      {"Home", Key::Named(71)},
+      {"End", Key::Named(79)},
+      {"PageUp", Key::Named(73)},
+      {"PageDown", Key::Named(81)},
+      {"Insert", Key::Named(82)},
+      {"Delete", Key::Named(83)},
+      {"F1", Key::Named(59)},
+      {"F2", Key::Named(60)},
+      {"F3", Key::Named(61)},
+      {"F4", Key::Named(62)},
+      {"F5", Key::Named(63)},
+      {"F6", Key::Named(64)},
+      {"F7", Key::Named(65)},
+      {"F8", Key::Named(66)},
+      {"F9", Key::Named(67)},
+      {"F10", Key::Named(68)},
+      {"AltQ", Key::Named(16)},
+      {"Shift", Key{}},
+  };
+  std::string script = "press";
+  std::vector<Key> expected;
+  for (const auto& [name, key] : named) {
+    script += " " + name;
+    expected.push_back(key);
+  }
+  script += "\n";
+  const std::vector<Step> steps = ParseScript(script);  // its steps point into the script
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(KeysOf(steps[0]), expected);
+}
 
 class UnsafeScreenName : public ::testing::TestWithParam<const char*> {};
 

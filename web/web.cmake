@@ -17,17 +17,48 @@ set(web_dir ${CMAKE_CURRENT_SOURCE_DIR}/web)
 # The page names the program's version (its licence comment, the source tarball it links).
 set(web_shell ${CMAKE_CURRENT_BINARY_DIR}/web/shell.html)
 configure_file(${web_dir}/shell.html ${web_shell} @ONLY)
-# The page's key tables, made from the program's table of scan codes.
+# The page's key tables, made from the program's table of keys.
 set(web_keys ${CMAKE_CURRENT_BINARY_DIR}/web/page_keys.js)
 add_custom_command(
   OUTPUT ${web_keys}
-  COMMAND ${CMAKE_COMMAND} -DTABLE=${CMAKE_CURRENT_SOURCE_DIR}/src/display/scan_codes.inc
+  COMMAND ${CMAKE_COMMAND} -DTABLE=${CMAKE_CURRENT_SOURCE_DIR}/src/display/keys.inc
           -DOUT=${web_keys} -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/make_page_keys.cmake
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/make_page_keys.cmake
-          ${CMAKE_CURRENT_SOURCE_DIR}/src/display/scan_codes.inc
-  COMMENT "Making the page's key tables")
-add_custom_target(ballistics_page_keys DEPENDS ${web_keys})
-set(web_page_files ${web_shell} ${web_dir}/web_library.js ${web_keys} ${web_dir}/page.js)
+          ${CMAKE_CURRENT_SOURCE_DIR}/src/display/keys.inc
+  COMMENT "Making the page's key tables"
+  VERBATIM)
+# The page's script: its parts, a concern each, joined in this order into one (see
+# web/page/intro.js). The parts run as they are read, so a part stands after those whose
+# values it takes as it is read (keyboard.js takes the keys of speech.js and sound.js).
+set(web_page_parts
+    ${web_keys}
+    ${web_dir}/page/intro.js
+    ${web_dir}/page/picture.js
+    ${web_dir}/page/touch_strip.js
+    ${web_dir}/page/live_region.js
+    ${web_dir}/page/screen_copy.js
+    ${web_dir}/page/speech.js
+    ${web_dir}/page/sound.js
+    ${web_dir}/page/licence.js
+    ${web_dir}/page/beside_files.js
+    ${web_dir}/page/sleep.js
+    ${web_dir}/page/refresh.js
+    ${web_dir}/page/key_translation.js
+    ${web_dir}/page/keyboard.js
+    ${web_dir}/page/lifecycle.js
+    ${web_dir}/page/interface.js
+    ${web_dir}/page/outro.js
+    ${web_dir}/page/wasm_loader.js)
+set(web_page_script ${CMAKE_CURRENT_BINARY_DIR}/web/page.js)
+add_custom_command(
+  OUTPUT ${web_page_script}
+  COMMAND ${CMAKE_COMMAND} "-DPARTS=${web_page_parts}" -DOUT=${web_page_script}
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/join_page.cmake
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/join_page.cmake ${web_page_parts}
+  COMMENT "Joining the page's script"
+  VERBATIM)
+add_custom_target(ballistics_page_script DEPENDS ${web_page_script})
+set(web_page_files ${web_shell} ${web_dir}/web_library.js ${web_page_script})
 
 # The browser backend; the test page builds it again with its hooks.
 ballistics_layer(ballistics_web src/display/web)
@@ -49,9 +80,8 @@ function(ballistics_web_page name backend)
       "-sINCOMING_MODULE_JS_API=['instantiateWasm']"
       --shell-file ${web_shell}
       --js-library ${web_dir}/web_library.js
-      "SHELL:--pre-js ${web_keys}"
-      "SHELL:--pre-js ${web_dir}/page.js")
-  add_dependencies(${name} ballistics_page_keys)
+      "SHELL:--pre-js ${web_page_script}")
+  add_dependencies(${name} ballistics_page_script)
 endfunction()
 
 ballistics_web_page(ballistics ballistics_web)

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the browser backend (src/display/web/web_backend.cpp) calls in the page (web/page.js).
+// What the browser backend (src/display/web/web_backend.cpp) calls in the page (web/page/).
 mergeInto(LibraryManager.library, {
   // Sleeps through Asyncify: the program is suspended and the browser runs until the page
   // wakes it (see BallisticsPage.sleep).

@@ -39,22 +39,24 @@ class Key {
   std::uint8_t code_ = 0;
 };
 
-inline constexpr Key KeyEsc = Key::Character(27);
-inline constexpr Key KeyEnter = Key::Character(13);
-inline constexpr Key KeySpace = Key::Character(32);
-inline constexpr Key KeyBackspace = Key::Character(8);
-inline constexpr Key KeyTab = Key::Character(9);
-inline constexpr Key KeyUp = Key::Named(kScanUp);
-inline constexpr Key KeyDown = Key::Named(kScanDown);
-inline constexpr Key KeyLeft = Key::Named(kScanLeft);
-inline constexpr Key KeyRight = Key::Named(kScanRight);
-inline constexpr Key KeyHome = Key::Named(kScanHome);
-inline constexpr Key KeyEnd = Key::Named(kScanEnd);
-inline constexpr Key KeyPageUp = Key::Named(kScanPageUp);
-inline constexpr Key KeyPageDown = Key::Named(kScanPageDown);
-inline constexpr Key KeyInsert = Key::Named(kScanInsert);
-inline constexpr Key KeyDelete = Key::Named(kScanDelete);
-inline constexpr Key KeyAltQ = Key::Named(LetterScanCode('Q'));
+// KeyEsc, KeyEnter, KeySpace, KeyBackspace, KeyTab; KeyUp, KeyDown, ... KeyF10; KeyAltQ.
+#define BALLISTICS_CHARACTER_KEY(name, character, pageCodes) \
+  inline constexpr Key Key##name = Key::Character(character);
+#define BALLISTICS_NAMED_KEY(name, code, pageCode, keypad) \
+  inline constexpr Key Key##name = Key::Named(kScan##name);
+#define BALLISTICS_ALT_KEY(name, letter) \
+  inline constexpr Key Key##name = Key::Named(LetterScanCode(#letter[0]));
+#include "display/keys.inc"
+
+// Whether `c` is the character of a key above that types one: the control characters come
+// from the keyboard only so (Esc, Enter, Backspace, Tab).
+constexpr bool IsKeyCharacter(char32_t c) {
+#define BALLISTICS_CHARACTER_KEY(name, character, pageCodes) \
+  if (c == (character)) return true;
+#include "display/keys.inc"
+  return false;
+}
+
 // F1..F10.
 constexpr Key KeyF(int n) { return Key::Named(static_cast<std::uint8_t>(kScanF1 + n - 1)); }
 

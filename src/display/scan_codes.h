@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Ballistics maintainers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The PC scan codes of the keys without a character and of the letter keys, from the one table
-// the backends and the page's key tables are made of (scan_codes.inc).
+// of the program's keys (keys.inc).
 #pragma once
 
 #include <array>
@@ -12,19 +12,13 @@ namespace ballistics {
 // kScanUp, kScanDown, ... kScanF10.
 enum ScanCode : std::uint8_t {
 #define BALLISTICS_NAMED_KEY(name, code, pageCode, keypad) kScan##name = (code),
-#define BALLISTICS_LETTER_KEY(letter, code)
-#include "display/scan_codes.inc"
-#undef BALLISTICS_NAMED_KEY
-#undef BALLISTICS_LETTER_KEY
+#include "display/keys.inc"
 };
 
 // The letter keys' scan codes, A..Z: what Alt with the letter gives.
 inline constexpr std::array<std::uint8_t, 26> kLetterScanCodes = {
-#define BALLISTICS_NAMED_KEY(name, code, pageCode, keypad)
 #define BALLISTICS_LETTER_KEY(letter, code) code,
-#include "display/scan_codes.inc"
-#undef BALLISTICS_NAMED_KEY
-#undef BALLISTICS_LETTER_KEY
+#include "display/keys.inc"
 };
 
 // The scan code Alt with `letter` ('A'..'Z') gives.

@@ -152,20 +152,18 @@ class Tokens {
   std::size_t end_ = 0;
 };
 
+// The keys scripts press by name, as the program's table of keys names them (Esc, Up, F10,
+// AltQ, Shift).
 const std::map<std::string, Key, std::less<>>& NamedKeys() {
   static const std::map<std::string, Key, std::less<>> keys = [] {
     std::map<std::string, Key, std::less<>> named = {
-        {"Esc", KeyEsc},           {"Enter", KeyEnter},
-        {"Space", KeySpace},       {"Backspace", KeyBackspace},
-        {"Tab", KeyTab},           {"Up", KeyUp},
-        {"Down", KeyDown},         {"Left", KeyLeft},
-        {"Right", KeyRight},       {"Home", KeyHome},
-        {"End", KeyEnd},           {"PageUp", KeyPageUp},
-        {"PageDown", KeyPageDown}, {"Insert", KeyInsert},
-        {"Delete", KeyDelete},     {"AltQ", KeyAltQ},
-        {"Shift", Key{}},
+#define BALLISTICS_CHARACTER_KEY(name, character, pageCodes) {#name, Key##name},
+#define BALLISTICS_NAMED_KEY(name, code, pageCode, keypad) {#name, Key##name},
+#define BALLISTICS_ALT_KEY(name, letter) {#name, Key##name},
+#define BALLISTICS_KEYLESS_KEY(name, pageCodes) {#name, Key{}},
+#include "display/keys.inc"
     };
-    for (int n = 1; n <= 10; ++n) named["F" + std::to_string(n)] = KeyF(n);
+    named.erase("");  // the keyless keys scripts never press
     return named;
   }();
   return keys;

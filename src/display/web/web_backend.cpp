@@ -114,10 +114,9 @@ void WebBackend::Drain() {
     if (kind == kPressScanCode) {
       key = Key::Named(static_cast<std::uint8_t>(value));
     } else if (kind == kPressCharacter) {
-      // Control characters come only as the named keys (Esc, Enter, Backspace, Tab).
+      // Control characters come only as the keys that type them (Esc, Enter, Backspace, Tab).
       const auto c = static_cast<char32_t>(value);
-      const bool named = c == 27 || c == 13 || c == 8 || c == 9;
-      if (named || (c >= 0x20 && c != 0x7F)) {
+      if (IsKeyCharacter(c) || (c >= 0x20 && c != 0x7F)) {
         if (const std::optional<std::uint8_t> code = UnicodeToCp866(c)) {
           key = Key::Character(*code);
         }
