@@ -10,9 +10,9 @@
 var kSaidKept = 40;
 var saidCount = 0;
 
-// What the program said last, and the sentences of its last description that name keys:
-// what the page's keys say again.
-var lastSaid = "";
+// What the program said since the key it last took (its answer to that key), and the
+// sentences of its last description that name keys: what the page's keys say again.
+var answer = [];
 var screenKeys = "";
 // The program waits for the user (a key, or a loop that only polls), and a key it took in
 // such a wait has had no answer yet: the answer is the newest thing to say, and what is still
@@ -48,7 +48,8 @@ function keySentences(text) {
 
 function describe(text) {
   if (ended) return;
-  lastSaid = text;
+  if (keyUnanswered) answer = [];
+  answer.push(text);
   var keys = keySentences(text);
   if (keys !== "") screenKeys = keys;
   addToRegion(text);
@@ -63,8 +64,14 @@ function waiting(forUser) { waitingForUser = forUser; }
 var kPageKeys = "Клавиши страницы: F1 — клавиши экрана, F9 — повторить сказанное, " +
     "F8 — озвучивание, F7 — звук, Tab — кнопки страницы.";
 
+// The last description again; when that only names keys ("Enter — повторить, escape — в
+// меню."), together with what came just before it in the same answer, which is what the
+// keys are about: a flight's verdict, the score.
 function repeatLast() {
-  if (lastSaid !== "") say(lastSaid);
+  if (answer.length === 0) return;
+  var last = answer[answer.length - 1];
+  var onlyKeys = keySentences(last) === last.trim();
+  say(onlyKeys && answer.length > 1 ? answer[answer.length - 2] + " " + last : last);
 }
 
 // The screen's keys as its outline names them, else as its last description that named any;
