@@ -212,7 +212,12 @@ class StormDriver : public HeadlessDriver {
     if (backend.CurrentWait() == WaitKind::Pause || backend.CurrentWait() == WaitKind::IdlePoll) {
       reading_ = false;
     }
-    if (screen_ == Seen::Menu && keyWait) SampleAtMenu(stack);
+    // The stack is compared where each wait first consults the driver: later in the same wait
+    // it may be consulted from one call deeper (from the backend's sleep), which an optimised
+    // build turns into a tail call and a sanitised one does not.
+    const bool waitBegins = backend.Waits() != sampledWait_;
+    sampledWait_ = backend.Waits();
+    if (screen_ == Seen::Menu && keyWait && waitBegins) SampleAtMenu(stack);
 
     if (Ending) return EndingStep(backend, picture, now);
     if (Pressed >= target_) {
@@ -602,6 +607,7 @@ class StormDriver : public HeadlessDriver {
   Seen screen_ = Seen::Title;
   Moment moment_ = Moment::None;
   std::uint64_t version_ = 0;
+  std::uint64_t sampledWait_ = 0;  // the wait whose stack was last looked at
   bool recognised_ = false;
   double changedAt_ = 0;
   double nextAt_ = 0;
